@@ -1,0 +1,395 @@
+// The machine core: register file, emulated memory, the function table and the transfers
+// between game entries, the machine start, the time base, interrupt delivery from the poll,
+// and the repeated string moves.
+//
+// Control flow: the runtime has no loop of its own while the game runs. dos_run enters the
+// game's entry function through the trampoline rt_run; from then on every backward jump of a
+// game loop calls irq_poll, which presents a frame every 1/70.086 s (host_frame) and delivers
+// at most one keyboard, Sound Blaster and timer interrupt per call into the game's handlers.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "dosrt.h"
+#include "host.h"
+#include "sb.h"
+#include "vga.h"
+
+CPU cpu;
+u8* MEM = nullptr;
+u32 rt_seg_base[64];
+u8 rt_parity_tab[256];
+volatile int rt_irq_pending = 1;
+
+const FuncEnt* rt_functab = nullptr;
+int rt_nfuncs = 0;
+u16 load_seg = 0x1010;
+u16 psp_seg = 0x1000;
+fn rt_next = nullptr;
+
+int dos_quit = 0;
+void (*rt_exit_hook)(int) = nullptr;
+double (*dos_clock_hook)() = nullptr;
+
+int in_irq = 0;
+double next_frame = 0;
+double next_timer = 0;
+double timer_period = BIOS_TICK_PERIOD;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+Clock::rep qp0 = 0;  // clock count at the machine start: time 0 of dos_now
+constexpr double kClockTick = static_cast<double>(Clock::period::num) / static_cast<double>(Clock::period::den);
+
+const FuncEnt* functab_override = nullptr;
+int nfuncs_override = 0;
+
+constexpr double kTimerCatchUp = 0.5;  // a timer further behind than this drops its backlog
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Process end and time base
+
+void rt_exit(int code) {
+    if (rt_exit_hook) rt_exit_hook(code);
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+double dos_now() {
+    if (dos_clock_hook) return dos_clock_hook();
+    return static_cast<double>(Clock::now().time_since_epoch().count() - qp0) * kClockTick;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Register file and segments
+
+void rt_load_seg(int idx, u16 sel) {
+    cpu.sreg[idx] = sel;
+    cpu.sbase[idx] = static_cast<u32>(sel) << 4;
+}
+
+u32 rt_sel_limit(u16) { return 0xFFFF; }
+long double rt_fround(long double v) { return v; }
+s64 rt_fist(long double v, int) { return static_cast<s64>(v); }
+
+// ---------------------------------------------------------------------------------------------
+// Function table and transfers
+
+void rt_install_functab(const FuncEnt* tab, int n) {
+    functab_override = tab;
+    nfuncs_override = n;
+    rt_functab = tab;
+    rt_nfuncs = n;
+}
+
+fn find_fn(u32 off) {
+    if (rt_nfuncs <= 0) return nullptr;
+    const u32 key = 0x10000u | (off & 0xFFFF);
+    int lo = 0, hi = rt_nfuncs - 1;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        u32 a = rt_functab[mid].addr;
+        if (a == key) return rt_functab[mid].func;
+        if (a < key)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return nullptr;
+}
+
+void rt_jump(u32 target, u32 at) {
+    fn f = find_fn(target);
+    if (!f) missing(load_seg, target & 0xFFFF, at, "jump");
+    rt_next = f;
+}
+
+void rt_call(u32 target, u32 at) { rt_jump(target, at); }
+
+void rt_call_far(u32 sel, u32 off, u32 at) {
+    if ((sel & 0xFFFF) != load_seg) missing(sel & 0xFFFF, off & 0xFFFF, at, "far call outside the program");
+    fn f = find_fn(off);
+    if (!f) missing(load_seg, off & 0xFFFF, at, "call");
+    rt_run(f);
+}
+
+void rt_jump_far(u32 sel, u32 off, u32 at) {
+    if ((sel & 0xFFFF) != 0xF000) {
+        if ((sel & 0xFFFF) != load_seg) missing(sel & 0xFFFF, off & 0xFFFF, at, "far call outside the program");
+        fn f = find_fn(off);
+        if (!f) missing(load_seg, off & 0xFFFF, at, "call");
+        rt_next = f;
+        return;
+    }
+    // The BIOS stub of vector `off`: only the timer has work of its own.
+    if ((off & 0xFFFF) == 8) WR32(0x46C, RD32(0x46C) + 1);
+    bios_iret();
+}
+
+void missing(u32 seg, u32 off, u32 at, const char* how) {
+    if (FILE* f = std::fopen(host_file("misses.txt").c_str(), "a")) {
+        std::fprintf(f, "%04x\n", off);
+        std::fclose(f);
+    }
+    host_log("MISSING CODE: %s to %04x:%04x from 1:%04x - added to misses.txt", how, seg, off, at & 0xFFFF);
+    dos_quit = 2;
+    rt_exit(3);
+}
+
+void rt_pending(u32 off) { missing(load_seg, off & 0xFFFF, 0, "call"); }
+
+void rt_unimpl(u32 at, const char* what) {
+    if (std::strcmp(what, "hlt") == 0) {
+        std::this_thread::yield();
+        return;
+    }
+    host_log("unimplemented at 1:%04x: %s", at & 0xFFFF, what);
+}
+
+void rt_bad_code(u32 at) {
+    host_log("bad code at 1:%04x", at & 0xFFFF);
+    rt_exit(4);
+}
+
+void rt_fell_off(u32 at) {
+    host_log("fell off the end of a function at 1:%04x", at & 0xFFFF);
+    rt_exit(4);
+}
+
+void rt_divide_error(u32 at) {
+    host_log("divide error at 1:%04x", at & 0xFFFF);
+    rt_exit(4);
+}
+
+void rt_noreturn(u32) { rt_exit(0); }
+
+void rt_trace_at(u32 at) {
+    host_log("trace 1:%04x ax=%04x bx=%04x cx=%04x dx=%04x si=%04x di=%04x ds=%04x es=%04x", at & 0xFFFF,
+             cpu.r[R_AX] & 0xFFFF, cpu.r[R_BX] & 0xFFFF, cpu.r[R_CX] & 0xFFFF, cpu.r[R_DX] & 0xFFFF,
+             cpu.r[R_SI] & 0xFFFF, cpu.r[R_DI] & 0xFFFF, cpu.sreg[SR_DS], cpu.sreg[SR_ES]);
+}
+
+void rt_magic_chain(u32) {}
+void rt_trace_enter(u32) {}
+void rt_trace_leave(u32) {}
+void rt_cursor_steady(u32) {}
+void rt_text_probe(u32) {}
+void rt_fpu_save(u32) {}
+void rt_fpu_restore(u32) {}
+
+// ---------------------------------------------------------------------------------------------
+// Machine start
+
+void dos_machine_init(const u8* image, u32 imglen, u16 load, u16 cs, u16 ss, u16 sp) {
+    qp0 = Clock::now().time_since_epoch().count();
+
+    if (!MEM) {
+        MEM = static_cast<u8*>(std::calloc(MEM_SIZE, 1));
+        if (!MEM) {
+            host_log("cannot allocate %u bytes of emulated memory", MEM_SIZE);
+            rt_exit(1);
+        }
+    } else {
+        std::memset(MEM, 0, MEM_SIZE);
+    }
+
+    for (int b = 0; b < 256; ++b) rt_parity_tab[b] = (std::popcount(static_cast<unsigned>(b)) & 1) == 0;
+
+    load_seg = load;
+    psp_seg = static_cast<u16>(load - 0x10);
+    rt_functab = functab_override ? functab_override : gm_functab;
+    rt_nfuncs = functab_override ? nfuncs_override : gm_nfuncs;
+    std::memset(rt_seg_base, 0, sizeof rt_seg_base);
+    rt_seg_base[1] = static_cast<u32>(load) << 4;
+
+    // The caller keeps the image below the top of memory; never copy past it.
+    const u32 base = static_cast<u32>(load) << 4;
+    if (base < MEM_SIZE) {
+        if (imglen > MEM_SIZE - base) imglen = MEM_SIZE - base;
+        if (image && imglen) std::memcpy(MEM + base, image, imglen);
+    }
+
+    for (u32 n = 0; n < 256; ++n) {
+        WR16(n * 4, n);
+        WR16(n * 4 + 2, 0xF000);
+    }
+
+    const u32 psp = static_cast<u32>(psp_seg) << 4;
+    WR16(psp + 0x00, 0x20CD);
+    WR16(psp + 0x02, MEM_TOP);
+    WR8(psp + 0x80, 0);
+    WR8(psp + 0x81, 0x0D);
+
+    dos_services_reset();  // handles, directory, search, DTA = PSP:0080, one block
+    bios_services_reset();
+    dos_ports_reset();
+    dos_input_reset();
+    in_irq = 0;
+    dos_quit = 0;
+    rt_next = nullptr;
+    timer_period = BIOS_TICK_PERIOD;
+
+    WR16(0x463, 0x3D4);
+    WR32(0x46C, 0);
+    WR8(0x449, 3);
+    WR16(0x44A, 80);
+
+    std::memset(&cpu, 0, sizeof cpu);
+    cpu.r[R_SP] = sp;
+    rt_load_seg(SR_ES, psp_seg);
+    rt_load_seg(SR_DS, psp_seg);
+    rt_load_seg(SR_CS, static_cast<u16>(load + cs));
+    rt_load_seg(SR_SS, static_cast<u16>(load + ss));
+    rt_load_seg(SR_FS, 0);
+    rt_load_seg(SR_GS, 0);
+
+    next_timer = dos_now() + timer_period;
+    next_frame = dos_now();
+}
+
+void dos_run(const u8* image, u32 imglen, u16 load, u16 cs, u16 ip, u16 ss, u16 sp, u16 /*minalloc*/) {
+    dos_machine_init(image, imglen, load, cs, ss, sp);
+    fn entry = find_fn(ip);
+    if (!entry) missing(load_seg, ip, 0, "entry");
+    rt_run(entry);
+    host_log("program returned");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Interrupt delivery
+
+void bios_iret() { cpu.r[R_SP] = (cpu.r[R_SP] + 6) & 0xFFFF; }
+
+namespace {
+
+inline u16 vector_seg(u32 vec) { return static_cast<u16>(MEM[vec * 4 + 2] | MEM[vec * 4 + 3] << 8); }
+inline u16 vector_off(u32 vec) { return static_cast<u16>(MEM[vec * 4] | MEM[vec * 4 + 1] << 8); }
+
+// The interrupt frame: flags, return segment and return offset of F000:FFF0.
+void push_irq_frame() {
+    for (u32 w : {0x0202u, 0xF000u, 0xFFF0u}) {
+        cpu.r[R_SP] = (cpu.r[R_SP] - 2) & 0xFFFF;
+        WR16(cpu.sbase[SR_SS] + cpu.r[R_SP], w);
+    }
+}
+
+inline void take_key_byte() {
+    port60 = kq[kq_r & 63];
+    kq_r += 1;
+}
+
+}  // namespace
+
+void raise_irq(int vec) {
+    const u16 seg = vector_seg(vec);
+    const u16 off = vector_off(vec);
+    if (seg == 0xF000) {
+        // Not hooked: the BIOS's default action.
+        if (vec == 8) {
+            WR32(0x46C, RD32(0x46C) + 1);
+        } else if (vec == 9 && kq_r != kq_w) {
+            take_key_byte();
+        }
+        return;
+    }
+    fn handler = seg == load_seg ? find_fn(off) : nullptr;
+    if (!handler) missing(seg, off, 0, "interrupt");
+
+    const CPU saved = cpu;
+    push_irq_frame();
+    in_irq += 1;
+    rt_run(handler);
+    in_irq -= 1;
+    if ((cpu.r[R_SP] & 0xFFFF) != (saved.r[R_SP] & 0xFFFF))
+        host_log("irq %d handler left sp %04x (was %04x)", vec, cpu.r[R_SP] & 0xFFFF, saved.r[R_SP] & 0xFFFF);
+    cpu = saved;
+}
+
+void irq_poll() {
+    if (in_irq) return;
+    const double t = dos_now();
+    if (t >= next_frame) {
+        next_frame = t + FRAME_PERIOD;
+        vga_retrace();
+        host_frame();
+    }
+    if (kq_r != kq_w && vector_seg(9) == load_seg) {
+        take_key_byte();
+        raise_irq(9);
+    }
+    if (sb_irq_due != 0 && t >= sb_irq_due) {
+        sb_irq_due = 0;
+        const int vec = sb_vector();
+        if (vector_seg(vec) == load_seg) raise_irq(vec);
+    }
+    if (t >= next_timer) {
+        double n = next_timer + timer_period;
+        if (t - n > kTimerCatchUp) n = t + timer_period;
+        next_timer = n;
+        raise_irq(8);
+    }
+}
+
+// Software INT n: when the game has put its own handler into the vector, run it and return 1.
+// Nothing is saved around it: the code after the INT sees what the handler leaves.
+int rt_soft_int(u32 n, u32 at) {
+    const u16 seg = vector_seg(n & 0xFF);
+    if (seg != load_seg) return 0;
+    const u16 off = vector_off(n & 0xFF);
+    push_irq_frame();
+    fn handler = find_fn(off);
+    if (!handler) missing(seg, off, at, "int");
+    rt_run(handler);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// String moves: REP MOVS and REP STOS, element by element through the accessors, so moves
+// into and inside the VGA window reach the model byte by byte with its latches.
+
+void rt_rep_movs16(int sz, u32 srcbase) {
+    u32 n = cpu.r[R_CX] & 0xFFFF;
+    if (n == 0) return;
+    const u32 step = cpu.df ? static_cast<u32>(-sz) : static_cast<u32>(sz);
+    const u32 dstbase = cpu.sbase[SR_ES];
+    u32& si = cpu.r[R_SI];
+    u32& di = cpu.r[R_DI];
+    for (; n; --n) {
+        const u32 src = srcbase + (si & 0xFFFF);
+        const u32 dst = dstbase + (di & 0xFFFF);
+        if (sz == 1)
+            WR8(dst, RD8(src));
+        else if (sz == 2)
+            WR16(dst, RD16(src));
+        else
+            WR32(dst, RD32(src));
+        si = (si & 0xFFFF0000u) | ((si + step) & 0xFFFF);
+        di = (di & 0xFFFF0000u) | ((di + step) & 0xFFFF);
+    }
+    cpu.r[R_CX] &= 0xFFFF0000u;
+}
+
+void rt_rep_stos16(int sz) {
+    u32 n = cpu.r[R_CX] & 0xFFFF;
+    if (n == 0) return;
+    const u32 v = cpu.r[R_AX];
+    const u32 step = cpu.df ? static_cast<u32>(-sz) : static_cast<u32>(sz);
+    const u32 dstbase = cpu.sbase[SR_ES];
+    u32& di = cpu.r[R_DI];
+    for (; n; --n) {
+        const u32 dst = dstbase + (di & 0xFFFF);
+        if (sz == 1)
+            WR8(dst, v);
+        else if (sz == 2)
+            WR16(dst, v);
+        else
+            WR32(dst, v);
+        di = (di & 0xFFFF0000u) | ((di + step) & 0xFFFF);
+    }
+    cpu.r[R_CX] &= 0xFFFF0000u;
+}

@@ -1,0 +1,97 @@
+// Declarations shared inside the runtime: the machine start, the time base, interrupt
+// delivery, the key queue and mouse state, the DOS and BIOS services and the process end.
+// Game code never includes this header; it sees the machine through cpu.h.
+#pragma once
+
+#include "cpu.h"
+
+// ---- machine start ----
+
+// Build the machine for a relocated load module and enter the entry function (the game's
+// 0x001A). Returns only if the entry function returns.
+void dos_run(const u8* image, u32 imglen, u16 load, u16 cs, u16 ip, u16 ss, u16 sp, u16 minalloc);
+
+// The part of dos_run before the entry: memory, tables, PSP, blocks, BIOS data area,
+// registers and clocks. Tests use it to set up a machine without entering it.
+void dos_machine_init(const u8* image, u32 imglen, u16 load, u16 cs, u16 ss, u16 sp);
+
+// Test seam: a function table used in place of gm_functab, from now on and by later starts.
+void rt_install_functab(const FuncEnt* tab, int n);
+
+// The shared quit flag: 1 after INT 21h AH=4Ch or a window close, 2 after missing code.
+extern int dos_quit;
+
+// Ends the process (std::exit). Tests install a hook that must not return (it throws), so
+// that a path which ends the process can be checked in the test process itself.
+[[noreturn]] void rt_exit(int code);
+extern void (*rt_exit_hook)(int code);
+
+// ---- time base ----
+
+// Seconds since the machine start, from the monotonic high-resolution clock.
+double dos_now();
+// Test seam: when set, dos_now returns what it returns.
+extern double (*dos_clock_hook)();
+
+// ---- interrupt delivery ----
+
+constexpr double FRAME_PERIOD = 1.0 / 70.086;   // 0.014268184801529549 s
+constexpr double PIT_HZ = 1193182.0;
+constexpr double BIOS_TICK_PERIOD = 1.0 / 18.2065;
+
+extern int in_irq;
+extern double next_frame;
+extern double next_timer;
+extern double timer_period;
+
+void raise_irq(int vec);
+void bios_iret();
+// Software INT n into a vector the game has hooked: runs its handler and returns 1; returns 0
+// when the vector is not the game's, so that the built-in services answer.
+int rt_soft_int(u32 n, u32 at);
+
+// ---- key queue and mouse state ----
+
+extern u8 kq[64];
+extern int kq_r, kq_w;   // grow without bound; slot = index & 63
+extern u8 port60;
+
+extern int mx, my;       // position in the 320 x 200 picture
+extern int mbut;         // buttons held: bit 0 left, 1 right, 2 middle
+extern int mpress[3];    // presses since the last INT 33h AX=0005h query of each button
+extern int mmick_x, mmick_y;  // motion not yet fetched by INT 33h AX=000Bh
+
+void dos_key_event(int sc, int down);
+void dos_mouse_move(int dx, int dy);
+void dos_set_mouse_pos(int x, int y);
+void dos_mouse_pending(int* x, int* y);
+void dos_mouse_button(int b, int down);
+int dos_retrace();
+
+// ---- ports ----
+
+void port_note(u32 port, u32 v, int out);
+void dos_ports_reset();
+void dos_input_reset();
+
+// ---- DOS services (INT 21h) ----
+
+struct Blk {
+    u16 seg;
+    u16 size;  // paragraphs
+    int used;
+};
+constexpr int MAX_BLOCKS = 64;
+constexpr u16 MEM_TOP = 0xA000;
+extern Blk blk[MAX_BLOCKS];
+extern int nblk;
+extern u32 dta;
+
+void int21(u32 at);
+// Resets the DOS state (handles, current directory, search, DTA, blocks) for a machine start.
+void dos_services_reset();
+
+// ---- BIOS and mouse (INT 10h, 11h, 12h, 15h, 16h, 1Ah, 2Fh, 33h) ----
+
+void int33();
+void bios_services_reset();

@@ -1,0 +1,9 @@
+// The thin platform layer: everything that needs the operating system's window, dialog,
+// GL or sound APIs. platform_win32.cpp implements it with Win32; platform_headless.cpp
+// implements the same interface with no window, no GL context and no sound device.
+#pragma once
+
+#include <string>
+
+// Full path of the running program file.
+std::string platform_program_path();

@@ -1,0 +1,128 @@
+#include "machine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "host.h"
+#include "vga.h"
+
+namespace test {
+
+double Machine::now = 0;
+
+namespace {
+std::atomic<int> g_serial{0};
+
+[[noreturn]] void throwing_exit(int code) { throw ProcessExit{code}; }
+}  // namespace
+
+int exit_code_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ProcessExit& e) {
+        return e.code;
+    }
+    return -1;
+}
+
+Table& Table::add(u16 off, fn f) {
+    ents_.push_back(FuncEnt{0x10000u | off, f});
+    return *this;
+}
+
+void Table::install() {
+    std::sort(ents_.begin(), ents_.end(), [](const FuncEnt& a, const FuncEnt& b) { return a.addr < b.addr; });
+    rt_install_functab(ents_.data(), static_cast<int>(ents_.size()));
+}
+
+void Machine::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    dir_ = std::filesystem::temp_directory_path() /
+           ("brak_" + name + "_" + std::to_string(g_serial++) + "_" + std::to_string(std::rand()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "game");
+    std::string d = dir_.string();
+    std::snprintf(host_dir, sizeof host_dir, "%s", d.c_str());
+    host_log_reset();
+
+    rt_exit_hook = throwing_exit;
+    now = 0;
+    dos_clock_hook = [] { return Machine::now; };
+    rt_install_functab(nullptr, 0);
+    start_machine();
+}
+
+void Machine::TearDown() {
+    host_log_reset();
+    dos_services_reset();  // closes files the test left open
+    rt_exit_hook = nullptr;
+    dos_clock_hook = nullptr;
+    rt_install_functab(nullptr, 0);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void Machine::start_machine(const std::vector<u8>& image) {
+    vga_reset();
+    dos_machine_init(image.empty() ? nullptr : image.data(), static_cast<u32>(image.size()), kCode, 0,
+                     static_cast<u16>(kStackSeg - kCode), kStackTop);
+}
+
+void Machine::use_data_segment() {
+    rt_load_seg(SR_DS, kData);
+    rt_load_seg(SR_ES, kData);
+}
+
+void Machine::call(fn f, u16 ret) {
+    cpu.r[R_SP] = (cpu.r[R_SP] - 2) & 0xFFFF;
+    WR16(cpu.sbase[SR_SS] + cpu.r[R_SP], ret);
+    rt_run(f);
+}
+
+void Machine::write_file(const std::filesystem::path& p, const std::vector<u8>& bytes) const {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream o(p, std::ios::binary);
+    o.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void Machine::write_game_file(const std::string& name, const std::vector<u8>& bytes) const {
+    write_file(game_dir() / name, bytes);
+}
+
+std::vector<u8> Machine::read_file(const std::filesystem::path& p) const {
+    std::ifstream i(p, std::ios::binary);
+    return std::vector<u8>((std::istreambuf_iterator<char>(i)), std::istreambuf_iterator<char>());
+}
+
+std::string Machine::log_text() const {
+    std::ifstream i(dir_ / "brackwold.log", std::ios::binary);
+    std::stringstream s;
+    s << i.rdbuf();
+    std::string t = s.str();
+    t.erase(std::remove(t.begin(), t.end(), '\r'), t.end());
+    return t;
+}
+
+std::vector<std::string> Machine::log_lines() const {
+    std::vector<std::string> out;
+    std::stringstream s(log_text());
+    for (std::string l; std::getline(s, l);) out.push_back(l);
+    return out;
+}
+
+bool Machine::log_has(const std::string& line) const {
+    auto ls = log_lines();
+    return std::find(ls.begin(), ls.end(), line) != ls.end();
+}
+
+void Machine::put_string(u32 lin, const std::string& s) {
+    for (size_t i = 0; i < s.size(); ++i) WR8(lin + static_cast<u32>(i), static_cast<u8>(s[i]));
+    WR8(lin + static_cast<u32>(s.size()), 0);
+}
+
+}  // namespace test

@@ -1,0 +1,81 @@
+// Test support: a machine set up as the machine start leaves it (PSP 0x1000, code 0x1010,
+// data 0x1F41, a stack), in a temporary program folder with its own game folder, with a
+// test clock, a test function table and an exit hook, so a test can run game entries and
+// runtime services and check bytes, registers, flags, log lines and files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "cpu.h"
+#include "dosrt.h"
+
+namespace test {
+
+constexpr u16 kPsp = 0x1000;
+constexpr u16 kCode = 0x1010;
+constexpr u16 kData = 0x1F41;
+constexpr u16 kStackSeg = 0x2F41;  // SS of the test machine (relative 0x1F31 to the load segment)
+constexpr u16 kStackTop = 0x0800;  // SP at start
+
+// Thrown by the exit hook: a path that would end the process ends the test's call instead.
+struct ProcessExit {
+    int code;
+};
+
+// Runs f and returns the exit code it ended the process with, or -1 when it returned.
+int exit_code_of(const std::function<void()>& f);
+
+// Linear address in the code and data segments of the test machine.
+constexpr u32 code_lin(u32 off) { return (static_cast<u32>(kCode) << 4) + off; }
+constexpr u32 data_lin(u32 off) { return (static_cast<u32>(kData) << 4) + off; }
+
+// A function table built by a test: entries are sorted when installed.
+class Table {
+public:
+    Table& add(u16 off, fn f);
+    void install();  // becomes the table in use (rt_functab) for this test
+private:
+    std::vector<FuncEnt> ents_;
+};
+
+class Machine : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The test clock: dos_now returns this value.
+    static double now;
+    void set_time(double t) { now = t; }
+
+    // Starts the machine afresh (as the fixture's set-up does); DS = ES = the PSP.
+    void start_machine(const std::vector<u8>& image = {});
+    // Game-style register set-up: DS = ES = the data segment.
+    void use_data_segment();
+
+    // Runs a game entry through the trampoline, as a near call from offset ret would.
+    void call(fn f, u16 ret = 0xFFFF);
+
+    std::filesystem::path dir() const { return dir_; }
+    std::filesystem::path game_dir() const { return dir_ / "game"; }
+    void write_file(const std::filesystem::path& p, const std::vector<u8>& bytes) const;
+    void write_game_file(const std::string& name, const std::vector<u8>& bytes) const;
+    std::vector<u8> read_file(const std::filesystem::path& p) const;
+
+    std::string log_text() const;
+    bool log_has(const std::string& line) const;  // one whole line of the log
+    std::vector<std::string> log_lines() const;
+
+    // Writes a zero-terminated string into emulated memory.
+    void put_string(u32 lin, const std::string& s);
+
+private:
+    std::filesystem::path dir_;
+};
+
+}  // namespace test
