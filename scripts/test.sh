@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds everything (native with AddressSanitizer and UBSan, native release with the
+# benchmarks, Windows x64 with mingw-w64) and runs every test: the native unit tests, the
+# same tests under Wine, and the scripted end-to-end runs. Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc 2>/dev/null || echo 4)
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "function table is up to date"
+tools/update_functab.sh --check
+
+step "native build (AddressSanitizer, UBSan)"
+cmake -S . -B build-asan -DBRAK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build-asan -j"$jobs"
+
+step "native tests"
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-asan && ctest --output-on-failure -j"$jobs")
+
+step "native release build with benchmarks"
+cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DBRAK_BENCH=ON -DBRAK_TESTS=OFF >/dev/null
+cmake --build build-rel -j"$jobs"
+
+step "Windows build"
+cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-win -j"$jobs"
+
+step "tests under Wine"
+source scripts/wine-env.sh
+status=0
+for t in build-win/test_*.exe; do
+  echo "--- $t"
+  if ! wine_run "$t" --gtest_brief=1; then status=1; fi
+done
+[ $status -eq 0 ] || { echo "tests under Wine failed" >&2; exit 1; }
+
+if [ -d tests/e2e ]; then
+  step "scripted runs"
+  for s in tests/e2e/*.sh; do
+    echo "--- $s"
+    bash "$s" "$root"
+  done
+fi
+
+step "all tests passed"

@@ -1,0 +1,247 @@
+// Interrupt delivery from the poll: order, one of each kind per poll, no nesting, the BIOS's
+// default actions, the timer's catch-up, and software INTs into hooked vectors.
+#include "gm.h"
+#include "machine.h"
+#include "sb.h"
+
+using namespace test;
+using namespace gm;
+
+namespace {
+
+std::string g_trace;
+
+void hook(int vec, u16 off) {
+    WR16(vec * 4, off);
+    WR16(vec * 4 + 2, 0x1010);
+}
+
+void kbd_handler() {
+    g_trace += 'k';
+    g_trace += std::to_string(rt_in8(0x60, 0));
+    g_trace += ' ';
+    AX = 0xDEAD;  // handlers may clobber registers: the poll restores them
+    cpu.cf = 1;
+    IRET();
+}
+void timer_handler() {
+    g_trace += "t ";
+    IRET();
+}
+void sb_handler() {
+    g_trace += "s ";
+    IRET();
+}
+void make_everything_due() {
+    // Frames and timer ticks fall due while the handler runs; none of them is served.
+    next_frame = 0;
+    next_timer = 0;
+}
+
+// A handler that loops and polls: nothing nests inside it.
+void polling_timer_handler() {
+    g_trace += "T ";
+    dos_key_event(0x1C, 1);  // a key typed meanwhile waits for a poll outside the handler
+    make_everything_due();
+    for (int i = 0; i < 5; ++i) POLL();
+    IRET();
+}
+void sp_leaking_handler() {
+    g_trace += "l ";
+    SP = static_cast<u16>(SP) + 4;  // two bytes short of the IRET's six
+    return;
+}
+
+class Irq : public Machine {
+protected:
+    void SetUp() override {
+        Machine::SetUp();
+        g_trace.clear();
+        table.add(0x6A8C, kbd_handler).add(0x0238, timer_handler).add(0x82C6, sb_handler);
+        table.add(0x0300, polling_timer_handler).add(0x0400, sp_leaking_handler);
+        table.install();
+        next_frame = 1e9;  // no frame service in these tests
+        next_timer = 1e9;
+    }
+    Table table;
+};
+
+TEST_F(Irq, KeysWaitUntilTheGameHooksVector9) {
+    dos_key_event(0x1E, 1);
+    dos_key_event(0x1E, 0);
+    irq_poll();
+    EXPECT_EQ(g_trace, "");
+    EXPECT_EQ(kq_w - kq_r, 2);
+    hook(9, 0x6A8C);
+    for (int i = 0; i < 3; ++i) irq_poll();
+    EXPECT_EQ(g_trace, "k30 k158 ");
+}
+
+TEST_F(Irq, OneOfEachKindPerPollInOrder) {
+    hook(9, 0x6A8C);
+    hook(8, 0x0238);
+    hook(13, 0x82C6);
+    dos_key_event(0x148, 1);  // E0 48
+    sb_irq_due = 0.5;
+    next_timer = 0.5;
+    set_time(1.0);
+    cpu.r[R_AX] = 0x12345678;
+    cpu.cf = 0;
+    const CPU before = cpu;
+    irq_poll();
+    EXPECT_EQ(g_trace, "k224 s t ");
+    EXPECT_EQ(std::memcmp(&cpu, &before, sizeof cpu), 0) << "the poll must leave the register file as it was";
+    irq_poll();
+    EXPECT_EQ(g_trace, "k224 s t k72 t ");  // the timer is still behind and catches up
+    EXPECT_EQ(sb_irq_due, 0.0);
+}
+
+TEST_F(Irq, UnhookedTimerRaisesBiosTicks) {
+    const CPU before = cpu;
+    next_timer = 0.01;
+    set_time(0.02);
+    irq_poll();
+    EXPECT_EQ(RD32(0x46C), 1u);
+    EXPECT_EQ(std::memcmp(&cpu, &before, sizeof cpu), 0);
+}
+
+TEST_F(Irq, TimerCatchUpAndBacklogDrop) {
+    hook(8, 0x0238);
+    timer_period = 16976 / 1193182.0;
+    next_timer = 1.0;
+    set_time(1.1);  // 100 ms behind: caught up one interrupt per poll
+    int n = 0;
+    for (int i = 0; i < 20; ++i) {
+        size_t len = g_trace.size();
+        irq_poll();
+        if (g_trace.size() != len) ++n;
+    }
+    EXPECT_EQ(n, 8);
+    EXPECT_GT(next_timer, 1.1);
+
+    g_trace.clear();
+    next_timer = 1.0;
+    set_time(3.0);  // 2 s behind: the backlog is dropped
+    irq_poll();
+    irq_poll();
+    EXPECT_EQ(g_trace, "t ");
+    EXPECT_DOUBLE_EQ(next_timer, 3.0 + timer_period);
+}
+
+TEST_F(Irq, SoundBlasterInterruptBeforeHookIsLost) {
+    sb_irq_due = 0.25;
+    set_time(0.3);
+    irq_poll();
+    EXPECT_EQ(sb_irq_due, 0.0);
+    hook(13, 0x82C6);
+    irq_poll();
+    EXPECT_EQ(g_trace, "");
+}
+
+TEST_F(Irq, HandlersNeverNest) {
+    hook(8, 0x0300);
+    hook(9, 0x6A8C);
+    next_timer = 0.1;
+    set_time(0.2);
+    irq_poll();
+    EXPECT_EQ(g_trace, "T ");
+    next_timer = 1e9;
+    irq_poll();
+    EXPECT_EQ(g_trace, "T k28 ");
+}
+
+TEST_F(Irq, PollInsideHandlerDoesNotReadTheClock) {
+    static int reads = 0;
+    reads = 0;
+    dos_clock_hook = [] {
+        ++reads;
+        return 0.0;
+    };
+    in_irq = 1;
+    irq_poll();
+    EXPECT_EQ(reads, 0);
+    in_irq = 0;
+    irq_poll();
+    EXPECT_EQ(reads, 1);
+}
+
+TEST_F(Irq, HandlerThatLeavesSpChangedIsLogged) {
+    hook(8, 0x0400);
+    next_timer = 0.1;
+    set_time(0.2);
+    const u16 sp0 = static_cast<u16>(SP);
+    irq_poll();
+    EXPECT_EQ(static_cast<u16>(SP), sp0);
+    char line[64];
+    std::snprintf(line, sizeof line, "irq 8 handler left sp %04x (was %04x)", (sp0 - 2) & 0xFFFF, sp0);
+    EXPECT_TRUE(log_has(line)) << log_text();
+}
+
+TEST_F(Irq, InterruptFrameOnTheStack) {
+    static u16 frame[3];
+    static fn probe = [] {
+        for (int i = 0; i < 3; ++i) frame[i] = static_cast<u16>(RD16(cpu.sbase[SR_SS] + static_cast<u16>(SP + 2 * i)));
+        IRET();
+    };
+    Table t;
+    t.add(0x0500, probe).install();
+    hook(8, 0x0500);
+    next_timer = 0.1;
+    set_time(0.2);
+    irq_poll();
+    EXPECT_EQ(frame[0], 0xFFF0);
+    EXPECT_EQ(frame[1], 0xF000);
+    EXPECT_EQ(frame[2], 0x0202);
+}
+
+TEST_F(Irq, HookedVectorWithoutFunctionIsMissing) {
+    hook(8, 0x7777);
+    next_timer = 0.1;
+    set_time(0.2);
+    EXPECT_EQ(exit_code_of([] { irq_poll(); }), 3);
+    EXPECT_TRUE(log_has("MISSING CODE: interrupt to 1010:7777 from 1:0000 - added to misses.txt"));
+}
+
+TEST_F(Irq, ForeignSegmentIsMissingForHardwareInterrupts) {
+    WR16(8 * 4, 0x0010);
+    WR16(8 * 4 + 2, 0x2000);
+    next_timer = 0.1;
+    set_time(0.2);
+    EXPECT_EQ(exit_code_of([] { irq_poll(); }), 3);
+    EXPECT_TRUE(log_has("MISSING CODE: interrupt to 2000:0010 from 1:0000 - added to misses.txt"));
+}
+
+TEST_F(Irq, SoftwareIntRunsTheGameHandlerWithoutSaving) {
+    hook(0x60, 0x6A8C);
+    dos_key_event(0x10, 1);
+    const u16 sp0 = static_cast<u16>(SP);
+    port60 = 0x2A;
+    rt_int(0x60, AT(0x1234));
+    EXPECT_EQ(g_trace, "k42 ");
+    EXPECT_EQ(static_cast<u16>(AX), 0xDEAD);  // what the handler leaves is what the caller sees
+    EXPECT_EQ(cpu.cf, 1u);
+    EXPECT_EQ(static_cast<u16>(SP), sp0);
+    EXPECT_EQ(kq_w - kq_r, 1);  // a software INT takes no key byte
+
+    hook(0x61, 0x9999);
+    EXPECT_EQ(exit_code_of([] { rt_int(0x61, AT(0x4321)); }), 3);
+    EXPECT_TRUE(log_has("MISSING CODE: int to 1010:9999 from 1:4321 - added to misses.txt"));
+}
+
+TEST_F(Irq, FramesAreServedAtTheFramePeriod) {
+    next_frame = 0;
+    set_time(0.001);
+    irq_poll();
+    EXPECT_DOUBLE_EQ(next_frame, 0.001 + FRAME_PERIOD);
+    set_time(0.5);  // missed frames are not made up
+    irq_poll();
+    EXPECT_DOUBLE_EQ(next_frame, 0.5 + FRAME_PERIOD);
+}
+
+TEST_F(Irq, FrameServiceEndsTheProcessAfterQuit) {
+    next_frame = 0;
+    dos_quit = 1;
+    EXPECT_EQ(exit_code_of([] { irq_poll(); }), 0);
+}
+
+}  // namespace
