@@ -3,3 +3,5 @@
 
 #include "cpu.h"
 
+void gm_01_e9d8();
+void gm_01_e9d8_orig();
