@@ -23,6 +23,17 @@ void vga_out(u32, u32) {}
 void vga_set_mode(int m) { vga_mode = m; }
 void vga_retrace() {}
 
+void vga_frame(u32* out) { std::memset(out, 0, 64000 * sizeof(u32)); }
+void vga_frame_idx(u8* out) { std::memset(out, 0, 64000); }
+
+const u8* vga_dac() {
+    static const u8 black[768] = {};
+    return black;
+}
+
+u32 vga_get_start() { return 0; }
+void vga_dump_pal(const char*) {}
+
 void vga_reset() {
     std::memset(window, 0, sizeof window);
     vga_mode = 3;

@@ -9,5 +9,12 @@ void vga_out(u32 port, u32 v);
 void vga_set_mode(int m);
 void vga_retrace();
 extern int vga_mode;
+
+// The displayed page as the frame service needs it.
+void vga_frame(u32* out);        // 320 x 200 pixels 0x00RRGGBB, rows top first
+void vga_frame_idx(u8* out);     // 320 x 200 colour indices
+const u8* vga_dac();             // the live DAC: 256 x (R, G, B), 6 bits each
+u32 vga_get_start();             // the display start in effect
+void vga_dump_pal(const char* path);
 // Back to the state of a freshly started machine (used by tests).
 void vga_reset();

@@ -1,0 +1,8 @@
+// OpenGL presenter (interim: no context is set up, so nothing is presented).
+#include "glpresent.h"
+
+const char* gl_grab_path = nullptr;
+
+int gl_init(void*) { return 0; }
+int gl_ok() { return 0; }
+void gl_present(const u32*, int, int, int, int, int, int, int, int, int) {}

@@ -1,0 +1,10 @@
+// HD backgrounds: 640 x 400 pictures from hd\*.hd that replace recognised room backgrounds.
+#pragma once
+
+#include "cpu.h"
+
+extern int hd_enabled;  // settings [video] hd_backgrounds and the F8 key
+void hd_init();
+// s: 320 x 200 colour indices; dac: the live DAC; out: 640 x 400 pixels. 1 when out holds
+// a composed picture, 0 when nothing matches or the feature is off.
+int hd_compose(const u8* s, const u8* dac, u32* out);
