@@ -80,9 +80,7 @@ void bios_services_reset() { rate = MouseRate{}; }
 void rt_int(u32 n, u32 at) {
     if (rt_soft_int(n, at)) return;
     switch (n) {
-        case 0x10:
-            int10();
-            break;
+        case 0x10: int10(); break;
         case 0x11:  // equipment list
             set16(R_AX, 0x4026);
             break;
@@ -92,9 +90,7 @@ void rt_int(u32 n, u32 at) {
         case 0x15:  // system services: none
             cpu.cf = 1;
             break;
-        case 0x16:
-            int16();
-            break;
+        case 0x16: int16(); break;
         case 0x1A: {  // time of day: the BIOS tick count; no midnight has passed
             const u32 ticks = RD32(0x46C);
             set_lo8(R_AX, 0);
@@ -102,18 +98,12 @@ void rt_int(u32 n, u32 at) {
             set16(R_DX, ticks & 0xFFFF);
             break;
         }
-        case 0x21:
-            int21(at);
-            break;
+        case 0x21: int21(at); break;
         case 0x2F:  // multiplex: no handler installed
             set16(R_AX, 0);
             break;
-        case 0x33:
-            int33();
-            break;
-        default:
-            host_log("int %02xh AX=%04x not implemented (at 1:%04x)", n, lo16(R_AX), at & 0xFFFF);
-            break;
+        case 0x33: int33(); break;
+        default: host_log("int %02xh AX=%04x not implemented (at 1:%04x)", n, lo16(R_AX), at & 0xFFFF); break;
     }
 }
 
@@ -164,8 +154,6 @@ void int33() {
             mmick_x = 0;
             mmick_y = 0;
             break;
-        default:
-            host_log("int 33h AX=%04x not implemented", ax);
-            break;
+        default: host_log("int 33h AX=%04x not implemented", ax); break;
     }
 }

@@ -42,14 +42,14 @@ constexpr char kSep = '\\';
 constexpr char kSep = '/';
 #endif
 
-constexpr int kHandles = 32;      // DOS handles 0..31; 0..4 are never given out
+constexpr int kHandles = 32;  // DOS handles 0..31; 0..4 are never given out
 constexpr int kFirstHandle = 5;
 constexpr size_t kMaxName = 127;  // longest DOS path taken from the game
 constexpr size_t kMaxRel = 255;   // longest path relative to the game folder
 constexpr size_t kMaxHost = 299;  // longest host path
 constexpr size_t kMaxCwd = 127;
 constexpr size_t kDtaNameMax = 12;
-constexpr u32 kChunk = 4096;      // host transfer piece of read and write
+constexpr u32 kChunk = 4096;  // host transfer piece of read and write
 
 // DOS error codes.
 constexpr u32 kErrNotFound = 0x02;
@@ -75,9 +75,9 @@ struct Search {
 };
 
 struct DosFiles {
-    FILE* fh[kHandles] = {};      // host streams by DOS handle; a null entry is a closed handle
-    bool wrote[kHandles] = {};    // the last transfer on the stream was a write
-    std::string cwd;              // DOS current directory under `game`, '\'-joined; empty = root
+    FILE* fh[kHandles] = {};    // host streams by DOS handle; a null entry is a closed handle
+    bool wrote[kHandles] = {};  // the last transfer on the stream was a write
+    std::string cwd;            // DOS current directory under `game`, '\'-joined; empty = root
     Search find_h;
 };
 DosFiles dos;
@@ -191,8 +191,7 @@ std::string game_root() { return std::string(host_dir) + kSep + "game"; }
 
 // What host_path makes of a DOS name.
 struct HostPath {
-    std::string path;     // the host path (for a search: directory, separator, pattern)
-    std::string dir;      // a search's host directory
+    std::string path;     // the host path; for a search, the folder it looks in
     std::string pattern;  // a search's last component, as given; empty when there is none
 };
 
@@ -264,13 +263,8 @@ bool host_path(u32 lin, bool search, HostPath& out) {
         host += kSep;
         host += n;
     }
-    out.dir = host;
-    out.pattern = pattern;
-    if (search) {
-        host += kSep;
-        host += pattern;
-    }
     out.path = host;
+    out.pattern = pattern;
     return true;
 }
 
@@ -340,8 +334,7 @@ private:
             case kDosDot:
                 if (ni == nn) return at(pi + 1, ni);
                 return n_[ni] == '.' && at(pi + 1, ni + 1);
-            default:
-                return ni < nn && static_cast<unsigned char>(upper(n_[ni])) == e && at(pi + 1, ni + 1);
+            default: return ni < nn && static_cast<unsigned char>(upper(n_[ni])) == e && at(pi + 1, ni + 1);
         }
     }
 
@@ -626,7 +619,9 @@ void allocate() {
     for (int i = 0; i < nblk && slot < 0; ++i)
         if (!blk[i].used) slot = i;
     if (slot < 0 && nblk < MAX_BLOCKS) slot = nblk;
-    if (best < want || slot < 0) {
+    // A block of size 0 is granted, but it needs a free paragraph to hold its segment:
+    // with none left there is no gap to place it at (and segment 0 is no block).
+    if (best < want || best == 0 || slot < 0) {
         set16(R_BX, best);
         fail(kErrNoMemory);
         return;
@@ -707,9 +702,7 @@ void int21(u32 at) {
         case 0x19:  // current drive: C
             set_lo8(R_AX, 2);
             break;
-        case 0x1A:
-            dta = ds_dx();
-            break;
+        case 0x1A: dta = ds_dx(); break;
         case 0x25: {
             const u32 v = lo8(R_AX) * 4;
             const u32 off = lo16(R_DX);
@@ -752,42 +745,22 @@ void int21(u32 at) {
             rt_load_seg(SR_ES, static_cast<u16>(MEM[v + 2] | MEM[v + 3] << 8));
             break;
         }
-        case 0x3B:
-            change_dir();
-            break;
-        case 0x3C:
-            open_file(true);
-            break;
-        case 0x3D:
-            open_file(false);
-            break;
-        case 0x3E:
-            close_file();
-            break;
-        case 0x3F:
-            read_file();
-            break;
-        case 0x40:
-            write_file();
-            break;
-        case 0x42:
-            seek_file();
-            break;
+        case 0x3B: change_dir(); break;
+        case 0x3C: open_file(true); break;
+        case 0x3D: open_file(false); break;
+        case 0x3E: close_file(); break;
+        case 0x3F: read_file(); break;
+        case 0x40: write_file(); break;
+        case 0x42: seek_file(); break;
         case 0x47: {  // the directory is always reported as the root
             const u32 a = cpu.sbase[SR_DS] + lo16(R_SI);
             if (a < MEM_SIZE) MEM[a] = 0;
             cpu.cf = 0;
             break;
         }
-        case 0x48:
-            allocate();
-            break;
-        case 0x49:
-            free_block();
-            break;
-        case 0x4A:
-            resize_block();
-            break;
+        case 0x48: allocate(); break;
+        case 0x49: free_block(); break;
+        case 0x4A: resize_block(); break;
         case 0x4C:
             dos_quit = 1;
             host_log("game exit, code %d", static_cast<int>(lo8(R_AX)));
@@ -799,7 +772,7 @@ void int21(u32 at) {
                 fail(kErrPathNotFound);
                 break;
             }
-            find_start(hp.dir, hp.pattern);
+            find_start(hp.path, hp.pattern);
             if (!find_fill()) {
                 dos.find_h = Search{};
                 fail(kErrNoMoreFiles);

@@ -193,7 +193,7 @@ TEST_F(Bios, MousePositionIsReportedDoubledAndSetInsideThePicture) {
         u16 cx, dx;
         int x, y;
     } cases[] = {
-        {101, 50, 50, 50}, {638, 199, 319, 199}, {700, 300, 319, 199},
+        {101, 50, 50, 50},      {638, 199, 319, 199},     {700, 300, 319, 199},
         {0xFFFE, 0xFFFF, 0, 0}, {0x8000, 0x7FFF, 0, 199}, {0, 0, 0, 0},
     };
     for (const auto& c : cases) {

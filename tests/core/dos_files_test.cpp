@@ -169,27 +169,13 @@ TEST_F(DosFiles, NamesMapIntoTheGameFolder) {
         const char* text;
     };
     const Case cases[] = {
-        {{}, "FILE.DAT", "root"},
-        {{}, "C:FILE.DAT", "root"},
-        {{}, "c:\\FILE.DAT", "root"},
-        {{}, "\\FILE.DAT", "root"},
-        {{}, "/FILE.DAT", "root"},
-        {{}, "D:/FILE.DAT", "root"},
-        {{}, "file.dat", "root"},
-        {{}, "FILE.DAT.", "root"},
-        {{}, "SUB\\INNER.DAT", "sub"},
-        {{}, "sub/inner.dat", "sub"},
-        {{}, "SUB\\\\.\\INNER.DAT", "sub"},
-        {{}, "SUB\\..\\FILE.DAT", "root"},
-        {{}, "MIXED\\DATA.BIN", "mixed"},
-        {{}, "mixed/data.bin", "mixed"},
-        {{"SUB"}, "FILE.DAT", "subfile"},
-        {{"SUB"}, "INNER.DAT", "sub"},
-        {{"SUB"}, "\\FILE.DAT", "root"},
-        {{"SUB"}, "D:/FILE.DAT", "root"},
-        {{"SUB"}, "..\\FILE.DAT", "root"},
-        {{"sub"}, "inner.dat", "sub"},
-        {{"SUB\\"}, "INNER.DAT", "sub"},
+        {{}, "FILE.DAT", "root"},          {{}, "C:FILE.DAT", "root"},         {{}, "c:\\FILE.DAT", "root"},
+        {{}, "\\FILE.DAT", "root"},        {{}, "/FILE.DAT", "root"},          {{}, "D:/FILE.DAT", "root"},
+        {{}, "file.dat", "root"},          {{}, "FILE.DAT.", "root"},          {{}, "SUB\\INNER.DAT", "sub"},
+        {{}, "sub/inner.dat", "sub"},      {{}, "SUB\\\\.\\INNER.DAT", "sub"}, {{}, "SUB\\..\\FILE.DAT", "root"},
+        {{}, "MIXED\\DATA.BIN", "mixed"},  {{}, "mixed/data.bin", "mixed"},    {{"SUB"}, "FILE.DAT", "subfile"},
+        {{"SUB"}, "INNER.DAT", "sub"},     {{"SUB"}, "\\FILE.DAT", "root"},    {{"SUB"}, "D:/FILE.DAT", "root"},
+        {{"SUB"}, "..\\FILE.DAT", "root"}, {{"sub"}, "inner.dat", "sub"},      {{"SUB\\"}, "INNER.DAT", "sub"},
     };
     for (const Case& c : cases) {
         dos_services_reset();
@@ -215,9 +201,22 @@ TEST_F(DosFiles, CreateMatchesExistingNamesAndKeepsTheCaseOfANewOne) {
 TEST_F(DosFiles, NamesThatLeaveTheFolderOrNameADeviceAreRefused) {
     write_text("FILE.DAT", "root");
     const char* names[] = {
-        "..\\OUT.DAT", "SUB\\..\\..\\OUT.DAT", "C:..\\OUT.DAT", "\\..\\OUT.DAT", "/../OUT.DAT",
-        "SUB/./../../OUT.DAT", "CON", "nul.dat", "Com1", "LPT9.TXT", "SUB\\AUX\\OUT.DAT", "PRN .TXT",
-        "SUB\\A:B", "OUT|1", "OUT\x01.DAT", "SUB*\\OUT.DAT",
+        "..\\OUT.DAT",
+        "SUB\\..\\..\\OUT.DAT",
+        "C:..\\OUT.DAT",
+        "\\..\\OUT.DAT",
+        "/../OUT.DAT",
+        "SUB/./../../OUT.DAT",
+        "CON",
+        "nul.dat",
+        "Com1",
+        "LPT9.TXT",
+        "SUB\\AUX\\OUT.DAT",
+        "PRN .TXT",
+        "SUB\\A:B",
+        "OUT|1",
+        "OUT\x01.DAT",
+        "SUB*\\OUT.DAT",
     };
     struct Fn {
         u16 ax;
@@ -370,8 +369,8 @@ TEST_F(DosFiles, OpenModesAndTheirLogLines) {
         {0x3D02, "MISSING.DAT", host_of({"MISSING.DAT"})},
         {0x3D00, "missing.dat", host_of({"missing.dat"})},
         {0x3C00, "NODIR\\X.DAT", host_of({"NODIR", "X.DAT"})},
-        {0x3D00, "SUB", host_of({"SUB"})},     // a folder is no file
-        {0x3D02, "SUB\\", host_of({"SUB"})},   // the folder's own name
+        {0x3D00, "SUB", host_of({"SUB"})},    // a folder is no file
+        {0x3D02, "SUB\\", host_of({"SUB"})},  // the folder's own name
         {0x3C00, "SUB", host_of({"SUB"})},
     };
     for (const auto& f : failing) {
@@ -761,6 +760,18 @@ TEST_F(DosMemory, ZeroSizeBlocksHoldASegmentOfTheirOwn) {
     EXPECT_EQ(cpu.cf, 1u);
     EXPECT_EQ(AX, 8);
     EXPECT_EQ(BX, 1);
+
+    // With no free paragraph left, even an empty block has no place.
+    for (int gaps = 0; gaps < 2; ++gaps) {  // the tail, then the paragraph z1 left
+        alloc(0xFFFF);
+        alloc(BX);
+        EXPECT_EQ(cpu.cf, 0u);
+    }
+    EXPECT_EQ(alloc(0xFFFF), 8);
+    EXPECT_EQ(BX, 0);
+    EXPECT_EQ(alloc(0), 8);
+    EXPECT_EQ(cpu.cf, 1u);
+    EXPECT_EQ(BX, 0);
 }
 
 TEST_F(DosMemory, GapSearchEndsOnAnyTable) {
@@ -945,12 +956,9 @@ TEST_F(DosFiles, TraceLinesWithBrakTrace21) {
     AX = 0x0000;
     int21h();
     const std::vector<std::string> want = {
-        "int21 3d at 14ceb",
-        "  open " + host_of({"FILE.DAT"}),
-        "int21 3f at 14ceb",
-        "  read 16 bytes to 20410 (pos 0)",
-        "int21 00 at 14ceb",
-        "int 21h AH=00 not implemented (at 1:4ceb)",
+        "int21 3d at 14ceb", "  open " + host_of({"FILE.DAT"}),
+        "int21 3f at 14ceb", "  read 16 bytes to 20410 (pos 0)",
+        "int21 00 at 14ceb", "int 21h AH=00 not implemented (at 1:4ceb)",
     };
     EXPECT_EQ(log_lines(), want);
 }
