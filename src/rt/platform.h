@@ -7,3 +7,7 @@
 
 // Full path of the running program file.
 std::string platform_program_path();
+
+// The host's 8.3 short name of the existing file at path (its last component only), or an
+// empty string when the file has none or the host keeps no short names.
+std::string platform_short_name(const std::string& path);

@@ -12,3 +12,6 @@ std::string platform_program_path() {
     return ec ? std::string() : p.string();
 #endif
 }
+
+// No short names without Windows: find-first reports the long name.
+std::string platform_short_name(const std::string&) { return std::string(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,22 @@ int exit_code_of(const std::function<void()>& f) {
         return e.code;
     }
     return -1;
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
+
+ScopedEnv::~ScopedEnv() {
+#ifdef _WIN32
+    _putenv_s(name_.c_str(), "");  // an empty value removes the variable
+#else
+    unsetenv(name_.c_str());
+#endif
 }
 
 Table& Table::add(u16 off, fn f) {

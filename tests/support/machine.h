@@ -35,6 +35,19 @@ int exit_code_of(const std::function<void()>& f);
 constexpr u32 code_lin(u32 off) { return (static_cast<u32>(kCode) << 4) + off; }
 constexpr u32 data_lin(u32 off) { return (static_cast<u32>(kData) << 4) + off; }
 
+// Sets an environment variable for the life of the object, then removes it again (the
+// diagnostics BRAK_TRACE21 and BRAK_RATE are looked up at every call).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+};
+
 // A function table built by a test: entries are sorted when installed.
 class Table {
 public:
