@@ -99,7 +99,6 @@ bool ini_set(const std::string& path, const char* section, const char* key, cons
     const std::string entry = std::string(key) + "=" + value;
     const int s = find_section(lines, section);
     if (s < 0) {
-        if (!lines.empty() && !trim(lines.back()).empty()) lines.emplace_back();
         std::string head = "[";
         head += section;
         head += ']';
