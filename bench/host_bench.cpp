@@ -16,7 +16,8 @@ namespace {
 void start_host() {
     dos_machine_init(nullptr, 0, 0x1010, 0, 0x1F31, 0x0400);
     host_reset();
-    for (int i = 0; i < kMaxEvents; ++i) host.ev[static_cast<size_t>(i)] = TestEvent{1000000 + i, EventKind::Key, 0x1E, 0, 6};
+    for (int i = 0; i < kMaxEvents; ++i)
+        host.ev[static_cast<size_t>(i)] = TestEvent{1000000 + i, EventKind::Key, 0x1E, 0, 6};
     host.nev = kMaxEvents;
     host.rnd_seed = 1;
 }

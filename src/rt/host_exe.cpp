@@ -14,13 +14,13 @@ enum : u32 {
     kLastPageBytes = 2,  // bytes used in the last 512-byte page; 0: a full page
     kPages = 4,          // 512-byte pages of the file
     kRelocCount = 6,
-    kHeaderParas = 8,    // header size in 16-byte paragraphs
-    kMinExtra = 10,      // minimum extra paragraphs
+    kHeaderParas = 8,  // header size in 16-byte paragraphs
+    kMinExtra = 10,    // minimum extra paragraphs
     kInitSS = 14,
     kInitSP = 16,
     kInitIP = 20,
     kInitCS = 22,
-    kRelocTable = 24,    // file offset of the relocation table
+    kRelocTable = 24,  // file offset of the relocation table
 };
 
 u32 word(const u8* p, u32 off) { return static_cast<u32>(p[off] | p[off + 1] << 8); }
@@ -32,24 +32,26 @@ bool load_exe(const u8* d, u8* img, u16 load, ExeLayout& out) {
     const s64 start = s64{word(d, kHeaderParas)} * 16;
     const s64 size = last + (s64{word(d, kPages)} - 1) * 512 - start;
     if (size < 0 || start + size > kExeBuffer) {
-        host_log("game\\GLOAM.EXE refused: its header gives a load module of %lld bytes at file offset %lld, "
-                 "outside the %u bytes read",
-                 static_cast<long long>(size), static_cast<long long>(start), kExeBuffer);
+        host_log(
+            "game\\GLOAM.EXE refused: its header gives a load module of %lld bytes at file offset %lld, "
+            "outside the %u bytes read",
+            static_cast<long long>(size), static_cast<long long>(start), kExeBuffer);
         return false;
     }
     const u32 count = word(d, kRelocCount);
     const u32 table = word(d, kRelocTable);
     if (table + 4 * count > kExeBuffer) {
-        host_log("game\\GLOAM.EXE refused: its relocation table of %u entries at file offset %u lies outside "
-                 "the %u bytes read",
-                 count, table, kExeBuffer);
+        host_log(
+            "game\\GLOAM.EXE refused: its relocation table of %u entries at file offset %u lies outside "
+            "the %u bytes read",
+            count, table, kExeBuffer);
         return false;
     }
     for (u32 i = 0; i < count; ++i) {
         const u32 off = word(d, table + 4 * i), seg = word(d, table + 4 * i + 2);
         if (seg * 16 + off + 2 > kExeBuffer) {
-            host_log("game\\GLOAM.EXE refused: relocation %u at %04x:%04x lies outside the %u-byte image", i, seg,
-                     off, kExeBuffer);
+            host_log("game\\GLOAM.EXE refused: relocation %u at %04x:%04x lies outside the %u-byte image", i, seg, off,
+                     kExeBuffer);
             return false;
         }
     }

@@ -23,7 +23,7 @@ void put32(u8* p, u32 v) {
 }
 
 constexpr u32 kBmpHeader = 54;
-constexpr u32 kBmpRow = kPicW * 3;  // 960 bytes: a multiple of 4, no row filler
+constexpr u32 kBmpRow = kPicW * 3;                      // 960 bytes: a multiple of 4, no row filler
 constexpr u32 kBmpSize = kBmpHeader + kBmpRow * kPicH;  // 192054
 }  // namespace
 
@@ -55,11 +55,11 @@ void save_bmp(const char* path) {
     u8 h[kBmpHeader] = {'B', 'M'};
     put32(h + 2, kBmpSize);
     put32(h + 10, kBmpHeader);
-    put32(h + 14, 40);                         // size of the information header
+    put32(h + 14, 40);  // size of the information header
     put32(h + 18, kPicW);
-    put32(h + 22, static_cast<u32>(-kPicH));   // negative: top row first
-    put16(h + 26, 1);                          // planes
-    put16(h + 28, 24);                         // bits per pixel; the rest stays 0
+    put32(h + 22, static_cast<u32>(-kPicH));  // negative: top row first
+    put16(h + 26, 1);                         // planes
+    put16(h + 28, 24);                        // bits per pixel; the rest stays 0
     std::fwrite(h, 1, sizeof h, f);
     u8 row[kBmpRow];
     for (int y = 0; y < kPicH; ++y) {

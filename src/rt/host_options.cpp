@@ -37,16 +37,18 @@ void add_pointer_event(EventKind kind, const char* arg) {
 }  // namespace
 
 void wav_write_header(std::FILE* f) {
+    // clang-format off
     static const u8 h[44] = {
-        'R', 'I', 'F', 'F', 0, 0, 0, 0,              // RIFF size: 36 + data bytes
-        'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-        16, 0, 0, 0,                                 // format chunk size
-        1, 0, 1, 0,                                  // PCM, mono
-        0x34, 0xC2, 0, 0,                            // 49716 samples a second
-        0x68, 0x84, 1, 0,                            // 99432 bytes a second
-        2, 0, 16, 0,                                 // 2 bytes a sample frame, 16 bits
-        'd', 'a', 't', 'a', 0, 0, 0, 0,              // data size
+        'R', 'I', 'F', 'F', 0, 0, 0, 0,  // RIFF size: 36 + data bytes
+        'W', 'A', 'V', 'E',
+        'f', 'm', 't', ' ', 16, 0, 0, 0, // format chunk and its size
+        1, 0, 1, 0,                      // PCM, mono
+        0x34, 0xC2, 0, 0,                // 49716 samples a second
+        0x68, 0x84, 1, 0,                // 99432 bytes a second
+        2, 0, 16, 0,                     // 2 bytes a sample frame, 16 bits
+        'd', 'a', 't', 'a', 0, 0, 0, 0,  // data size
     };
+    // clang-format on
     std::fwrite(h, 1, sizeof h, f);
 }
 

@@ -49,23 +49,23 @@ void scripted_events() {
         const TestEvent& e = host.ev[static_cast<size_t>(i)];
         if (e.frame < 1) continue;  // frames count from 1: such an event never fires, nor its release
         switch (e.kind) {
-        case EventKind::Key:
-            if (f == e.frame) dos_key_event(e.a, 1);
-            if (f == s64{e.frame} + e.hold) dos_key_event(e.a, 0);  // hold 0: press, then release
-            break;
-        case EventKind::LeftClick:
-        case EventKind::RightClick: {
-            const int button = e.kind == EventKind::LeftClick ? 0 : 1;
-            if (f == e.frame) {
-                dos_set_mouse_pos(e.a, e.b);
-                dos_mouse_button(button, 1);
+            case EventKind::Key:
+                if (f == e.frame) dos_key_event(e.a, 1);
+                if (f == s64{e.frame} + e.hold) dos_key_event(e.a, 0);  // hold 0: press, then release
+                break;
+            case EventKind::LeftClick:
+            case EventKind::RightClick: {
+                const int button = e.kind == EventKind::LeftClick ? 0 : 1;
+                if (f == e.frame) {
+                    dos_set_mouse_pos(e.a, e.b);
+                    dos_mouse_button(button, 1);
+                }
+                if (f == s64{e.frame} + 4) dos_mouse_button(button, 0);
+                break;
             }
-            if (f == s64{e.frame} + 4) dos_mouse_button(button, 0);
-            break;
-        }
-        case EventKind::Move:
-            if (f == e.frame) dos_set_mouse_pos(e.a, e.b);
-            break;
+            case EventKind::Move:
+                if (f == e.frame) dos_set_mouse_pos(e.a, e.b);
+                break;
         }
     }
 }
@@ -81,11 +81,11 @@ void scripted_events() {
 // memory.
 void draw_overlay(u32* picture) {
     constexpr u32 kMark = 0x2B020;
-    constexpr u32 kEnd = VGA_WINDOW;   // the streams are read from ordinary memory only
+    constexpr u32 kEnd = VGA_WINDOW;  // the streams are read from ordinary memory only
     constexpr int kTop = 4;
     constexpr int kMaxRowBytes = 256;
-    const int limit = MEM[kMark];        // width limit: low byte of the width word
-    const int rows = MEM[kMark + 2];     // low byte of the height word
+    const int limit = MEM[kMark];     // width limit: low byte of the width word
+    const int rows = MEM[kMark + 2];  // low byte of the height word
     const u32 stream_off[4] = {0, RD16(kMark + 8), RD16(kMark + 6), RD16(kMark + 4)};
     const int shown_rows = rows < kPicH - kTop ? rows : kPicH - kTop;
     for (const int left : {36, 68}) {

@@ -45,30 +45,30 @@ struct HostState {
     u32 rnd_seed = 0;  // state of the random driver; 0: off
     int rnd_from = 0;  // first frame at which it acts
     RandomPlay random{};
-    int grab_at = 0;             // frame whose presented picture is grabbed (0: none)
-    char grab_file[260] = {};    // file of the grab
-    int grab_filter = -1;        // filter forced for the whole run (negative: none)
-    std::FILE* wavf = nullptr;   // WAV recording
-    double wav_acc = 0;          // fraction of a sample carried between frames
-    s32 wav_n = 0;               // samples written
-    char shot_dir[260] = {};     // folder of the frame dumps
-    int shot_every = 0;          // dump every n-th frame (0: none)
-    void* hwnd = nullptr;        // the one window
-    int captured = 0;            // 1 while the mouse is captured
-    int fullscreen = 0;          // 1 while the window covers its monitor
-    int filter = 3;              // 0 sharp, 1 smooth, 2 scanlines, 3 crt
-    double mouse_speed = 1.0;    // factor on relative mouse motion
-    int hd_shown = 0;            // 1 when the last frame was presented from hdpic
-    double ax = 0, ay = 0;       // fractions of a mouse unit carried between messages
-    std::bitset<0x200> held{};   // scan codes the game has seen pressed and not released
+    int grab_at = 0;            // frame whose presented picture is grabbed (0: none)
+    char grab_file[260] = {};   // file of the grab
+    int grab_filter = -1;       // filter forced for the whole run (negative: none)
+    std::FILE* wavf = nullptr;  // WAV recording
+    double wav_acc = 0;         // fraction of a sample carried between frames
+    s32 wav_n = 0;              // samples written
+    char shot_dir[260] = {};    // folder of the frame dumps
+    int shot_every = 0;         // dump every n-th frame (0: none)
+    void* hwnd = nullptr;       // the one window
+    int captured = 0;           // 1 while the mouse is captured
+    int fullscreen = 0;         // 1 while the window covers its monitor
+    int filter = 3;             // 0 sharp, 1 smooth, 2 scanlines, 3 crt
+    double mouse_speed = 1.0;   // factor on relative mouse motion
+    int hd_shown = 0;           // 1 when the last frame was presented from hdpic
+    double ax = 0, ay = 0;      // fractions of a mouse unit carried between messages
+    std::bitset<0x200> held{};  // scan codes the game has seen pressed and not released
 };
 extern HostState host;
 
 // The pictures of the frame service, reused every frame.
 constexpr int kPicW = 320, kPicH = 200;
-extern u32 pic[kPicW * kPicH];     // 0x00RRGGBB, rows top first
-extern u8 picidx[kPicW * kPicH];   // the same picture as DAC indices
-extern u32 hdpic[640 * 400];       // the HD picture
+extern u32 pic[kPicW * kPicH];    // 0x00RRGGBB, rows top first
+extern u8 picidx[kPicW * kPicH];  // the same picture as DAC indices
+extern u32 hdpic[640 * 400];      // the HD picture
 
 // Test seam: back to the state of a fresh process (closes a WAV file left open).
 void host_reset();
@@ -134,15 +134,15 @@ constexpr u32 Return = 0x0D, F4 = 0x73, F8 = 0x77, F9 = 0x78, F11 = 0x7A, F12 = 
 }
 
 // The window procedure's messages, one call each.
-void win_moved();                           // WM_MOVE, WM_SIZE
-void win_deactivated();                     // WM_ACTIVATE with WA_INACTIVE
-void win_focus_lost();                      // WM_KILLFOCUS
-void win_close();                           // WM_CLOSE
-void win_key_down(u32 vkey, u32 lparam);    // WM_KEYDOWN, WM_SYSKEYDOWN
-void win_key_up(u32 lparam);                // WM_KEYUP, WM_SYSKEYUP
-void win_mouse_move(u32 lparam);            // WM_MOUSEMOVE
-void win_button(int button, int down);      // WM_[LR]BUTTON(DOWN|UP): 0 left, 1 right
-bool win_hides_cursor();                    // WM_SETCURSOR over the client area
+void win_moved();                         // WM_MOVE, WM_SIZE
+void win_deactivated();                   // WM_ACTIVATE with WA_INACTIVE
+void win_focus_lost();                    // WM_KILLFOCUS
+void win_close();                         // WM_CLOSE
+void win_key_down(u32 vkey, u32 lparam);  // WM_KEYDOWN, WM_SYSKEYDOWN
+void win_key_up(u32 lparam);              // WM_KEYUP, WM_SYSKEYUP
+void win_mouse_move(u32 lparam);          // WM_MOUSEMOVE
+void win_button(int button, int down);    // WM_[LR]BUTTON(DOWN|UP): 0 left, 1 right
+bool win_hides_cursor();                  // WM_SETCURSOR over the client area
 
 // ---- scripted and random input, memory overlay ----
 

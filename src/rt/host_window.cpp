@@ -20,10 +20,10 @@
 namespace {
 
 // Key message lParam bits.
-constexpr u32 kScanShift = 16;        // bits 16 to 23: scan code
-constexpr u32 kExtended = 1u << 24;   // extended key (arrows, right Ctrl, keypad Enter ...)
-constexpr u32 kAltDown = 1u << 29;    // context code: Alt held
-constexpr u32 kRepeat = 1u << 30;     // previous key state: a repeat
+constexpr u32 kScanShift = 16;       // bits 16 to 23: scan code
+constexpr u32 kExtended = 1u << 24;  // extended key (arrows, right Ctrl, keypad Enter ...)
+constexpr u32 kAltDown = 1u << 29;   // context code: Alt held
+constexpr u32 kRepeat = 1u << 30;    // previous key state: a repeat
 
 // Motion larger than this (in mouse units) in one message is held to it, so that a
 // speed from the settings file can never overflow the conversion to whole units.
@@ -33,8 +33,7 @@ void screenshot() {
     std::error_code ec;
     std::filesystem::create_directory(host_file("screenshots"), ec);  // an existing folder is fine
     char name[400];
-    std::snprintf(name, sizeof name, "%s%cbrackwold_%d.bmp", host_file("screenshots").c_str(), host_sep,
-                  host.frames);
+    std::snprintf(name, sizeof name, "%s%cbrackwold_%d.bmp", host_file("screenshots").c_str(), host_sep, host.frames);
     save_bmp(name);
 }
 

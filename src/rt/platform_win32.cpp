@@ -4,6 +4,7 @@
 // procedure only translates messages into calls of the host shell's win_ functions, which
 // make every decision.
 #include <windows.h>
+
 #include <commdlg.h>
 #include <mmsystem.h>
 
@@ -26,53 +27,34 @@ u32 lparam_bits(LPARAM l) { return static_cast<u32>(static_cast<DWORD_PTR>(l)); 
 LRESULT CALLBACK wndproc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (!g_hwnd) g_hwnd = h;  // messages sent while CreateWindowEx runs
     switch (m) {
-    case WM_MOVE:
-    case WM_SIZE:
-        win_moved();
-        break;
-    case WM_ACTIVATE:
-        if (LOWORD(w) == WA_INACTIVE) win_deactivated();
-        break;
-    case WM_KILLFOCUS:
-        win_focus_lost();
-        break;
-    case WM_CLOSE:
-        win_close();  // the window stays; the next frame ends the process
-        return 0;
-    case WM_SETCURSOR:
-        if (LOWORD(l) == HTCLIENT && win_hides_cursor()) {
-            SetCursor(nullptr);
-            return 1;
-        }
-        break;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        win_key_down(static_cast<u32>(w), lparam_bits(l));
-        return 0;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        win_key_up(lparam_bits(l));
-        return 0;
-    case WM_SYSCOMMAND:
-        if ((w & 0xFFF0) == SC_KEYMENU) return 0;  // Alt and F10 never open the window menu
-        break;
-    case WM_MOUSEMOVE:
-        win_mouse_move(lparam_bits(l));
-        break;
-    case WM_LBUTTONDOWN:
-        win_button(0, 1);
-        return 0;
-    case WM_LBUTTONUP:
-        win_button(0, 0);
-        return 0;
-    case WM_RBUTTONDOWN:
-        win_button(1, 1);
-        return 0;
-    case WM_RBUTTONUP:
-        win_button(1, 0);
-        return 0;
-    default:
-        break;
+        case WM_MOVE:
+        case WM_SIZE: win_moved(); break;
+        case WM_ACTIVATE:
+            if (LOWORD(w) == WA_INACTIVE) win_deactivated();
+            break;
+        case WM_KILLFOCUS: win_focus_lost(); break;
+        case WM_CLOSE:
+            win_close();  // the window stays; the next frame ends the process
+            return 0;
+        case WM_SETCURSOR:
+            if (LOWORD(l) == HTCLIENT && win_hides_cursor()) {
+                SetCursor(nullptr);
+                return 1;
+            }
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN: win_key_down(static_cast<u32>(w), lparam_bits(l)); return 0;
+        case WM_KEYUP:
+        case WM_SYSKEYUP: win_key_up(lparam_bits(l)); return 0;
+        case WM_SYSCOMMAND:
+            if ((w & 0xFFF0) == SC_KEYMENU) return 0;  // Alt and F10 never open the window menu
+            break;
+        case WM_MOUSEMOVE: win_mouse_move(lparam_bits(l)); break;
+        case WM_LBUTTONDOWN: win_button(0, 1); return 0;
+        case WM_LBUTTONUP: win_button(0, 0); return 0;
+        case WM_RBUTTONDOWN: win_button(1, 1); return 0;
+        case WM_RBUTTONUP: win_button(1, 0); return 0;
+        default: break;
     }
     return DefWindowProcA(h, m, w, l);
 }
@@ -123,9 +105,8 @@ void* platform_create_window(bool visible) {
     RegisterClassA(&wc);
     RECT r = {0, 0, kClientW, kClientH};
     AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-    const HWND h = CreateWindowExA(0, kClass, kCaption, WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0),
-                                   CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr,
-                                   nullptr, inst, nullptr);
+    const HWND h = CreateWindowExA(0, kClass, kCaption, WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), CW_USEDEFAULT,
+                                   CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, nullptr, nullptr, inst, nullptr);
     g_hwnd = h;
     return h;
 }

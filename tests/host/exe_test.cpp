@@ -58,9 +58,9 @@ TEST_F(Exe, ModuleSizeFromTheHeader) {
     const struct {
         u32 last, pages, paras, size;
     } cases[] = {
-        {0, 3, 2, 3 * 512 - 32},          // 0 in the last-page count: a full last page
+        {0, 3, 2, 3 * 512 - 32},  // 0 in the last-page count: a full last page
         {100, 3, 2, 100 + 2 * 512 - 32},
-        {512, 1, 32, 0},                  // all header
+        {512, 1, 32, 0},                   // all header
         {312, 391, 32, kExeBuffer - 520},  // ends 8 bytes short of the buffer's end
     };
     for (const auto& c : cases) {

@@ -165,7 +165,7 @@ TEST_F(Frame, GrabSetUp) {
     run_frames(1);
     EXPECT_EQ(host.filter, 2);  // forced from the first frame on
     EXPECT_EQ(gl_grab_path, nullptr);
-    host.filter = 0;            // F9 in between
+    host.filter = 0;  // F9 in between
     run_frames(2);
     EXPECT_EQ(host.filter, 2);  // forced every frame
     ASSERT_NE(gl_grab_path, nullptr);
@@ -180,8 +180,8 @@ TEST_F(Frame, SaveBmp) {
     save_bmp(path.c_str());
     const auto b = read_file(path);
     ASSERT_EQ(b.size(), 192054u);
-    const std::vector<u8> header = {'B', 'M', 0x36, 0xEE, 0x02, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                                    0x40, 0x01, 0, 0, 0x38, 0xFF, 0xFF, 0xFF, 1, 0, 24, 0};
+    const std::vector<u8> header = {'B', 'M', 0x36, 0xEE, 0x02, 0, 0, 0,    0,    0,    54,   0, 0, 0,  40,
+                                    0,   0,   0,    0x40, 0x01, 0, 0, 0x38, 0xFF, 0xFF, 0xFF, 1, 0, 24, 0};
     EXPECT_EQ(std::vector<u8>(b.begin(), b.begin() + 30), header);
     EXPECT_TRUE(std::all_of(b.begin() + 30, b.begin() + 54, [](u8 v) { return v == 0; }));
     EXPECT_EQ(b[54], 0x33);  // blue, green, red
@@ -223,10 +223,10 @@ TEST_F(Overlay, StreamsFollowTheSpriteFormat) {
     // Stream k holds the columns k, k+4, ...; its offset is the header word the sprite
     // format gives it: off1 at byte 8, off2 at byte 6, off3 at byte 4.
     header(16, 1, 0x30, 0x20, 0x10);
-    stream(0x00, {0x01, 0xAA, 0x00});           // stream 0: column 0
-    stream(0x10, {0xFF, 0x01, 0xAA, 0x00});     // stream 1: skip one, column 5
-    stream(0x20, {0x02, 0xAA, 0xAA, 0x00});     // stream 2: columns 2 and 6
-    stream(0x30, {0x01, 0xAA, 0x00});           // stream 3: column 3
+    stream(0x00, {0x01, 0xAA, 0x00});        // stream 0: column 0
+    stream(0x10, {0xFF, 0x01, 0xAA, 0x00});  // stream 1: skip one, column 5
+    stream(0x20, {0x02, 0xAA, 0xAA, 0x00});  // stream 2: columns 2 and 6
+    stream(0x30, {0x01, 0xAA, 0x00});        // stream 3: column 3
     draw_overlay(picture.data());
     for (int left : {36, 68}) {
         for (int x : {0, 2, 3, 5, 6}) EXPECT_TRUE(black(left + x, 4)) << left << "+" << x;

@@ -92,7 +92,8 @@ protected:
         argv.push_back(nullptr);
         Outcome o;
         int returned = -1;
-        const int code = exit_code_of([&] { returned = host_main(prog.c_str(), static_cast<int>(args.size()) + 1, argv.data()); });
+        const int code =
+            exit_code_of([&] { returned = host_main(prog.c_str(), static_cast<int>(args.size()) + 1, argv.data()); });
         o.exited = code != -1;
         o.code = o.exited ? code : returned;
         return o;

@@ -21,9 +21,9 @@ TEST_F(Options, EventOptions) {
         {{"--key", "100:1c"}, 1, {100, EventKind::Key, 0x1C, 0, 6}},
         {{"--key", "100:148:3"}, 1, {100, EventKind::Key, 0x148, 0, 3}},  // an extended key
         {{"--key", "7:2a:-4"}, 1, {7, EventKind::Key, 0x2A, 0, 0}},       // a negative hold is 0
-        {{"--key", "100"}, 0, {}},                                         // one field: nothing
+        {{"--key", "100"}, 0, {}},                                        // one field: nothing
         {{"--rclick", "10:20:30"}, 1, {10, EventKind::RightClick, 20, 30, 0}},
-        {{"--rclick", "10:20"}, 0, {}},                                    // all three fields or nothing
+        {{"--rclick", "10:20"}, 0, {}},  // all three fields or nothing
         {{"--click", "5:160:100"}, 1, {5, EventKind::LeftClick, 160, 100, 0}},
         {{"--click", "5:400:-3"}, 1, {5, EventKind::LeftClick, 319, 0, 0}},  // held to the picture
         {{"--move", "9:-1:250"}, 1, {9, EventKind::Move, 0, 199, 0}},
@@ -109,8 +109,8 @@ TEST_F(Options, ImportEndsTheScan) {
     const OptionScan s = options({"--hidden", "3", "--import", "disk1.img", "--shots", "d", "1"});
     EXPECT_TRUE(s.import);
     EXPECT_EQ(s.import_path, "disk1.img");
-    EXPECT_EQ(host.max_frames, 3);   // options before it have acted
-    EXPECT_EQ(host.shot_every, 0);   // options after it have not
+    EXPECT_EQ(host.max_frames, 3);  // options before it have acted
+    EXPECT_EQ(host.shot_every, 0);  // options after it have not
 
     host_reset();
     EXPECT_FALSE(options({"--import"}).import);  // without its argument it is passed over
@@ -121,9 +121,9 @@ TEST_F(Options, WavHeaderIsWrittenAtOnce) {
     options({"--wav", wav});
     ASSERT_NE(host.wavf, nullptr);
     std::fflush(host.wavf);
-    const std::vector<u8> expect = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                    16, 0, 0, 0, 1, 0, 1, 0, 0x34, 0xC2, 0, 0, 0x68, 0x84, 1, 0,
-                                    2, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    const std::vector<u8> expect = {'R', 'I', 'F', 'F', 0,  0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm',  't',
+                                    ' ', 16,  0,   0,   0,  1, 0,   1,   0,   0x34, 0xC2, 0,   0,   0x68, 0x84,
+                                    1,   0,   2,   0,   16, 0, 'd', 'a', 't', 'a',  0,    0,   0,   0};
     EXPECT_EQ(read_file(wav), expect);
 
     host_reset();

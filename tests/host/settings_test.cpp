@@ -81,9 +81,9 @@ TEST_F(Settings, IniReader) {
 
 TEST_F(Settings, IniWriterKeepsOtherLines) {
     settings("; mine\n[video]\nfilter=crt\n\n[mouse]\nspeed=2\n");
-    ASSERT_TRUE(ini_set(ini(), "VIDEO", "Filter", "sharp"));  // replaced in place
+    ASSERT_TRUE(ini_set(ini(), "VIDEO", "Filter", "sharp"));      // replaced in place
     ASSERT_TRUE(ini_set(ini(), "video", "hd_backgrounds", "0"));  // added at the end of its section
-    ASSERT_TRUE(ini_set(ini(), "extra", "a", "b"));  // a new section at the end
+    ASSERT_TRUE(ini_set(ini(), "extra", "a", "b"));               // a new section at the end
     EXPECT_EQ(text(),
               "; mine\r\n[video]\r\nFilter=sharp\r\nhd_backgrounds=0\r\n\r\n[mouse]\r\nspeed=2\r\n[extra]\r\na=b\r\n");
     EXPECT_FALSE(ini_set((dir() / "no" / "such.ini").string(), "a", "b", "c"));

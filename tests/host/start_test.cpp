@@ -60,8 +60,8 @@ TEST_F(Start, ImportEndsTheProgram) {
     const std::string wav = (dir() / "w.wav").string();
     const Outcome o = start({"--wav", wav, "--import", "nothing-here.img", "--hidden", "5"});
     EXPECT_FALSE(o.exited);
-    EXPECT_EQ(o.code, 1);  // the importer found nothing
-    EXPECT_EQ(read_file(wav).size(), 44u);  // the --wav before it has acted
+    EXPECT_EQ(o.code, 1);                                             // the importer found nothing
+    EXPECT_EQ(read_file(wav).size(), 44u);                            // the --wav before it has acted
     EXPECT_FALSE(std::filesystem::exists(game_dir() / "GLOAM.CFG"));  // the game was not started
     EXPECT_TRUE(log_has("import: nothing-here.img not found"));
 }

@@ -23,11 +23,11 @@ TEST_F(Window, ScanCodes) {
         u32 lparam;
         int sc;
     } cases[] = {
-        {0x001E0001, 0x1E},  // A
-        {0x01480001, 0x148}, // Up: extended
-        {0x011D0001, 0x11D}, // right Ctrl
-        {0x011C0001, 0x11C}, // keypad Enter
-        {0x601C0001, 0x1C},  // Enter with Alt and repeat bits
+        {0x001E0001, 0x1E},   // A
+        {0x01480001, 0x148},  // Up: extended
+        {0x011D0001, 0x11D},  // right Ctrl
+        {0x011C0001, 0x11C},  // keypad Enter
+        {0x601C0001, 0x1C},   // Enter with Alt and repeat bits
     };
     for (const auto& c : cases) EXPECT_EQ(scancode(c.lparam), c.sc) << std::hex << c.lparam;
 }
@@ -37,11 +37,8 @@ TEST_F(Window, Place) {
         int cw, ch;
         Viewport v;
     } cases[] = {
-        {1280, 720, {160, 0, 960, 720}},
-        {960, 720, {0, 0, 960, 720}},
-        {800, 800, {0, 100, 800, 600}},
-        {1001, 500, {167, 0, 666, 500}},
-        {0, 0, {0, 0, 0, 0}},
+        {1280, 720, {160, 0, 960, 720}}, {960, 720, {0, 0, 960, 720}}, {800, 800, {0, 100, 800, 600}},
+        {1001, 500, {167, 0, 666, 500}}, {0, 0, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         const Viewport v = place(c.cw, c.ch);
@@ -164,8 +161,8 @@ TEST_F(Window, MotionSpeedAndEmptyViewport) {
     host.captured = 1;
     host.mouse_speed = 2.0;
     mouse_motion(480 + 30, 360 - 18, 960, 720);
-    EXPECT_EQ(mmick_x, 40);   // 30 * 640 / 960 * 2
-    EXPECT_EQ(mmick_y, -20);  // -18 * 400 / 720 * 2
+    EXPECT_EQ(mmick_x, 40);                 // 30 * 640 / 960 * 2
+    EXPECT_EQ(mmick_y, -20);                // -18 * 400 / 720 * 2
     EXPECT_TRUE(mouse_motion(5, 5, 0, 0));  // a minimised window: no picture, no motion
     EXPECT_EQ(mmick_x, 40);
     EXPECT_EQ(mmick_y, -20);

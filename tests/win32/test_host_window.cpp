@@ -31,8 +31,8 @@ std::vector<int> take_queue() {
 }
 
 LPARAM key(int sc, bool ext, bool alt, bool repeat, bool up) {
-    u32 l = 1u | static_cast<u32>(sc) << 16 | (ext ? 1u << 24 : 0) | (alt ? 1u << 29 : 0) | (repeat || up ? 1u << 30 : 0) |
-            (up ? 1u << 31 : 0);
+    u32 l = 1u | static_cast<u32>(sc) << 16 | (ext ? 1u << 24 : 0) | (alt ? 1u << 29 : 0) |
+            (repeat || up ? 1u << 30 : 0) | (up ? 1u << 31 : 0);
     return static_cast<LPARAM>(l);
 }
 

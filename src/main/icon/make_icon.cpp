@@ -123,11 +123,13 @@ std::vector<std::uint8_t> dib(int size) {
     put32(o, static_cast<unsigned>(size * size * 4) + mask_row * static_cast<unsigned>(size));
     for (int i = 0; i < 4; ++i) put32(o, 0);
     for (int y = size - 1; y >= 0; --y)
-        o.insert(o.end(), px.begin() + static_cast<long>(y) * size * 4, px.begin() + static_cast<long>(y + 1) * size * 4);
+        o.insert(o.end(), px.begin() + static_cast<long>(y) * size * 4,
+                 px.begin() + static_cast<long>(y + 1) * size * 4);
     for (int y = size - 1; y >= 0; --y) {
         std::vector<std::uint8_t> row(mask_row, 0);
         for (int x = 0; x < size; ++x)
-            if (px[(static_cast<size_t>(y) * size + x) * 4 + 3] == 0) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+            if (px[(static_cast<size_t>(y) * size + x) * 4 + 3] == 0)
+                row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
         o.insert(o.end(), row.begin(), row.end());
     }
     return o;
@@ -146,8 +148,8 @@ int main(int argc, char** argv) {
     for (int s : sizes) images.push_back(dib(s));
 
     std::vector<std::uint8_t> out;
-    put16(out, 0);      // reserved
-    put16(out, 1);      // an icon
+    put16(out, 0);  // reserved
+    put16(out, 1);  // an icon
     put16(out, count);
     unsigned offset = 6 + 16 * count;
     for (int i = 0; i < count; ++i) {
@@ -155,8 +157,8 @@ int main(int argc, char** argv) {
         out.push_back(static_cast<std::uint8_t>(sizes[i] & 0xFF));
         out.push_back(0);  // no palette
         out.push_back(0);
-        put16(out, 1);     // planes
-        put16(out, 32);    // bits per pixel
+        put16(out, 1);   // planes
+        put16(out, 32);  // bits per pixel
         put32(out, static_cast<unsigned>(images[i].size()));
         put32(out, offset);
         offset += static_cast<unsigned>(images[i].size());
