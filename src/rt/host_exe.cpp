@@ -10,18 +10,16 @@
 namespace {
 
 // Header fields: little-endian words at these byte offsets.
-enum : u32 {
-    kLastPageBytes = 2,  // bytes used in the last 512-byte page; 0: a full page
-    kPages = 4,          // 512-byte pages of the file
-    kRelocCount = 6,
-    kHeaderParas = 8,  // header size in 16-byte paragraphs
-    kMinExtra = 10,    // minimum extra paragraphs
-    kInitSS = 14,
-    kInitSP = 16,
-    kInitIP = 20,
-    kInitCS = 22,
-    kRelocTable = 24,  // file offset of the relocation table
-};
+constexpr u32 kLastPageBytes = 2;  // bytes used in the last 512-byte page; 0: a full page
+constexpr u32 kPages = 4;          // 512-byte pages of the file
+constexpr u32 kRelocCount = 6;
+constexpr u32 kHeaderParas = 8;  // header size in 16-byte paragraphs
+constexpr u32 kMinExtra = 10;    // minimum extra paragraphs
+constexpr u32 kInitSS = 14;
+constexpr u32 kInitSP = 16;
+constexpr u32 kInitIP = 20;
+constexpr u32 kInitCS = 22;
+constexpr u32 kRelocTable = 24;  // file offset of the relocation table
 
 u32 word(const u8* p, u32 off) { return static_cast<u32>(p[off] | p[off + 1] << 8); }
 
