@@ -354,6 +354,11 @@ TEST_F(Hd, SearchAgreesWithTheExhaustiveSearchOverFrameSequences) {
     add("p3.hd", pics[3]);
     add("p4.hd", pics[4]);
     add("p5.hd", pics[1]);
+    // Large areas of one colour, with some detail: long position lists in every row.
+    Pic flat = make_pic(400, 200, 25);
+    for (int i = 0; i < 400 * 200; ++i)
+        if (flat.idx[i] % 8) flat.idx[i] = static_cast<u8>((i % 400) / 90 + (i / 400) / 70);
+    add("p6.hd", flat);
     hd_init();
     std::mt19937 rng(99);
     std::array<u8, 768> dac{};
@@ -361,11 +366,11 @@ TEST_F(Hd, SearchAgreesWithTheExhaustiveSearchOverFrameSequences) {
     const int nframes = 16;
     for (int f = 0; f < nframes; ++f) {
         SCOPED_TRACE(f);
-        const int which = static_cast<int>(rng() % 5);
-        const Pic& p = pics[which];
+        const int which = static_cast<int>(rng() % 6);
+        const Pic& p = which == 5 ? flat : pics[which];
         std::vector<u8> s;
         if (which == 4 || rng() % 8 == 0) {
-            s.assign(64000, static_cast<u8>(rng() % 4 == 0 ? 0 : rng() % 256));  // plain or noise frames
+            s.assign(64000, static_cast<u8>(rng() % 4 == 0 ? 1 : rng() % 256));  // plain or noise frames
             if (rng() % 2)
                 for (auto& v : s) v = static_cast<u8>(rng() % 192);
         } else {
