@@ -12,8 +12,9 @@
 // game's mouse routine will reach once it has read the motion still pending in the mouse
 // driver, corrected for a display start that differs from the page the game drew.
 //
-// Everything read here lies outside the VGA window and is read from MEM directly: a read
-// through the accessors inside the window would move the VGA latches.
+// The sprite and the game's variables are read from MEM directly, with every address checked
+// against its size: a sprite address comes from game data, and a read through the
+// accessors inside the VGA window would move the VGA latches.
 #include "pointer.h"
 
 #include <algorithm>

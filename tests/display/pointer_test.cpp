@@ -271,6 +271,18 @@ TEST_F(Pointer, VanishesAfter700IdleDraws) {
     EXPECT_TRUE(blank(draw()));
 }
 
+TEST_F(Pointer, BothDrawsOfAnHdFrameCountAsIdle) {
+    ask(100, 50);
+    std::vector<u32> small(64000, kBg), big(256000, kBg);
+    for (int i = 0; i < 349; ++i) {
+        pointer_draw(small.data(), 1, 0x10, vga_dac());
+        pointer_draw(big.data(), 2, 0x10, vga_dac());
+    }
+    expect_sprite_at(draw(), 100, 50);  // the 699th and 700th draws
+    EXPECT_FALSE(blank(draw(0x10, 2)));
+    EXPECT_TRUE(blank(draw()));
+}
+
 TEST_F(Pointer, SpriteWidthLimitsAndRowsWithoutEnd) {
     // Bytes beyond the sprite's width are not drawn.
     MEM[kSprite] = 4;
