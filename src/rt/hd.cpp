@@ -85,7 +85,6 @@ struct Hd {
     int cur = -1;             // the picture recognised, -1 none
     int cur_dx = 0, cur_dy = 0;
     Search search;
-    const u8* frame = nullptr;  // the frame being searched
     // Per-frame tables of the composition.
     std::array<u32, 256> col{};
     std::array<std::array<u32, 3>, 256> fade{};
@@ -152,7 +151,7 @@ void count_hits(Room& r, const std::array<u8, kGridPoints>& now, const u32* pts,
 }
 
 // Searches one picture for a score above se.best, updating the best as it goes.
-void search_room(int ri, const std::array<u8, kGridPoints>& now) {
+void search_room(int ri, const u8* s, const std::array<u8, kGridPoints>& now) {
     Room& r = hd.rooms[ri];
     Search& se = hd.search;
     // The filter's points: the rarest values in this picture first.
@@ -180,7 +179,7 @@ void search_room(int ri, const std::array<u8, kGridPoints>& now) {
         const u16* c = r.hits.data() + static_cast<size_t>(dy) * (r.span + 1);
         for (int dx = 0; dx < r.span; ++dx) {
             if (c[dx] < need) continue;
-            const int sc = score(hd.frame, r, dx, dy);
+            const int sc = score(s, r, dx, dy);
             if (sc <= se.best) continue;
             se.best = sc;
             se.room = ri;
@@ -204,10 +203,8 @@ int find(const u8* s) {
         se.done = true;
         se.best = kAccept - 1;
         se.room = -1;
-        hd.frame = s;
         for (int ri = 0; ri < static_cast<int>(hd.rooms.size()); ++ri)
-            if (hd.rooms[ri].span > 0) search_room(ri, now);
-        hd.frame = nullptr;
+            if (hd.rooms[ri].span > 0) search_room(ri, s, now);
     }
     if (se.room < 0) return 0;
     hd.cur = se.room;

@@ -1,6 +1,7 @@
 // HD backgrounds: loading the files, recognising the picture and its offsets, holding it,
 // and composing the 640 x 400 frame. The search is checked against a plain exhaustive
 // search written here from the rules, over sequences of frames.
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -21,11 +22,13 @@ struct Pic {
 };
 
 std::vector<u8> hd_bytes(const Pic& p) {
-    std::vector<u8> b = {'B', 'K', 'H', 'D', static_cast<u8>(p.w), static_cast<u8>(p.w >> 8), static_cast<u8>(p.h),
-                         static_cast<u8>(p.h >> 8)};
-    b.insert(b.end(), p.idx.begin(), p.idx.end());
-    b.insert(b.end(), p.pal.begin(), p.pal.end());
-    b.insert(b.end(), p.rgb.begin(), p.rgb.end());
+    const u8 head[8] = {'B', 'K', 'H', 'D', static_cast<u8>(p.w), static_cast<u8>(p.w >> 8), static_cast<u8>(p.h),
+                        static_cast<u8>(p.h >> 8)};
+    std::vector<u8> b(8 + p.idx.size() + p.pal.size() + p.rgb.size());
+    auto at = std::copy(head, head + 8, b.begin());
+    at = std::copy(p.idx.begin(), p.idx.end(), at);
+    at = std::copy(p.pal.begin(), p.pal.end(), at);
+    std::copy(p.rgb.begin(), p.rgb.end(), at);
     return b;
 }
 
