@@ -68,7 +68,8 @@ static void joy_axes_time(u16 entry) {
     DX = 0x201;
     BL = 3;  // axes still pending: bit 0 x, bit 1 y
     AL = 0;
-    rt_out8(0x43, AL, AT(0x69DE));  // latch channel 0
+    // Latch channel 0.
+    rt_out8(0x43, AL, AT(0x69DE));
 L69e2:  // the second delay jump after the first latch
 L69e4:  // channel 0 latched
     AL = rt_in8(0x40, AT(0x69E4));

@@ -70,7 +70,8 @@ next_char:
     lodsb();
     test8(AL, AL);
     if (je()) goto L78fd;
-    stosw();
+    WR16(es(DI), AX);
+    DI += 2;
     POLL();
     goto next_char;
 L78fd:  // ES = the text page; AX, CX, DI, ES saved on the stack
@@ -104,7 +105,8 @@ next_char:
     lodsb();
     test8(AL, AL);
     if (je()) goto L7937;
-    stosw();
+    WR16(es(DI), AX);
+    DI += 2;
     POLL();
     goto next_char;
 L7937:  // AX, CX, ES saved on the stack
@@ -187,7 +189,8 @@ next_digit:
         POLL();
         goto next_digit;
     }
-    goto done;  // the field is full
+    // The field is full.
+    goto done;
 L799f:  // AX = 0; SI one byte left of the last digit; CX = places left including that digit's
     if (RD8(cs(0x79C8)) != 0) {
         WR8(ds(SI), 0x2D);

@@ -459,7 +459,7 @@ inline void idiv16(u32 b, u32 at) {
 inline void cbw() { AX = static_cast<u32>(static_cast<s32>(static_cast<s8>(cpu.r[R_AX]))); }
 inline void cwd() { DX = (cpu.r[R_AX] & 0x8000) ? 0xFFFF : 0; }
 
-// ---- exchange and the string instructions without REP ----
+// ---- exchange and LODSB ----
 
 // XCHG of two registers of one width (AH with AL, BX with DX ...); no flag changes.
 template <class A, class B>
@@ -472,11 +472,6 @@ inline void xchg(const A& a, const B& b) {
 inline void lodsb() {
     AL = RD8(ds(SI));
     SI = static_cast<u32>(static_cast<u16>(SI)) + (cpu.df ? 0xFFFFu : 1u);
-}
-// STOSW: ES:[DI] = AX; DI steps by two, downward while DF is set.
-inline void stosw() {
-    WR16(es(DI), AX);
-    DI = static_cast<u32>(static_cast<u16>(DI)) + (cpu.df ? 0xFFFEu : 2u);
 }
 
 // ---- conditions of the conditional jumps ----

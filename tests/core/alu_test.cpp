@@ -147,7 +147,7 @@ TEST_F(Alu, FlagsWordRoundTrip) {
     EXPECT_EQ(cpu.cf + cpu.zf + cpu.df + cpu.of, 4u);
 }
 
-TEST_F(Alu, ExchangeAndStringSteps) {
+TEST_F(Alu, ExchangeAndLodsb) {
     use_data_segment();
     AX = 0x1234;
     cpu.zf = 1;
@@ -170,17 +170,6 @@ TEST_F(Alu, ExchangeAndStringSteps) {
     lodsb();
     EXPECT_EQ(static_cast<u8>(AL), 0x42);
     EXPECT_EQ(static_cast<u16>(SI), 0xFFFF);
-
-    AX = 0x0741;
-    cpu.df = 0;
-    DI = 0xFFFE;
-    stosw();
-    EXPECT_EQ(RD16(data_lin(0xFFFE)), 0x0741u);
-    EXPECT_EQ(static_cast<u16>(DI), 0x0000);
-    cpu.df = 1;
-    stosw();
-    EXPECT_EQ(RD16(data_lin(0x0000)), 0x0741u);
-    EXPECT_EQ(static_cast<u16>(DI), 0xFFFE);
     cpu.df = 0;
 }
 

@@ -89,11 +89,11 @@ TEST_F(Console, LineOutputOfAnEmptyStringStillAdvances) {
 TEST_F(Console, LineAdvanceEntry) {
     WR16(kCursor, 3680);
     const u16 sp = SP;
-    push16(0xFFFF);   // return offset
-    push16(0x1234);   // AX
-    push16(0x5678);   // CX
-    push16(0x9ABC);   // DI
-    push16(0x0777);   // ES
+    push16(0xFFFF);  // return offset
+    push16(0x1234);  // AX
+    push16(0x5678);  // CX
+    push16(0x9ABC);  // DI
+    push16(0x0777);  // ES
     ES = kTextSeg;
     rt_run(gm_01_78fd);
     EXPECT_EQ(RD16(kCursor), 3840u);
@@ -177,11 +177,13 @@ TEST_F(Console, NumberFormatter) {
         {32767, 10, 5, "32767", 0, 0, 0},
         {-32767, 10, 6, "-32767", 0, 0, 1},
         {5, 2, 4, " 101", 0, 0, 0},
-        {12345, 10, 3, "345", 0, 12, 0},         // too many digits: the lowest ones, the rest in AX
-        {-1234, 10, 3, ".34", 1, 12, 1},         // and no sign
-        {7, 10, 0, "", 0, 7, 0},                 // no place at all: nothing written
+        // too many digits: the lowest ones, no sign, the rest in AX
+        {12345, 10, 3, "345", 0, 12, 0},
+        {-1234, 10, 3, ".34", 1, 12, 1},
+        // no place for a digit: nothing written, the whole magnitude in AX
+        {7, 10, 0, "", 0, 7, 0},
         {-7, 10, 0, "", 0, 7, 1},
-        {-5, 10, 1, ".", 1, 5, 1},               // the only place is the sign's: nothing written
+        {-5, 10, 1, ".", 1, 5, 1},
         {-12, 10, 1, ".", 1, 12, 1},
     };
     constexpr u16 kField = 0x2008;

@@ -162,9 +162,7 @@ TEST_F(Joystick, LinkReachedByAFarJumpFromTheHandlerInFront) {
 // With no stick behind the game port every sample is a time-out and reads as centre, with the
 // thresholds of a default configuration (all 0) as with calibrated ones.
 TEST_F(Joystick, NoStickNeverSteers) {
-    const struct {
-        s16 xl, xh, yl, yh;
-    } cases[] = {{0, 0, 0, 0}, {100, 200, 110, 210}, {-50, 50, -60, 60}};
+    const struct { s16 xl, xh, yl, yh; } cases[] = {{0, 0, 0, 0}, {100, 200, 110, 210}, {-50, 50, -60, 60}};
     call(gm_01_8c26);
     dos_clock_hook = moving_clock;
     WR8(kInputDevice, 2);
@@ -273,10 +271,14 @@ TEST_F(Joystick, ReadingDirections) {
         s16 xl, xh, yl, yh, x, y;
         s16 cx, dx;
     } cases[] = {
-        {100, 200, 110, 210, 150, 150, 0, 0},      {100, 200, 110, 210, 100, 210, 0, 0},  // equal: centre
-        {100, 200, 110, 210, 99, 109, -1, -1},     {100, 200, 110, 210, 201, 211, 1, 1},
-        {100, 200, 110, 210, -30000, 30000, -1, 1}, {0, 0, 0, 0, 0, 1, 0, 1},
-        {200, 100, 200, 100, 150, 250, -1, 1},     // low above high: no centre at all
+        {100, 200, 110, 210, 150, 150, 0, 0},
+        {100, 200, 110, 210, 100, 210, 0, 0},  // equal to a threshold: centre
+        {100, 200, 110, 210, 99, 109, -1, -1},
+        {100, 200, 110, 210, 201, 211, 1, 1},
+        {100, 200, 110, 210, -30000, 30000, -1, 1},
+        {0, 0, 0, 0, 0, 1, 0, 1},
+        // low above high: no centre at all
+        {200, 100, 200, 100, 150, 250, -1, 1},
         {200, 100, 200, 100, 200, 199, 1, -1},
     };
     for (const auto& c : cases) {
@@ -334,9 +336,9 @@ TEST_F(Joystick, ReadingEntriesBelowTheLowThresholds) {
 }
 
 TEST_F(Joystick, EveryEntryIsInTheTable) {
-    for (u16 off : {0x69BE, 0x69C5, 0x69C7, 0x69CD, 0x69E2, 0x69E4, 0x69E8, 0x69EA, 0x69F0, 0x69F2, 0x69FF,
-                    0x6A01, 0x6A05, 0x6A07, 0x6A0D, 0x6A0F, 0x6A1B, 0x6A1D, 0x6A4B, 0x8C26, 0x8C44, 0x8C51,
-                    0x8C86, 0x8C98, 0x8CB4, 0x8CCD})
+    for (u16 off :
+         {0x69BE, 0x69C5, 0x69C7, 0x69CD, 0x69E2, 0x69E4, 0x69E8, 0x69EA, 0x69F0, 0x69F2, 0x69FF, 0x6A01, 0x6A05,
+          0x6A07, 0x6A0D, 0x6A0F, 0x6A1B, 0x6A1D, 0x6A4B, 0x8C26, 0x8C44, 0x8C51, 0x8C86, 0x8C98, 0x8CB4, 0x8CCD})
         EXPECT_NE(find_fn(off), nullptr) << std::hex << off;
 }
 

@@ -103,7 +103,7 @@ struct TypeCase {
     const char* what;
     std::vector<std::pair<int, int>> keys;  // host scan code, down
     u8 last;
-    std::vector<std::pair<int, u8>> down;   // every entry that changed, with its value
+    std::vector<std::pair<int, u8>> down;  // every entry that changed, with its value
 };
 
 TEST_F(Keyboard, QueuedKeysThroughDelivery) {

@@ -60,9 +60,7 @@ TEST_F(Random, StepsFromAllZero) {
 
 TEST_F(Random, StepsFromTheGameImageValues) {
     set_state(kImageStart);
-    const struct {
-        u16 result, w1;
-    } draws[] = {{25, 0x1211}, {84, 0x1314}, {37, 0x0345}};
+    const struct { u16 result, w1; } draws[] = {{25, 0x1211}, {84, 0x1314}, {37, 0x0345}};
     for (const auto& d : draws) {
         EXPECT_EQ(draw(100), d.result);
         EXPECT_EQ(state()[1], d.w1);
