@@ -3,14 +3,21 @@
 // timer tick, inside the interrupt).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "dosrt.h"
 #include "gm.h"
+#include "host.h"
 
 namespace {
 
 using namespace gm;
 
 void start() {
+    // The link's first fire of the game port is logged once: keep the log out of the way.
+    const std::string tmp = std::filesystem::temp_directory_path().string();
+    std::snprintf(host_dir, sizeof host_dir, "%s", tmp.c_str());
     dos_machine_init(nullptr, 0, 0x1010, 0, 0x1F31, 0x0400);
     next_frame = next_timer = 1e18;
     rt_load_seg(SR_DS, 0x1F41);
