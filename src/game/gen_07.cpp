@@ -52,7 +52,8 @@ void gm_01_788e() {
 // with the line cursor `console_cursor` (CS:78E6), a byte offset in the page.
 
 // 1:78EA write the string at DS:SI as the next console line (attribute 7), then advance the
-// cursor and blank the new line. No game code calls it; its second half is an entry.
+// cursor and blank the new line. No game code calls it; the head has an entry all the same,
+// beside the second half's, so that a transfer to either runs the routine.
 static void console_line(u16 entry) {
     if (entry == 0x78fd) goto L78fd;
     push16(AX);
