@@ -459,6 +459,21 @@ inline void idiv16(u32 b, u32 at) {
 inline void cbw() { AX = static_cast<u32>(static_cast<s32>(static_cast<s8>(cpu.r[R_AX]))); }
 inline void cwd() { DX = (cpu.r[R_AX] & 0x8000) ? 0xFFFF : 0; }
 
+// ---- exchange and LODSB ----
+
+// XCHG of two registers of one width (AH with AL, BX with DX ...); no flag changes.
+template <class A, class B>
+inline void xchg(const A& a, const B& b) {
+    const u32 t = a;
+    a = static_cast<u32>(b);
+    b = t;
+}
+// LODSB: AL = DS:[SI]; SI steps by one, downward while DF is set.
+inline void lodsb() {
+    AL = RD8(ds(SI));
+    SI = static_cast<u32>(static_cast<u16>(SI)) + (cpu.df ? 0xFFFFu : 1u);
+}
+
 // ---- conditions of the conditional jumps ----
 
 inline bool jb() { return cpu.cf; }
