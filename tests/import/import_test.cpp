@@ -122,9 +122,11 @@ TEST_F(ImportTest, MissingSource) {
 
 TEST_F(ImportTest, MissingVolume) {
     const Game& g = standard_game();
-    for (int k = 1; k <= 3; k++) synth::write(copy_ / ("d" + std::to_string(k) + ".img"), synth::floppy(g.volumes, {k}));
-    EXPECT_EQ(run(copy_ / "d1.img"), 0);
-    EXPECT_TRUE(log_has("import: GLOAM.4 not found in " + copy_.string()));
+    for (int k = 1; k <= 3; k++) synth::write(copy_ / ("disk" + std::to_string(k) + ".img"), synth::floppy(g.volumes, {k}));
+    EXPECT_EQ(run(copy_ / "disk1.img"), 0);
+    std::string line = "import: GLOAM.4 not found in ";
+    line += copy_.string();
+    EXPECT_TRUE(log_has(line));
     EXPECT_EQ(game_file_count(), 0);
     EXPECT_TRUE(strays().empty());
 }
@@ -141,7 +143,7 @@ Bytes archive_with(const std::vector<Bytes>& extra, bool extra_first = false) {
 
 TEST_F(ImportTest, ArchiveCutShort) {
     Bytes blob = archive_with({synth::record("DATA\\LAST.BIN", synth::noise(4, 300), false)});
-    blob.resize(blob.size() - 1);
+    blob.pop_back();
     write_floppies(synth::volumes(blob), copy_);
     EXPECT_EQ(run(copy_), 0);
     EXPECT_TRUE(log_has("import: archive cut short at DATA\\LAST.BIN"));

@@ -77,7 +77,7 @@ inline void put_le32(std::vector<u8>& out, u32 v) {
 inline std::vector<u8> record(std::string_view name, std::span<const u8> data, bool packed_flag) {
     std::vector<u8> r;
     r.push_back(static_cast<u8>((packed_flag ? 0x80 : 0) | (name.size() & 0x7F)));
-    r.insert(r.end(), name.begin(), name.end());
+    for (char c : name) r.push_back(static_cast<u8>(c));
     put_le32(r, static_cast<u32>(data.size()));
     r.insert(r.end(), data.begin(), data.end());
     return r;
