@@ -32,7 +32,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 # run_import CASE SRC WANT_RC: runs brackwold.exe --import SRC in the fresh folder
-# $scratch/CASE/prog; the log, without carriage returns, goes to $scratch/CASE/log.txt.
+# $scratch/CASE/prog; the log, without carriage returns, goes to $scratch/logs/CASE.txt.
 run_import() {
   local case=$1 src=$2 want=$3 rc=0
   local prog=$scratch/$case/prog
@@ -40,9 +40,10 @@ run_import() {
   cp "$exe" "$prog/"
   (cd "$prog" && wine_run ./brackwold.exe --import "$(winpath "$src")" >/dev/null 2>&1) || rc=$?
   [ "$rc" -eq "$want" ] || fail "$case: exit code $rc, not $want"
-  tr -d '\r' <"$prog/brackwold.log" >"$scratch/$case/log.txt" 2>/dev/null || fail "$case: no brackwold.log"
+  mkdir -p "$scratch/logs"
+  tr -d '\r' <"$prog/brackwold.log" >"$scratch/logs/$case.txt" 2>/dev/null || fail "$case: no brackwold.log"
 }
-has() { grep -Fxq -- "$2" "$scratch/$1/log.txt" || fail "$1: no log line '$2' in: $(tr '\n' '|' <"$scratch/$1/log.txt")"; }
+has() { grep -Fxq -- "$2" "$scratch/logs/$1.txt" || fail "$1: no log line '$2' in: $(tr '\n' '|' <"$scratch/logs/$1.txt")"; }
 # Nothing but the program's folder under the case's folder.
 only_prog() {
   local extra
