@@ -36,22 +36,32 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // CRC-16 and the small byte routines
 
-constexpr std::array<u16, 256> make_crc_table() {
-    std::array<u16, 256> t{};
+// crc_table[0] is the byte-wise table; crc_table[k] advances a byte k further, so that eight
+// bytes are taken with eight independent lookups (the same CRC, several times faster).
+constexpr std::array<std::array<u16, 256>, 8> make_crc_table() {
+    std::array<std::array<u16, 256>, 8> t{};
     for (u32 i = 0; i < 256; i++) {
         u32 c = i;
         for (int k = 0; k < 8; k++) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
-        t[i] = static_cast<u16>(c);
+        t[0][i] = static_cast<u16>(c);
     }
+    for (int k = 1; k < 8; k++)
+        for (u32 i = 0; i < 256; i++) t[k][i] = static_cast<u16>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
     return t;
 }
-constexpr std::array<u16, 256> crc_table = make_crc_table();
+constexpr std::array<std::array<u16, 256>, 8> crc_table = make_crc_table();
 
-inline u16 crc_step(u16 crc, u8 b) { return static_cast<u16>((crc >> 8) ^ crc_table[(crc ^ b) & 0xFF]); }
+inline u16 crc_step(u16 crc, u8 b) { return static_cast<u16>((crc >> 8) ^ crc_table[0][(crc ^ b) & 0xFF]); }
 
 u16 crc_block(const u8* buf, std::size_t offset, std::size_t size) {
+    const u8* p = buf + offset;
     u16 crc = 0;
-    for (std::size_t i = 0; i < size; i++) crc = crc_step(crc, buf[offset + i]);
+    for (; size >= 8; size -= 8, p += 8) {
+        const u32 lo = (crc ^ p[0]) & 0xFF, hi = ((crc >> 8) ^ p[1]) & 0xFF;
+        crc = static_cast<u16>(crc_table[7][lo] ^ crc_table[6][hi] ^ crc_table[5][p[2]] ^ crc_table[4][p[3]] ^
+                               crc_table[3][p[4]] ^ crc_table[2][p[5]] ^ crc_table[1][p[6]] ^ crc_table[0][p[7]]);
+    }
+    while (size-- > 0) crc = crc_step(crc, *p++);
     return crc;
 }
 
@@ -83,6 +93,14 @@ struct huftable_t {
     u16 bit_depth = 0;  // the code's length; 0: the symbol has no code
 };
 using HufTable = std::array<huftable_t, 16>;
+
+// The decoder's shortcut to a method-1 code: the symbol (+ 1) for each value of the next 9
+// bits, filled only when no code of the table is the start of another (then the first code
+// that matches is the only one); 0 sends the lookup through the table itself.
+constexpr int kFastBits = 9;
+struct FastCodes {
+    std::array<u8, 1 << kFastBits> sym{};
+};
 
 void clear_table(HufTable& t, int count) {
     for (int i = 0; i < count; i++) t[i] = huftable_t{};
@@ -181,6 +199,7 @@ struct vars_t {
     HufTable raw_table{};  // method 1: literal-run lengths
     HufTable pos_table{};  // method 1: match lengths - 2
     HufTable len_table{};  // method 1: match distances - 1
+    FastCodes raw_fast{}, pos_fast{}, len_fast{};  // decoder: shortcuts to the three codes
 
     bool damaged = false;  // decoder: the stream broke one of the limits
     u32 stream_end = 0;    // decoder: offset of the stream's end in input
@@ -219,24 +238,29 @@ inline u8 read_source_byte(vars_t& v) {
 
 inline u8 peek_source_byte(const vars_t& v, std::size_t i) { return i < v.stream_end ? v.input[i] : 0; }
 
-// Method 1: count bits from 16-bit words taken from bit 0 up; the first bit read is bit 0.
-u32 input_bits_m1(vars_t& v, int count) {
-    u32 result = 0;
-    int got = 0;
-    while (got < count) {
-        if (v.bit_count == 0) {
-            const u32 lo = read_source_byte(v);
-            const u32 hi = read_source_byte(v);
-            v.bit_buffer = lo | hi << 8;
-            v.bit_count = 16;
-        }
-        const int take = std::min<int>(count - got, v.bit_count);
-        result |= (v.bit_buffer & ((1u << take) - 1)) << got;
-        v.bit_buffer >>= take;
-        v.bit_count = static_cast<u16>(v.bit_count - take);
-        got += take;
+// Method 1: count (at most 16) bits from 16-bit words taken from bit 0 up; the first bit read
+// is bit 0. A new word is taken only when the current one has no bits left.
+inline u32 input_bits_m1(vars_t& v, int count) {
+    if (count <= v.bit_count) {
+        const u32 r = v.bit_buffer & ((1u << count) - 1);
+        v.bit_buffer >>= count;
+        v.bit_count = static_cast<u16>(v.bit_count - count);
+        return r;
     }
-    return result;
+    const int got = v.bit_count, need = count - got;
+    u32 r = v.bit_buffer;
+    u32 word;
+    if (v.input_offset + 1 < v.stream_end) {
+        word = v.input[v.input_offset] | v.input[v.input_offset + 1] << 8;
+        v.input_offset += 2;
+    } else {
+        word = read_source_byte(v);
+        word |= read_source_byte(v) << 8;
+    }
+    r |= (word & ((1u << need) - 1)) << got;
+    v.bit_buffer = word >> need;
+    v.bit_count = static_cast<u16>(16 - need);
+    return r;
 }
 
 // Method 2: count bits from bytes taken from bit 7 down; the first bit read is the highest.
@@ -257,29 +281,45 @@ u32 input_bits_m2(vars_t& v, int count) {
 u32 input_bits(vars_t& v, int count) { return v.method == 2 ? input_bits_m2(v, count) : input_bits_m1(v, count); }
 
 // Reads one code description: a 5-bit count N, then min(N, 16) lengths of 4 bits.
-void make_huftable(vars_t& v, HufTable& t, int count) {
+void make_huftable(vars_t& v, HufTable& t, int count, FastCodes& fast) {
     clear_table(t, count);
+    fast.sym.fill(0);
     const int n = static_cast<int>(input_bits_m1(v, 5));
     if (n == 0) return;
     const int k = std::min(n, 16);
     for (int i = 0; i < k; i++) t[i].bit_depth = static_cast<u16>(input_bits_m1(v, 4));
     proc_20(t, count);
+    // Canonical codes whose lengths do not overfill the code space are prefix-free.
+    u32 space = 0;
+    for (int i = 0; i < count; i++)
+        if (t[i].bit_depth) space += 1u << (16 - t[i].bit_depth);
+    if (space > 1u << 16) return;
+    for (int i = 0; i < count; i++) {
+        const int len = t[i].bit_depth;
+        if (len == 0 || len > kFastBits) continue;
+        for (u32 high = 0; high < 1u << (kFastBits - len); high++) fast.sym[t[i].l3 | high << len] = static_cast<u8>(i + 1);
+    }
 }
 
 // One method-1 value: the first symbol whose code equals the next bits (looked at through the
 // current word's remaining bits and the next two stream bytes), then its extra bits.
-u32 decode_table_data(vars_t& v, const HufTable& t) {
-    const u32 ahead = peek_source_byte(v, v.input_offset) | peek_source_byte(v, v.input_offset + 1) << 8;
+u32 decode_table_data(vars_t& v, const HufTable& t, const FastCodes& fast) {
+    const std::size_t at = v.input_offset;
+    const u32 ahead = at + 1 < v.stream_end ? v.input[at] | v.input[at + 1] << 8
+                                            : peek_source_byte(v, at) | peek_source_byte(v, at + 1) << 8;
     const u32 look = v.bit_buffer | ahead << v.bit_count;
-    for (int s = 0; s < 16; s++) {
-        const int len = t[s].bit_depth;
-        if (len == 0 || (look & ((1u << len) - 1)) != t[s].l3) continue;
-        input_bits_m1(v, len);
-        if (s < 2) return static_cast<u32>(s);
-        return (1u << (s - 1)) | input_bits_m1(v, s - 1);
+    int s = fast.sym[look & ((1u << kFastBits) - 1)] - 1;
+    for (int i = 0; s < 0 && i < 16; i++) {
+        const int len = t[i].bit_depth;
+        if (len != 0 && (look & ((1u << len) - 1)) == t[i].l3) s = i;
     }
-    v.damaged = true;  // no code matches: the table or the stream is damaged
-    return 0;
+    if (s < 0) {
+        v.damaged = true;  // no code matches: the table or the stream is damaged
+        return 0;
+    }
+    input_bits_m1(v, t[s].bit_depth);
+    if (s < 2) return static_cast<u32>(s);
+    return (1u << (s - 1)) | input_bits_m1(v, s - 1);
 }
 
 // Appends the literal run of n bytes, each XOR the key's low byte.
@@ -290,10 +330,22 @@ void copy_literals(vars_t& v, u32 n) {
         return;
     }
     const u8 k = static_cast<u8>(v.enc_key);
-    for (u32 i = 0; i < n; i++) out[v.output_offset++] = read_source_byte(v) ^ k;
+    u8* d = out.data() + v.output_offset;
+    v.output_offset += n;
+    if (v.input_offset + n <= v.stream_end) {
+        const u8* src = v.input + v.input_offset;
+        v.input_offset += n;
+        if (k == 0) {
+            std::memcpy(d, src, n);
+        } else {
+            for (u32 i = 0; i < n; i++) d[i] = src[i] ^ k;
+        }
+        return;
+    }
+    for (u32 i = 0; i < n; i++) d[i] = read_source_byte(v) ^ k;
 }
 
-// Copies a match byte by byte, so a length above the distance repeats the last bytes.
+// Copies a match as if byte by byte, so a length above the distance repeats the last bytes.
 void copy_match(vars_t& v, u32 distance, u32 length) {
     std::vector<u8>& out = *v.output;
     if (distance == 0 || distance > v.output_offset || length > v.input_size - v.output_offset) {
@@ -302,30 +354,36 @@ void copy_match(vars_t& v, u32 distance, u32 length) {
     }
     u8* d = out.data() + v.output_offset;
     const u8* s = d - distance;
+    v.output_offset += length;
     if (distance >= length) {
         std::memcpy(d, s, length);
+    } else if (distance == 1) {
+        std::memset(d, s[0], length);
+    } else if (distance >= 8 && v.output_offset + 8 <= v.input_size) {
+        // Eight bytes at a time: each step reads only bytes written before it. The last step
+        // may write up to 7 bytes past the match, inside the output, which later bytes fill.
+        for (u32 i = 0; i < length; i += 8) std::memcpy(d + i, s + i, 8);
     } else {
         for (u32 i = 0; i < length; i++) d[i] = s[i];
     }
-    v.output_offset += length;
 }
 
 int unpack_data_m1(vars_t& v) {
     while (v.processed_size < v.input_size && !v.damaged) {
-        make_huftable(v, v.raw_table, 16);
-        make_huftable(v, v.len_table, 16);
-        make_huftable(v, v.pos_table, 16);
+        make_huftable(v, v.raw_table, 16, v.raw_fast);
+        make_huftable(v, v.len_table, 16, v.len_fast);
+        make_huftable(v, v.pos_table, 16, v.pos_fast);
         const u32 runs = input_bits_m1(v, 16);
         for (u32 r = 0; r < runs && !v.damaged; r++) {
-            const u32 n = decode_table_data(v, v.raw_table);
+            const u32 n = decode_table_data(v, v.raw_table, v.raw_fast);
             v.processed_size += n;
             if (n > 0) {
                 copy_literals(v, n);
                 v.enc_key = ror_w(v.enc_key);
             }
             if (r + 1 == runs) break;
-            const u32 distance = decode_table_data(v, v.len_table) + 1;
-            const u32 length = decode_table_data(v, v.pos_table) + 2;
+            const u32 distance = decode_table_data(v, v.len_table, v.len_fast) + 1;
+            const u32 length = decode_table_data(v, v.pos_table, v.pos_fast) + 2;
             if (v.damaged) break;
             v.processed_size += length;
             copy_match(v, distance, length);

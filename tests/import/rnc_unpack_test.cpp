@@ -270,3 +270,38 @@ TEST(RncUnpack, Method1DamagedStreams) {
 }
 
 }  // namespace
+
+namespace {
+
+// CRC-16/ARC's published check value, and a length that takes both the 8-byte steps and the
+// byte steps.
+TEST(RncUnpack, Crc16IsArc) {
+    const std::string check = "123456789";
+    EXPECT_EQ(rnc_crc16(std::span<const u8>(reinterpret_cast<const u8*>(check.data()), check.size())), 0xBB3D);
+    Bytes d(1000);
+    u16 bytewise = 0;
+    for (std::size_t i = 0; i < d.size(); i++) {
+        d[i] = static_cast<u8>(i * 7 + 3);
+        bytewise ^= d[i];
+        for (int k = 0; k < 8; k++) bytewise = (bytewise & 1) ? (bytewise >> 1) ^ 0xA001 : bytewise >> 1;
+    }
+    EXPECT_EQ(rnc_crc16(d), bytewise);
+}
+
+// Lengths that overfill the code space (only a damaged stream has them) give codes that repeat;
+// the first symbol whose code matches is taken.
+TEST(RncUnpack, Method1OverfullCodeTakesTheFirstMatch) {
+    M1Writer w;
+    w.bits(0, 2);
+    // Symbols 1, 2 and 3 of length 1 get the codes 0, 1 and 0 again.
+    w.bits(4, 5).bits(0, 4).bits(1, 4).bits(1, 4).bits(1, 4);
+    w.bits(0, 5).bits(0, 5).bits(1, 16);
+    w.bits(0, 1);  // code 0: symbol 1 (a run of one literal), not symbol 3 (4 to 7 literals)
+    w.byte('q');
+    const Bytes want = {'q'};
+    Bytes out;
+    EXPECT_EQ(decode(block(1, w.finish(), 1, crc(want)), out), RncCode::ok);
+    EXPECT_EQ(out, want);
+}
+
+}  // namespace
