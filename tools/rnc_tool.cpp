@@ -26,16 +26,17 @@ constexpr std::size_t kNameMax = 255;
 
 // The settings of one command, as the command line gives them.
 struct ToolArgs {
-    char puse_mode = 'p';            // p pack, u unpack, s search, e search and extract
-    u32 dict_size = 0xFFFF;          // packing history; brought into the method's range
+    char puse_mode = 'p';                // p pack, u unpack, s search, e search and extract
+    u32 dict_size = 0xFFFF;              // packing history; brought into the method's range
     std::size_t read_start_offset = 0;   // -i=: where in the input file to start
-    u16 enc_key = 0;                 // -k=
-    int method = 1;                  // -m=
+    u16 enc_key = 0;                     // -k=
+    int method = 1;                      // -m=
     std::size_t write_start_offset = 0;  // -o=: accepted; blocks always start the output
 };
 
 void print_usage() {
-    std::printf("Unpack        : <u> <infile.bin> [outfile.bin] [-i=hex_offset_to_read_from] [-k=hex_key_if_protected]\n");
+    std::printf(
+        "Unpack        : <u> <infile.bin> [outfile.bin] [-i=hex_offset_to_read_from] [-k=hex_key_if_protected]\n");
     std::printf("Search        : <s> <infile.bin>\n");
     std::printf("Seach&Extract : <e> <infile.bin>\n");
     std::printf("Pack          : <p> <infile.bin> [outfile.bin] <-m=1|2> [-k=hex_key_to_protect]\n");

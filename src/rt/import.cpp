@@ -45,10 +45,10 @@ constexpr char kSep = '\\';
 constexpr char kSep = '/';
 #endif
 
-constexpr std::size_t kPathMax = 259;           // the platform's path limit, without the NUL
-constexpr const char* kTempSuffix = "~";        // a file being written stands under name + "~"
-constexpr u64 kMaxSourceFile = 64ull << 20;     // largest image, volume or copied file read
-constexpr int kMinFiles = 101;                  // a complete copy has more than 100 files
+constexpr std::size_t kPathMax = 259;        // the platform's path limit, without the NUL
+constexpr const char* kTempSuffix = "~";     // a file being written stands under name + "~"
+constexpr u64 kMaxSourceFile = 64ull << 20;  // largest image, volume or copied file read
+constexpr int kMinFiles = 101;               // a complete copy has more than 100 files
 constexpr const char* kPatterns[] = {".img", ".ima", ".dsk", ".vfd", ".flp"};
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -188,7 +188,7 @@ bool same_file(const fs::path& a, const fs::path& b) {
 }
 
 // Copies GLOAM.EXE, SETUP.EXE and the files directly in DATA from an installed copy. 1 when
-// more than 100 files were written.
+// more than 100 files were written, GLOAM.EXE among them.
 int copy_installed(const std::string& dir, const std::string& game) {
     const fs::path data_dir = fs::path(join(dir, "DATA"));
     std::vector<fs::path> data_files;
@@ -228,7 +228,8 @@ int copy_installed(const std::string& dir, const std::string& game) {
     for (const fs::path& name : data_files) copy(data_dir / name, fs::path(join(game, "DATA")) / name);
     if (exe && all_written && n + 1 >= kMinFiles) copy(exe_src, start_file(game));
     host_log("import: copied %d files from installed copy %s", n, printable(dir).c_str());
-    return n >= kMinFiles ? 1 : 0;
+    // As for the floppies, success means the next start finds GLOAM.EXE.
+    return n >= kMinFiles && path_exists(start_file(game)) ? 1 : 0;
 }
 
 // The folder of the copy: src itself when it is a folder, else the part of src before its

@@ -148,57 +148,57 @@ constexpr u32 kHashSize = 32768;
 
 struct vars_t {
     // Settings
-    u16 max_matches = 0x1000;    // longest match the packer emits
-    u16 enc_key = 0;             // 0: not keyed; rotated while coding, given back at the end
+    u16 max_matches = 0x1000;      // longest match the packer emits
+    u16 enc_key = 0;               // 0: not keyed; rotated while coding, given back at the end
     u32 pack_block_size = 0x3000;  // input positions per chunk
-    u32 dict_size = 0xFFFF;      // history length; also "none" in the packer's chain tables
+    u32 dict_size = 0xFFFF;        // history length; also "none" in the packer's chain tables
     u32 method = 1;
 
     // Sizes and counters
-    u32 input_size = 0;      // decoder: bytes to produce (the header's unpacked size)
-    u32 file_size = 0;       // bytes available from the block's (or the input's) first byte
-    u32 bytes_left = 0;      // packer: input bytes not yet loaded into the window
-    u32 packed_size = 0;     // stream bytes (decoder: from the header; packer: written so far)
-    u32 processed_size = 0;  // bytes produced (decoder) or taken by the writing pass (packer)
-    u32 v7 = 0;              // packer: input positions covered by the tokens written so far
-    u32 pack_block_pos = 0;  // packer: bytes loaded beyond the current position
-    u16 pack_token = 0;      // packer: the open bit group
-    u16 bit_count = 0;       // bits left in the current group (decoder) or in the open group
-    u16 last_min_offset = 0;  // packer: ring slot of the current position
-    u32 v17 = 0;             // packer: matches, then literal runs of the chunk
+    u32 input_size = 0;            // decoder: bytes to produce (the header's unpacked size)
+    u32 file_size = 0;             // bytes available from the block's (or the input's) first byte
+    u32 bytes_left = 0;            // packer: input bytes not yet loaded into the window
+    u32 packed_size = 0;           // stream bytes (decoder: from the header; packer: written so far)
+    u32 processed_size = 0;        // bytes produced (decoder) or taken by the writing pass (packer)
+    u32 v7 = 0;                    // packer: input positions covered by the tokens written so far
+    u32 pack_block_pos = 0;        // packer: bytes loaded beyond the current position
+    u16 pack_token = 0;            // packer: the open bit group
+    u16 bit_count = 0;             // bits left in the current group (decoder) or in the open group
+    u16 last_min_offset = 0;       // packer: ring slot of the current position
+    u32 v17 = 0;                   // packer: matches, then literal runs of the chunk
     u32 pack_block_left_size = 0;  // packer: what is left of the chunk's quota of positions
-    u16 match_count = 0;     // length of the best match (1: none)
-    u16 match_offset = 0;    // its distance (0: none)
-    u32 v20 = 0, v21 = 0;    // the lightest and the second lightest entry (proc_17)
-    u32 bit_buffer = 0;      // decoder: the bits of the current group not yet read
-    u32 unpacked_size = 0;   // packer: the header's unpacked size
-    u16 unpacked_crc = 0;    // decoder: from the header; packer: CRC of the input taken
-    u16 unpacked_crc_real = 0;  // decoder: CRC of the bytes produced
-    u16 packed_crc = 0;      // decoder: from the header; packer: CRC of the stream written
-    u32 leeway = 0;          // packer: largest processed_size - packed_size at a group's end
+    u16 match_count = 0;           // length of the best match (1: none)
+    u16 match_offset = 0;          // its distance (0: none)
+    u32 v20 = 0, v21 = 0;          // the lightest and the second lightest entry (proc_17)
+    u32 bit_buffer = 0;            // decoder: the bits of the current group not yet read
+    u32 unpacked_size = 0;         // packer: the header's unpacked size
+    u16 unpacked_crc = 0;          // decoder: from the header; packer: CRC of the input taken
+    u16 unpacked_crc_real = 0;     // decoder: CRC of the bytes produced
+    u16 packed_crc = 0;            // decoder: from the header; packer: CRC of the stream written
+    u32 leeway = 0;                // packer: largest processed_size - packed_size at a group's end
     u32 chunks_count = 0;
 
     // Packer: the window and the hash chains (proc_6)
-    std::vector<u8> mem1;    // the window: dict_size bytes of history, then the loaded bytes
+    std::vector<u8> mem1;              // the window: dict_size bytes of history, then the loaded bytes
     std::size_t pack_block_start = 0;  // current position in mem1
     std::size_t pack_block_max = 0;    // the chunk's limit in mem1
     std::size_t pack_block_end = 0;    // end of the loaded bytes
-    std::vector<u16> mem2;   // chain heads (oldest entry) by hash
-    std::vector<u16> mem3;   // chain tails (newest entry) by hash
-    std::vector<u16> mem4;   // per ring slot: the next newer slot of its chain; itself: none
-    std::vector<u16> mem5;   // per ring slot: the run length at that position
+    std::vector<u16> mem2;             // chain heads (oldest entry) by hash
+    std::vector<u16> mem3;             // chain tails (newest entry) by hash
+    std::vector<u16> mem4;             // per ring slot: the next newer slot of its chain; itself: none
+    std::vector<u16> mem5;             // per ring slot: the run length at that position
 
-    const u8* input = nullptr;   // the block (decoder) or the bytes to pack
-    std::size_t input_offset = 0;  // decoder: next stream byte; packer: next input byte
+    const u8* input = nullptr;          // the block (decoder) or the bytes to pack
+    std::size_t input_offset = 0;       // decoder: next stream byte; packer: next input byte
     std::vector<u8>* output = nullptr;  // the unpacked bytes or the block being written
-    std::size_t output_offset = 0;  // decoder: bytes produced
-    std::vector<u16> temp;        // packer: the chunk's token list
-    std::size_t temp_offset = 0;  // packer: read position in the token list
-    std::vector<u8> tmp_crc_data;  // packer: stream bytes held back while a group is open
+    std::size_t output_offset = 0;      // decoder: bytes produced
+    std::vector<u16> temp;              // packer: the chunk's token list
+    std::size_t temp_offset = 0;        // packer: read position in the token list
+    std::vector<u8> tmp_crc_data;       // packer: stream bytes held back while a group is open
 
-    HufTable raw_table{};  // method 1: literal-run lengths
-    HufTable pos_table{};  // method 1: match lengths - 2
-    HufTable len_table{};  // method 1: match distances - 1
+    HufTable raw_table{};                          // method 1: literal-run lengths
+    HufTable pos_table{};                          // method 1: match lengths - 2
+    HufTable len_table{};                          // method 1: match distances - 1
     FastCodes raw_fast{}, pos_fast{}, len_fast{};  // decoder: shortcuts to the three codes
 
     bool damaged = false;  // decoder: the stream broke one of the limits
@@ -297,7 +297,8 @@ void make_huftable(vars_t& v, HufTable& t, int count, FastCodes& fast) {
     for (int i = 0; i < count; i++) {
         const int len = t[i].bit_depth;
         if (len == 0 || len > kFastBits) continue;
-        for (u32 high = 0; high < 1u << (kFastBits - len); high++) fast.sym[t[i].l3 | high << len] = static_cast<u8>(i + 1);
+        for (u32 high = 0; high < 1u << (kFastBits - len); high++)
+            fast.sym[t[i].l3 | high << len] = static_cast<u8>(i + 1);
     }
 }
 
@@ -804,7 +805,7 @@ void proc_6(vars_t& v) {
         v.pack_block_pos = static_cast<u32>(v.pack_block_end - v.pack_block_start);
         std::memmove(v.mem1.data(), v.mem1.data() + v.pack_block_start - dict, dict + v.pack_block_pos);
         if (v.pack_block_max < v.pack_block_end) break;  // the chunk is full
-        if (v.bytes_left == 0) {  // the input is used up: what is left goes as literals
+        if (v.bytes_left == 0) {                         // the input is used up: what is left goes as literals
             n = static_cast<u16>(n + v.pack_block_pos);
             v.pack_block_pos = 0;
             break;

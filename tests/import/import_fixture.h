@@ -47,7 +47,8 @@ protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        std::replace_if(
+            name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
         root_ = fs::temp_directory_path() / ("brak_import_" + name + "_" + std::to_string(std::rand()));
         fs::remove_all(root_);
         prog_ = root_ / "prog";
@@ -96,7 +97,8 @@ protected:
 
     // The four volumes of a game as floppy images in the copy folder, one a disk.
     void write_floppies(const synth::Volumes& v, const fs::path& folder) {
-        for (int k = 1; k <= 4; k++) synth::write(folder / ("disk" + std::to_string(k) + ".img"), synth::floppy(v, {k}));
+        for (int k = 1; k <= 4; k++)
+            synth::write(folder / ("disk" + std::to_string(k) + ".img"), synth::floppy(v, {k}));
     }
 
     // Every file of the game stands in the game folder with its bytes.

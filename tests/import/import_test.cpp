@@ -43,7 +43,8 @@ TEST_F(ImportTest, FourFloppyImages) {
     EXPECT_EQ(run(copy_ / "disk1.img"), 1);
     expect_game(g.files);
     std::vector<std::string> want;
-    for (int k = 1; k <= 4; k++) want.push_back("import: GLOAM." + std::to_string(k) + " from disk" + std::to_string(k) + ".img");
+    for (int k = 1; k <= 4; k++)
+        want.push_back("import: GLOAM." + std::to_string(k) + " from disk" + std::to_string(k) + ".img");
     want.push_back(count_line(106, g.packed, game_text()));
     EXPECT_EQ(log_lines(), want);
     EXPECT_TRUE(strays().empty());
@@ -76,8 +77,9 @@ std::string cut_record(const Bytes& blob, std::size_t total) {
         const std::size_t len = blob[pos] & 0x7F;
         const u32 size = blob[pos + 1 + len] | blob[pos + 2 + len] << 8 | blob[pos + 3 + len] << 16 |
                          static_cast<u32>(blob[pos + 4 + len]) << 24;
-        if (pos + len + 5 + size > total) return std::string(blob.begin() + static_cast<long>(pos) + 1,
-                                                             blob.begin() + static_cast<long>(pos + 1 + len));
+        if (pos + len + 5 + size > total)
+            return std::string(blob.begin() + static_cast<long>(pos) + 1,
+                               blob.begin() + static_cast<long>(pos + 1 + len));
         pos += len + 5 + size;
     }
 }
@@ -109,9 +111,9 @@ TEST_F(ImportTest, WhichSourceSuppliesAVolume) {
     set_program_folder(prog_);
     EXPECT_EQ(run(copy_), 1);
     expect_game(g.files);
-    EXPECT_EQ(log_lines(), std::vector<std::string>({"import: GLOAM.3 from b.img", "import: GLOAM.1 from c.IMG",
-                                                     "import: GLOAM.4 from e.flp",
-                                                     count_line(106, g.packed, game_text())}));
+    EXPECT_EQ(log_lines(),
+              std::vector<std::string>({"import: GLOAM.3 from b.img", "import: GLOAM.1 from c.IMG",
+                                        "import: GLOAM.4 from e.flp", count_line(106, g.packed, game_text())}));
 }
 
 TEST_F(ImportTest, MissingSource) {
@@ -122,7 +124,8 @@ TEST_F(ImportTest, MissingSource) {
 
 TEST_F(ImportTest, MissingVolume) {
     const Game& g = standard_game();
-    for (int k = 1; k <= 3; k++) synth::write(copy_ / ("disk" + std::to_string(k) + ".img"), synth::floppy(g.volumes, {k}));
+    for (int k = 1; k <= 3; k++)
+        synth::write(copy_ / ("disk" + std::to_string(k) + ".img"), synth::floppy(g.volumes, {k}));
     EXPECT_EQ(run(copy_ / "disk1.img"), 0);
     std::string line = "import: GLOAM.4 not found in ";
     line += copy_.string();
@@ -188,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Names, UnsafeName,
                          ::testing::Values("..\\escape.txt", "DATA\\..\\..\\escape.txt", "..", "C:escape.txt",
                                            "C:\\escape.txt", "\\escape.txt", "/tmp/escape.txt", "DATA/escape.txt",
                                            "NUL", "DATA\\con.txt", "COM1", "lpt9.dat", "AUX .X", "DATA\\Conin$",
-                                           "COM\xB9", "GLOAM.EXE.", "GLOAM.EXE ", "DATA\\.\\X", "DATA\\\\X",
-                                           "DATA\\", "", std::string("GLOAM.EXE\0.X", 12), "A:B"));
+                                           "COM\xB9", "GLOAM.EXE.", "GLOAM.EXE ", "DATA\\.\\X", "DATA\\\\X", "DATA\\",
+                                           "", std::string("GLOAM.EXE\0.X", 12), "A:B"));
 
 TEST_F(ImportTest, UnpackFailure) {
     Bytes block = synth::packed(synth::picture(5, 2000), 2);
@@ -205,8 +208,8 @@ TEST_F(ImportTest, PackedFlagOnDataThatIsNoBlock) {
     Bytes rnc17 = {'R', 'N', 'C', 1};
     rnc17.resize(17, 0);
     const Bytes plain = synth::noise(6, 100);
-    write_floppies(synth::volumes(archive_with({synth::record("DATA\\A.BIN", rnc17, true),
-                                                synth::record("DATA\\B.BIN", plain, true)})),
+    write_floppies(synth::volumes(archive_with(
+                       {synth::record("DATA\\A.BIN", rnc17, true), synth::record("DATA\\B.BIN", plain, true)})),
                    copy_);
     EXPECT_EQ(run(copy_), 1);
     EXPECT_EQ(synth::read(game() / "DATA" / "A.BIN"), rnc17);
@@ -278,7 +281,8 @@ TEST_F(ImportTest, FailedWriteLeavesNoStartFile) {
 // A path longer than the platform allows is refused, not cut to another name.
 TEST_F(ImportTest, PathTooLong) {
     const std::string base = root_.string();
-    set_program_folder(root_ / std::string(std::max<std::size_t>(140 - std::min<std::size_t>(base.size(), 120), 10), 'p'));
+    set_program_folder(root_ /
+                       std::string(std::max<std::size_t>(140 - std::min<std::size_t>(base.size(), 120), 10), 'p'));
     const std::string name = "DATA\\" + std::string(118, 'A') + ".BIN";
     write_floppies(synth::volumes(archive_with({synth::record(name, Bytes{1}, false)})), copy_);
     EXPECT_EQ(run(copy_), 0);
@@ -300,7 +304,8 @@ TEST_F(ImportTest, InstalledCopy) {
         expect_game(g.files);
         EXPECT_FALSE(fs::exists(game() / "DATA" / "SUB"));
         EXPECT_FALSE(fs::exists(game() / "README.TXT"));
-        EXPECT_EQ(log_lines(), std::vector<std::string>{"import: copied 106 files from installed copy " + inst.string()});
+        EXPECT_EQ(log_lines(),
+                  std::vector<std::string>{"import: copied 106 files from installed copy " + inst.string()});
     }
     EXPECT_TRUE(strays().empty());
 }
@@ -309,9 +314,18 @@ TEST_F(ImportTest, SmallInstalledCopy) {
     const auto files = synth::game_files(60, 5, 500);
     synth::write_installed(copy_ / "GLOAM", files);
     EXPECT_EQ(run(copy_ / "GLOAM" / "SETUP.EXE"), 0);
-    EXPECT_EQ(log_lines(), std::vector<std::string>{"import: copied 59 files from installed copy " +
-                                                    (copy_ / "GLOAM").string()});
+    EXPECT_EQ(log_lines(),
+              std::vector<std::string>{"import: copied 59 files from installed copy " + (copy_ / "GLOAM").string()});
     EXPECT_FALSE(fs::exists(game() / "GLOAM.EXE"));
+}
+
+TEST_F(ImportTest, InstalledCopyWithoutGloamExe) {
+    const Game& g = standard_game();
+    synth::write_installed(copy_ / "GLOAM", g.files);
+    fs::remove(copy_ / "GLOAM" / "GLOAM.EXE");
+    synth::write(copy_ / "GLOAM" / "DATA" / "EXTRA.BIN", Bytes{1});
+    EXPECT_EQ(run(copy_ / "GLOAM"), 0);
+    EXPECT_TRUE(log_has("import: copied 106 files from installed copy " + (copy_ / "GLOAM").string()));
 }
 
 // Importing the game folder onto itself changes nothing and loses nothing.

@@ -30,7 +30,8 @@ void mutate(Bytes& b, Rng& r, std::size_t from, std::size_t to) {
 TEST(Mutation, RncUnpack) {
     std::vector<Bytes> valid;
     for (int method : {1, 2}) {
-        for (const Bytes& d : {synth::picture(1, 3000), synth::noise(2, 400), Bytes(2000, 0), synth::picture(3, 13000)}) {
+        for (const Bytes& d :
+             {synth::picture(1, 3000), synth::noise(2, 400), Bytes(2000, 0), synth::picture(3, 13000)}) {
             RncPackOptions o;
             o.method = method;
             Bytes b;

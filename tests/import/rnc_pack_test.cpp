@@ -201,18 +201,15 @@ TEST(RncPack, Method2LiteralRunsAndTheirKey) {
         std::vector<u32> items;  // 1: a single literal, else a run item of that length
     };
     const Case cases[] = {
-        {11, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {12, {12}},
-        {13, {1, 12}},
-        {75, {1, 1, 1, 72}},
+        {11, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}, {12, {12}}, {13, {1, 12}}, {75, {1, 1, 1, 72}},
         {150, {1, 1, 72, 72, 1, 1, 1, 1}},
     };
     const u16 key = 0xC35A;
     for (const Case& c : cases) {
         // The run's bytes, then zeros: the first zero is the run's last literal.
         const std::size_t n = c.run - 1;
-        const Bytes d = planted(
-            n + 60, [&](Bytes& b) { std::fill(b.begin() + static_cast<long>(n), b.end(), 0); }, {{n, n + 60}});
+        const Bytes d =
+            planted(n + 60, [&](Bytes& b) { std::fill(b.begin() + static_cast<long>(n), b.end(), 0); }, {{n, n + 60}});
         const auto items = m2_items(pack(d, 2, key));
         std::size_t pos = 0;
         u16 k = key;
@@ -235,8 +232,8 @@ TEST(RncPack, Method2MatchItems) {
     };
     for (const Case c : {Case{5, 25, 9, 1}, Case{0, 300, 255, 247}, Case{20, 276, 2, -1}}) {
         const std::size_t n = c.to + c.length + 40;
-        const Bytes d = planted(
-            n, [&](Bytes& b) { copy_bytes(b, c.from, c.to, c.length); }, {{c.to, c.to + c.length - 2}});
+        const Bytes d =
+            planted(n, [&](Bytes& b) { copy_bytes(b, c.from, c.to, c.length); }, {{c.to, c.to + c.length - 2}});
         const auto items = m2_items(pack(d, 2));
         int matches = 0;
         for (const Item& it : items) {
@@ -255,13 +252,12 @@ TEST(RncMatchFinder, HundredZeroBytes) {
 }
 
 TEST(RncMatchFinder, EqualCandidatesTakeTheNearest) {
-    const Bytes d = planted(
-        30,
-        [](Bytes& b) {
-            copy_bytes(b, 0, 10, 4);
-            copy_bytes(b, 0, 20, 4);
-        },
-        {{10, 12}, {20, 22}});
+    const Bytes d = planted(30,
+                            [](Bytes& b) {
+                                copy_bytes(b, 0, 10, 4);
+                                copy_bytes(b, 0, 20, 4);
+                            },
+                            {{10, 12}, {20, 22}});
     for (int method : {1, 2}) EXPECT_EQ(tokens(d, method), std::vector<Tokens>{Tokens({10, 2, 9, 6, 2, 9, 6})});
 }
 
@@ -283,14 +279,13 @@ TEST(RncMatchFinder, LongMatchesStopAtTheCap) {
 
 // A two-byte match whose next position starts a six-byte one becomes a literal.
 TEST(RncMatchFinder, LookaheadPrefersTheLongerNextMatch) {
-    const Bytes d = planted(
-        130,
-        [](Bytes& b) {
-            b[31] = b[60];  // X Y at 30, Y A B C D E at 60
-            copy_bytes(b, 60, 101, 6);
-            b[100] = b[30];
-        },
-        {{100, 105}});
+    const Bytes d = planted(130,
+                            [](Bytes& b) {
+                                b[31] = b[60];  // X Y at 30, Y A B C D E at 60
+                                copy_bytes(b, 60, 101, 6);
+                                b[100] = b[30];
+                            },
+                            {{100, 105}});
     for (int method : {1, 2}) EXPECT_EQ(tokens(d, method), std::vector<Tokens>{Tokens({101, 4, 40, 23})});
 }
 

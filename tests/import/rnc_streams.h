@@ -110,11 +110,11 @@ struct M1Writer {
 // One item of a method-2 stream.
 struct Item {
     enum class Kind { single, run, match, end } kind = Kind::single;
-    u32 length = 0;           // run or match length
-    u32 distance = 0;         // match distance
-    int length_byte = -1;     // the stream byte of a match of 9 or more
-    int more = 0;             // end of chunk: the bit after the marker
-    std::vector<u8> bytes;    // literal bytes as they stand in the stream
+    u32 length = 0;         // run or match length
+    u32 distance = 0;       // match distance
+    int length_byte = -1;   // the stream byte of a match of 9 or more
+    int more = 0;           // end of chunk: the bit after the marker
+    std::vector<u8> bytes;  // literal bytes as they stand in the stream
 };
 
 // Reads the items of a method-2 block up to the end-of-chunk marker whose bit is 0.

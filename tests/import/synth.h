@@ -55,7 +55,7 @@ inline std::vector<u8> picture(u32 seed, std::size_t size = 64000) {
         const std::size_t x = i % 320, y = i / 320;
         if (x == 0 && r.below(8) == 0) base = r.byte();
         u8 v = static_cast<u8>(base + (x / 20) + (y / 25) * 3);
-        if ((x / 40 + y / 30) % 3 == 0) v = static_cast<u8>(base ^ 0x20);  // flat areas
+        if ((x / 40 + y / 30) % 3 == 0) v = static_cast<u8>(base ^ 0x20);    // flat areas
         if ((y / 10) % 4 == 1 && ((x + y) & 1)) v = static_cast<u8>(v + 1);  // dithering
         if (r.below(16) == 0) v = r.byte();                                  // noise
         d[i] = v;
@@ -64,9 +64,9 @@ inline std::vector<u8> picture(u32 seed, std::size_t size = 64000) {
 }
 
 struct File {
-    std::string name;    // as in the archive: folders separated by '\'
+    std::string name;  // as in the archive: folders separated by '\'
     std::vector<u8> data;
-    int method = 0;      // 0: stored; 1 or 2: packed with that method
+    int method = 0;  // 0: stored; 1 or 2: packed with that method
 };
 
 inline void put_le32(std::vector<u8>& out, u32 v) {
@@ -95,7 +95,8 @@ inline std::vector<u8> packed(std::span<const u8> data, int method) {
 inline std::vector<u8> archive(const std::vector<File>& files) {
     std::vector<u8> blob = {'G', 'L', 'A', 'R'};
     for (const File& f : files) {
-        const std::vector<u8> r = f.method ? record(f.name, packed(f.data, f.method), true) : record(f.name, f.data, false);
+        const std::vector<u8> r =
+            f.method ? record(f.name, packed(f.data, f.method), true) : record(f.name, f.data, false);
         blob.insert(blob.end(), r.begin(), r.end());
     }
     return blob;
@@ -228,8 +229,7 @@ public:
 
     // Adds a root-directory entry for data stored in the given clusters, in order; returns the
     // clusters used.
-    std::vector<u32> add(std::string_view name, std::span<const u8> data, std::vector<u32> chain = {},
-                         u8 attr = 0x20) {
+    std::vector<u32> add(std::string_view name, std::span<const u8> data, std::vector<u32> chain = {}, u8 attr = 0x20) {
         const std::size_t need = (data.size() + cluster_bytes() - 1) / cluster_bytes();
         while (chain.size() < need) chain.push_back(next_cluster_++);
         chain.resize(need);
@@ -264,7 +264,8 @@ public:
             if (which >= 0 && f != which) continue;
             const std::size_t at = fat_offset(f) + cl * 3 / 2;
             u16 w = static_cast<u16>(img_[at] | img_[at + 1] << 8);
-            w = (cl & 1) ? static_cast<u16>((w & 0x000F) | (value << 4)) : static_cast<u16>((w & 0xF000) | (value & 0xFFF));
+            w = (cl & 1) ? static_cast<u16>((w & 0x000F) | (value << 4))
+                         : static_cast<u16>((w & 0xF000) | (value & 0xFFF));
             img_[at] = static_cast<u8>(w);
             img_[at + 1] = static_cast<u8>(w >> 8);
         }
