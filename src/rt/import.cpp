@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <array>
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -79,6 +81,39 @@ std::string printable(std::string_view s) {
     return out;
 }
 
+// Narrow paths (host_dir, the path the player chose) are in the platform's narrow encoding: on
+// Windows the ANSI code page, as the "A" functions give them. std::filesystem converts them
+// through the C runtime's LC_CTYPE, which is the "C" locale (byte = code point) unless set, so
+// the import runs with LC_CTYPE on the ANSI code page, and both sides name the same folders.
+class NarrowPaths {
+public:
+#ifdef _WIN32
+    NarrowPaths() {
+        const char* cur = std::setlocale(LC_CTYPE, nullptr);
+        saved_ = cur ? cur : "C";
+        std::setlocale(LC_CTYPE, ".ACP");
+    }
+    ~NarrowPaths() { std::setlocale(LC_CTYPE, saved_.c_str()); }
+
+private:
+    std::string saved_;
+#endif
+};
+
+// A path as narrow text, for the log.
+std::string narrow(const fs::path& p) {
+#ifdef _WIN32
+    const std::wstring& w = p.native();
+    std::string out(w.size() * 4 + 1, '\0');
+    const std::size_t n = std::wcstombs(out.data(), w.c_str(), out.size());
+    if (n == static_cast<std::size_t>(-1)) return "?";
+    out.resize(n);
+    return out;
+#else
+    return p.string();
+#endif
+}
+
 bool path_exists(const fs::path& p) {
     std::error_code ec;
     return fs::exists(p, ec);
@@ -105,7 +140,7 @@ bool write_file(const fs::path& path, std::span<const u8> d) {
     fs::path tmp = path;
     tmp += kTempSuffix;
     if (tmp.native().size() > kPathMax) {
-        host_log("import: path too long: %s", printable(path.string()).c_str());
+        host_log("import: path too long: %s", printable(narrow(path)).c_str());
         return false;
     }
     std::error_code ec;
@@ -125,7 +160,7 @@ bool write_file(const fs::path& path, std::span<const u8> d) {
     }
     if (!ok) {
         fs::remove(tmp, ec);
-        host_log("import: cannot write %s", printable(path.string()).c_str());
+        host_log("import: cannot write %s", printable(narrow(path)).c_str());
     }
     return ok;
 }
@@ -258,12 +293,7 @@ std::vector<std::pair<std::string, fs::path>> list_images(const std::string& dir
     if (ec) return found;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
-        std::string name;
-        try {
-            name = it->path().filename().string();
-        } catch (...) {
-            continue;  // a name this program cannot spell is no image of ours
-        }
+        const std::string name = narrow(it->path().filename());
         if (ends_with_text(name, pattern)) found.emplace_back(name, it->path());
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
@@ -400,6 +430,7 @@ int import_copy(const std::string& source) {
 
 int game_import(const char* src) {
     const std::string source = src ? src : "";
+    [[maybe_unused]] const NarrowPaths narrow_paths;
     try {
         return import_copy(source);
     } catch (const std::exception& e) {

@@ -3,6 +3,8 @@
 // game folder or outside it.
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "import_fixture.h"
 #include "rnc_streams.h"
 
@@ -288,6 +290,33 @@ TEST_F(ImportTest, PathTooLong) {
     EXPECT_EQ(run(copy_), 0);
     EXPECT_EQ(log_lines().back().rfind("import: path too long: ", 0), 0u) << log_lines().back();
     EXPECT_FALSE(fs::exists(game() / "GLOAM.EXE"));
+}
+
+// A program folder whose name is not plain ASCII: host_dir holds it in the platform's narrow
+// encoding (on Windows the ANSI code page, here 1252, where byte 0x80 is the euro sign), and the
+// game folder goes inside that folder, not into one of another name.
+TEST_F(ImportTest, ProgramFolderWithANonAsciiName) {
+#ifdef _WIN32
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    const char* acp = std::setlocale(LC_CTYPE, ".ACP");
+    const bool cp1252 = acp && std::string(acp).ends_with(".1252");
+    std::setlocale(LC_CTYPE, saved.c_str());
+    if (!cp1252) GTEST_SKIP() << "needs the ANSI code page 1252";
+    const fs::path prog = root_ / L"prog\u20AC";
+    const std::string narrow = root_.string() + "\\prog\x80";
+#else
+    const fs::path prog = root_ / "prog\xE2\x82\xAC";
+    const std::string narrow = prog.string();
+#endif
+    fs::create_directories(prog);
+    prog_ = prog;
+    std::snprintf(host_dir, sizeof host_dir, "%s", narrow.c_str());
+    host_log_reset();
+    write_floppies(standard_game().volumes, copy_);
+    EXPECT_EQ(run(copy_), 1);
+    expect_game(standard_game().files);
+    EXPECT_TRUE(strays().empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 3);  // prog, copy, prog€
 }
 
 // An installed copy: GLOAM.EXE, SETUP.EXE and the files directly in DATA.
