@@ -323,9 +323,10 @@ void search_images(const std::string& dir, Volumes& part) {
 // One archive record, checked and ready to be written.
 struct Record {
     std::string name;
-    std::span<const u8> data;  // into the archive, or into `unpacked`
-    std::vector<u8> unpacked;
+    std::span<const u8> stored;  // the data as it stands in the archive
+    std::vector<u8> unpacked;    // a packed record's unpacked bytes
     bool was_packed = false;
+    std::span<const u8> bytes() const { return was_packed ? std::span<const u8>(unpacked) : stored; }
 };
 
 u32 le32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
@@ -357,10 +358,9 @@ bool read_records(const std::vector<u8>& blob, std::vector<Record>& records) {
                 host_log("import: unpack failed: %s", printable(r.name).c_str());
                 return false;
             }
-            r.data = r.unpacked;
             r.was_packed = true;
         } else {
-            r.data = std::span<const u8>(data, size);
+            r.stored = std::span<const u8>(data, size);
         }
         records.push_back(std::move(r));
         pos = next;
@@ -390,13 +390,13 @@ int import_archive(const Volumes& part, const std::string& game) {
         const fs::path path(record_path(game, r.name));
         // The player's device choice survives a new import.
         const bool keep = same_text(r.name, "GLOAM.CFG") && path_exists(path);
-        if (!keep && !write_file(path, r.data)) return 0;
+        if (!keep && !write_file(path, r.bytes())) return 0;
         files++;
         if (r.was_packed) unpacked++;
     }
     if (files + static_cast<int>(start_records.size()) >= kMinFiles) {
         for (const Record* r : start_records) {
-            if (!write_file(start_file(game), r->data)) return 0;
+            if (!write_file(start_file(game), r->bytes())) return 0;
             files++;
             if (r->was_packed) unpacked++;
         }
