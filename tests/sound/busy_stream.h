@@ -13,6 +13,9 @@
 
 namespace busy {
 
+// Frames of the WAV recording: about four seconds.
+constexpr int WAV_FRAMES = 280;
+
 struct Rng {
     u32 s;
     int next(int n) {  // 0 to n - 1

@@ -407,4 +407,19 @@ TEST_F(Opl2, StatusResetKeepsRegisterFourAndTheTimers) {
     EXPECT_EQ(opl2_status(), 0);
 }
 
+TEST_F(Opl2, StatusThroughThePorts) {
+    set_time(1.0);
+    rt_out8(0x388, 0x02, 0);
+    rt_out8(0x389, 0xFF, 0);
+    rt_out8(0x388, 0x04, 0);
+    rt_out8(0x389, 0x01, 0);
+    set_time(2.0);
+    EXPECT_EQ(rt_in8(0x388, 0), 0x00u);  // the first read only starts the clock
+    set_time(2.0 + 100e-6);
+    EXPECT_EQ(rt_in8(0x389, 0), 0xC0u);
+    rt_out8(0x388, 0x04, 0);
+    rt_out8(0x389, 0x80, 0);
+    EXPECT_EQ(rt_in8(0x388, 0), 0x00u);
+}
+
 }  // namespace

@@ -1,11 +1,14 @@
-// Test support for the sound devices: a machine with the OPL2 as the program starts it, and helpers that
+// Test support for the sound devices: a machine with the OPL2, the Sound Blaster and the audio
+// output as the program starts them (no audio thread, writes applied at once), and helpers that
 // program the OPL2 the way the game's driver does.
 #pragma once
 
 #include <vector>
 
+#include "audio.h"
 #include "machine.h"
 #include "opl2.h"
+#include "sb.h"
 
 namespace sound {
 
@@ -54,9 +57,13 @@ class Sound : public test::Machine {
 protected:
     void SetUp() override {
         Machine::SetUp();
+        audio_reset();
         opl2_power_on();
+        sb_reset();
     }
     void TearDown() override {
+        audio_reset();
+        sb_reset();
         opl2_power_on();
         Machine::TearDown();
     }
