@@ -459,7 +459,7 @@ inline void idiv16(u32 b, u32 at) {
 inline void cbw() { AX = static_cast<u32>(static_cast<s32>(static_cast<s8>(cpu.r[R_AX]))); }
 inline void cwd() { DX = (cpu.r[R_AX] & 0x8000) ? 0xFFFF : 0; }
 
-// ---- exchange and LODSB ----
+// ---- exchange, LODSB and LODSW, LOOPZ and LOOPNZ ----
 
 // XCHG of two registers of one width (AH with AL, BX with DX ...); no flag changes.
 template <class A, class B>
@@ -472,6 +472,24 @@ inline void xchg(const A& a, const B& b) {
 inline void lodsb() {
     AL = RD8(ds(SI));
     SI = static_cast<u32>(static_cast<u16>(SI)) + (cpu.df ? 0xFFFFu : 1u);
+}
+
+// LODSW: AX = DS:[SI]; SI steps by two, downward while DF is set.
+inline void lodsw() {
+    AX = RD16(ds(SI));
+    SI = static_cast<u32>(static_cast<u16>(SI)) + (cpu.df ? 0xFFFEu : 2u);
+}
+
+// LOOPZ and LOOPNZ: CX steps down by one (no flag changes); true when the instruction jumps
+// back, that is when CX is not 0 and ZF is set (LOOPZ) or clear (LOOPNZ). A counter that starts
+// at 0 thus allows 65536 passes.
+inline bool loopz() {
+    CX -= 1;
+    return CX != 0 && cpu.zf;
+}
+inline bool loopnz() {
+    CX -= 1;
+    return CX != 0 && !cpu.zf;
 }
 
 // ---- conditions of the conditional jumps ----

@@ -208,6 +208,11 @@ void rt_fpu_restore(u32 a);
 // missing code does (src/game/pending.cpp).
 [[noreturn]] void rt_pending(u32 off);
 
+// Paragraphs of the DOS memory block that starts at segment seg, 0 when no block starts there:
+// what a DOS program would read from the block's arena header, for code that checks offsets it
+// takes from a loaded file against the block that holds the file.
+u32 rt_block_paras(u16 seg);
+
 // ---- services that use the register file ----
 
 void irq_poll();
