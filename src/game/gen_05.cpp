@@ -150,7 +150,7 @@ sb_entry:  // DX = the bank's segment, DS:SI at the `SampleEffectEntry`
     if (jbe()) goto sb_done;
 sb_free:
     BH = AL;
-    BL = RD8(ds(SI + 1));  // time constant
+    BL = RD8(ds(SI + 1));      // time constant
     push16(RD16(ds(SI + 2)));  // trim
     AL = RD8(ds(SI + 4));      // sample number
     AH = 0;

@@ -298,12 +298,8 @@ L7ab3:  // the timer is at divisor 0: put the old vector 8 back
     push16(AX);
     push16(DX);
     push16(DS);
-    {
-        const u16 off = static_cast<u16>(RD16(cs(0x7B28)));
-        const u16 seg = static_cast<u16>(RD16(cs(0x7B2A)));
-        DX = off;
-        DS = seg;
-    }
+    DX = RD16(cs(0x7B28));
+    DS = RD16(cs(0x7B2A));
     AX = 0x2508;
     rt_int(0x21, AT(0x7AC0));
     DS = pop16();
@@ -395,12 +391,8 @@ static void mpu_restore_probe_vectors(u32 at) {
     AL = 0x0A;
     BX = 0x7C75;
 next:
-    {
-        const u16 off = static_cast<u16>(RD16(cs(BX + 0x11)));
-        const u16 seg = static_cast<u16>(RD16(cs(BX + 0x13)));
-        DX = off;
-        DS = seg;
-    }
+    DX = RD16(cs(BX + 0x11));
+    DS = RD16(cs(BX + 0x13));
     AH = 0x25;
     rt_int(0x21, at);
     BX += 21;
@@ -554,12 +546,8 @@ wait:
     }
 restore:
     AL = RD8(ds(0x9953));
-    {
-        const u16 off = static_cast<u16>(RD16(cs(0x7DF5)));
-        const u16 seg = static_cast<u16>(RD16(cs(0x7DF7)));
-        DX = off;
-        DS = seg;
-    }
+    DX = RD16(cs(0x7DF5));
+    DS = RD16(cs(0x7DF7));
     AH = 0x25;
     rt_int(0x21, AT(0x7D18));
     DS = pop16();
@@ -792,10 +780,11 @@ static void mpu_message(u16 entry) {
         SI = 0x9961;  // `midi_clock_cue_string`
         call_near(gm_01_7d6a, 0x7E0A);
     }
+    // Down by one; a count that was above 1 ends here.
     WR8(ds(0x9954), dec8(RD8(ds(0x9954))));
-    if (jg()) RET();  // the count was above 1
-L7e13:  // the clock count stepped down from 1 or less
-    SI = 0x9966;  // `midi_clock_end_string`
+    if (jg()) RET();
+L7e13:  // the clock count stepped down from 1 or less: `midi_clock_end_string`, receiving on
+    SI = 0x9966;
     call_near(gm_01_7d6a, 0x7E19);
     WR8(ds(0x9952), 1);
     RET();
@@ -820,8 +809,9 @@ L7e2f:  // AL = F0h + t: the interface asks for the next event of track t
         SI = off;
         DS = seg;
     }
+    // A jump event moves the track; the byte found there is not tested again.
     cmp8(RD8(ds(SI)), 0xFF);
-    if (je()) SI = RD16(ds(SI + 1));  // a jump event; the byte found there is not tested again
+    if (je()) SI = RD16(ds(SI + 1));
     mpu_event_byte(AT(0x7E4E));  // the timing byte
     cmp8(AL, 0xF0);
     if (jae()) goto store;

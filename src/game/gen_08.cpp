@@ -146,12 +146,8 @@ waited:
     push16(DS);
     for (int i = 0; i < 4; ++i) {
         static constexpr u8 kVecs[] = {0x0A, 0x0B, 0x0D, 0x0F};
-        {
-            const u16 off = static_cast<u16>(RD16(cs(0x8248 + 4 * i)));
-            const u16 seg = static_cast<u16>(RD16(cs(0x824A + 4 * i)));
-            DX = off;
-            DS = seg;
-        }
+        DX = RD16(cs(0x8248 + 4 * i));
+        DS = RD16(cs(0x824A + 4 * i));
         AX = 0x2500 | kVecs[i];
         rt_int(0x21, AT(0x81F2 + 0x0C * i));
     }
@@ -237,12 +233,8 @@ void gm_01_82ac() {
     AL = 0xD0;
     call_near(gm_01_839f, 0x82B7);
     AL = RD8(cs(0x8243));
-    {
-        const u16 off = static_cast<u16>(RD16(cs(0x8244)));
-        const u16 seg = static_cast<u16>(RD16(cs(0x8246)));
-        DX = off;
-        DS = seg;
-    }
+    DX = RD16(cs(0x8244));
+    DS = RD16(cs(0x8246));
     AH = 0x25;
     rt_int(0x21, AT(0x82C2));
     DS = pop16();
@@ -672,8 +664,9 @@ static void adlib_step(u16 entry) {
         case 0x8f44: goto L8f44;
         default: break;
     }
+    // A stopped channel returns at once (1:8E66).
     cmp16(RD16(cs(DI + 11)), 0xFFFF);
-    if (je()) RET();  // 1:8E66: the channel is stopped
+    if (je()) RET();
 L8e67:  // an active channel: count the note or rest that sounds
     AX = inc16(RD16(cs(DI + 1)));
     cmp16(AX, RD16(cs(DI + 3)));

@@ -59,8 +59,8 @@ static void adlib_key_on(u16 entry) {
         // the carrier's at op + 3, in this order, from these bytes of the record.
         static constexpr struct {
             u8 reg, byte;
-        } kOps[] = {{0x20, 4}, {0x23, 9}, {0x40, 5}, {0x43, 10}, {0x60, 6},
-                    {0x80, 7}, {0x63, 11}, {0x83, 12}, {0xE0, 8}, {0xE3, 13}};
+        } kOps[] = {{0x20, 4}, {0x23, 9},  {0x40, 5},  {0x43, 10}, {0x60, 6},
+                    {0x80, 7}, {0x63, 11}, {0x83, 12}, {0xE0, 8},  {0xE3, 13}};
         for (u16 i = 0; i < 10; ++i) {
             AL = add8(BL, kOps[i].reg);
             AH = RD8(ds(SI + kOps[i].byte));

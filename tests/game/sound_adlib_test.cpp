@@ -107,8 +107,8 @@ TEST_F(Adlib, CalibrationDerivesTheDelays) {
     const struct {
         u16 avg;
         u16 data, index;
-    } cases[] = {{3000, 9, 2}, {2600, 9, 2}, {100, 209, 27}, {82, 254, 32}, {81, 1, 1},
-                 {32, 139, 18}, {1, 65, 9},  {0, 65, 9},    {4100, 81, 11}, {4096, 65, 9}};
+    } cases[] = {{3000, 9, 2},  {2600, 9, 2}, {100, 209, 27}, {82, 254, 32},  {81, 1, 1},
+                 {32, 139, 18}, {1, 65, 9},   {0, 65, 9},     {4100, 81, 11}, {4096, 65, 9}};
     for (const auto& c : cases) {
         fresh();
         g_timings = Timings{c.avg, 0};
@@ -199,10 +199,9 @@ TEST_F(Adlib, KeyOnAndKeyOff) {
     set_cw(kIndexDelay, 1);
     set_cw(kDataDelay, 1);
     put_data(0x4000, {0x81, 0x0D, 0, 0, 0x21, 0x10, 0xF2, 0x54, 0x01, 0x31, 0x00, 0xF3, 0x64, 0x02, 0x0E});
-    const std::vector<PortWrite> instrument = {{0x29, 0x21}, {0x2C, 0x31}, {0x49, 0x10}, {0x4C, 0x00},
-                                               {0x69, 0xF2}, {0x89, 0x54}, {0x6C, 0xF3}, {0x8C, 0x64},
-                                               {0xE9, 0x01}, {0xEC, 0x02}, {0xC4, 0x0E}, {0xA4, 0x81},
-                                               {0xB4, 0x2D}};
+    const std::vector<PortWrite> instrument = {{0x29, 0x21}, {0x2C, 0x31}, {0x49, 0x10}, {0x4C, 0x00}, {0x69, 0xF2},
+                                               {0x89, 0x54}, {0x6C, 0xF3}, {0x8C, 0x64}, {0xE9, 0x01}, {0xEC, 0x02},
+                                               {0xC4, 0x0E}, {0xA4, 0x81}, {0xB4, 0x2D}};
     for (fn entry : {gm_01_902e, gm_01_902c}) {
         g_opl.clear();
         BX = 0xFF04;
@@ -324,12 +323,21 @@ TEST_F(Adlib, OrderListsAndPatterns) {
         int ticks;
         std::vector<u32> a0;  // the notes' F-number bytes, one per key on
     } cases[] = {
-        {"FFFE 0102h plays the pattern three times", {0xFFFE, 0x0102, 0xA200, 0xFFFF}, {0x81, 0x30, 0xFF}, 6,
+        {"FFFE 0102h plays the pattern three times",
+         {0xFFFE, 0x0102, 0xA200, 0xFFFF},
+         {0x81, 0x30, 0xFF},
+         6,
          {0x30, 0x30, 0x30}},
         {"the count survives an FFFD jump", {0xFFFE, 0x0001, 0xFFFD, 0xA180}, {0x81, 0x30, 0xFF}, 6, {0x30, 0x30}},
-        {"transpose F4h wraps within the table", {0xA200, 0xFFFF}, {0x81, 0xFD, 0xF4, 0x30, 0x05, 0xFF}, 4,
+        {"transpose F4h wraps within the table",
+         {0xA200, 0xFFFF},
+         {0x81, 0xFD, 0xF4, 0x30, 0x05, 0xFF},
+         4,
          {0x24, 0xF9}},
-        {"length 0 lasts one step like length 1", {0xA200, 0xFFFF}, {0x80, 0x30, 0x31, 0x32, 0xFF}, 5,
+        {"length 0 lasts one step like length 1",
+         {0xA200, 0xFFFF},
+         {0x80, 0x30, 0x31, 0x32, 0xFF},
+         5,
          {0x30, 0x31, 0x32}},
         {"length 3 lasts three steps", {0xA200, 0xFFFF}, {0x83, 0x30, 0x31, 0xFF}, 5, {0x30, 0x31}},
         {"a lone FFFF keys nothing", {0xFFFF}, {}, 3, {}},

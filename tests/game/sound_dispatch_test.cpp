@@ -18,8 +18,8 @@ constexpr u16 kMidiValue = 0x92EC;
 
 // A bank of samples: the word table of offsets, then each sample's length word and bytes.
 struct Sample {
-    u16 length;     // the length word
-    u16 bytes;      // bytes actually stored behind it
+    u16 length;       // the length word
+    u16 bytes;        // bytes actually stored behind it
     int offset = -1;  // an offset word of its own instead of the sample's place
 };
 std::vector<u8> bank_bytes(const std::vector<Sample>& samples) {
@@ -100,11 +100,11 @@ protected:
         set_cw(0x7EF2, 0x22C);
         set_cw(0x7EF4, 0x22E);
         sample_entry(0x8FD3 + 5 * 3, 5, 0x83, 0x0010, 1);
-        sample_entry(0x8FD3 + 5 * 6, 1, 0x83, 0x0021, 0);  // trim above the length
-        sample_entry(0x8FD3 + 5 * 7, 1, 0x83, 0x0020, 0);  // trim = length
-        sample_entry(0x8FD3 + 5 * 8, 1, 0x83, 0x0000, 2);  // length 0
-        sample_entry(0x8FD3 + 5 * 9, 1, 0x83, 0x0000, 3);  // offset outside the bank
-        sample_entry(0x8FD3 + 5 * 10, 1, 0x83, 0x0000, 4);  // length beyond the bank
+        sample_entry(0x8FD3 + 5 * 6, 1, 0x83, 0x0021, 0);     // trim above the length
+        sample_entry(0x8FD3 + 5 * 7, 1, 0x83, 0x0020, 0);     // trim = length
+        sample_entry(0x8FD3 + 5 * 8, 1, 0x83, 0x0000, 2);     // length 0
+        sample_entry(0x8FD3 + 5 * 9, 1, 0x83, 0x0000, 3);     // offset outside the bank
+        sample_entry(0x8FD3 + 5 * 10, 1, 0x83, 0x0000, 4);    // length beyond the bank
         sample_entry(0x8FD3 + 5 * 11, 1, 0x83, 0x0000, 200);  // offset word outside the bank
         set_dw(0x901E + 2 * 2, 0x5200);
         sample_entry(0x5200 + 5 * 2, 7, 0xA6, 0x0000, 0);
@@ -174,10 +174,10 @@ TEST_F(Dispatch, OnlyAnObjectOnScreenIsHeard) {
         s16 x, y, w, h;
         bool plays;
     } cases[] = {
-        {319, 100, 1, 1, true},        {320, 100, 1, 1, false},       {-10, 100, 10, 1, false},
-        {-10, 100, 11, 1, true},       {100, 199, 1, 1, true},        {100, 200, 1, 1, false},
-        {100, -10, 1, 10, false},      {100, -10, 1, 11, true},       {300, 100, 0x7FFF, 1, true},
-        {-32768, 100, 32767, 1, false}, {100, 150, 1, 0x7FFF, true},  {100, -32768, 1, -1, false},
+        {319, 100, 1, 1, true},         {320, 100, 1, 1, false},     {-10, 100, 10, 1, false},
+        {-10, 100, 11, 1, true},        {100, 199, 1, 1, true},      {100, 200, 1, 1, false},
+        {100, -10, 1, 10, false},       {100, -10, 1, 11, true},     {300, 100, 0x7FFF, 1, true},
+        {-32768, 100, 32767, 1, false}, {100, 150, 1, 0x7FFF, true}, {100, -32768, 1, -1, false},
     };
     for (const auto& c : cases) {
         again();
@@ -199,8 +199,8 @@ TEST_F(Dispatch, TheDeviceChoosesTheBackEnd) {
     const struct {
         u8 device;
         bool speaker, sb, mpu;
-    } cases[] = {{0, false, false, false}, {1, true, false, false}, {2, false, false, false},
-                 {3, false, true, false},  {4, false, false, true}, {5, false, false, false},
+    } cases[] = {{0, false, false, false},    {1, true, false, false},    {2, false, false, false},
+                 {3, false, true, false},     {4, false, false, true},    {5, false, false, false},
                  {0x80, false, false, false}, {0xFF, false, false, false}};
     for (const auto& c : cases) {
         again();
@@ -224,9 +224,10 @@ TEST_F(Dispatch, SpeakerPriorities) {
     const struct {
         u8 busy, playing, effect;
         u16 plays;  // the `SpeakerEffect` started, 0 none
-    } cases[] = {{0, 200, 5, 0x50C0}, {1, 5, 3, 0},      {1, 4, 3, 0x5000}, {1, 9, 17, 0},
-                 {1, 8, 17, 0x5080},  {0, 0, 15, 0x5040}, {1, 0, 0xFF, 0},   {0, 0, 0xFF, 0},
-                 {0, 0, 4, 0},        {1, 0x7F, 17, 0}};
+        u8 stored;  // `speaker_effect_priority` afterwards
+    } cases[] = {{0, 200, 5, 0x50C0, 0}, {1, 5, 3, 0, 5},       {1, 4, 3, 0x5000, 5}, {1, 9, 17, 0, 9},
+                 {1, 8, 17, 0x5080, 9},  {0, 0, 15, 0x5040, 1}, {1, 0, 0xFF, 0, 0},   {0, 3, 0xFF, 0, 3},
+                 {0, 0, 4, 0, 0},        {1, 0x7F, 17, 0, 0x7F}};
     for (const auto& c : cases) {
         again();
         set_db(kEffectsDevice, 1);
@@ -237,8 +238,7 @@ TEST_F(Dispatch, SpeakerPriorities) {
         if (c.plays) {
             EXPECT_EQ(db(kSpeakerBusy), 1);
         }
-        const u8 stored = c.plays == 0x5000 ? 5 : c.plays == 0x5080 ? 9 : c.plays == 0x5040 ? 1 : c.plays ? 0 : c.playing;
-        EXPECT_EQ(cb(kSpeakerPriority), stored) << int(c.effect);
+        EXPECT_EQ(cb(kSpeakerPriority), c.stored) << int(c.effect);
     }
 }
 

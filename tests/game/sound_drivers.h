@@ -32,7 +32,7 @@ inline std::ostream& operator<<(std::ostream& o, const PortWrite& w) {
 struct Ports {
     std::vector<PortWrite> writes;
     std::function<bool(u32 port, int out, u32* v)> device;  // true: answered
-    std::vector<u32> reads;                                   // every port read, in order
+    std::vector<u32> reads;                                 // every port read, in order
     bool keep_reads = false;
 };
 inline Ports g_ports;

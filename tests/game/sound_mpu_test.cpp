@@ -180,9 +180,7 @@ double raising_clock() {
     return g_clock += 1e-6;
 }
 TEST_F(Mpu, SetUpUnmasksOnlyTheFoundIrq) {
-    const struct {
-        u8 vec, mask;
-    } cases[] = {{0x0A, 0xFB}, {0x0D, 0xDF}, {0x0F, 0x7F}};
+    const struct { u8 vec, mask; } cases[] = {{0x0A, 0xFB}, {0x0D, 0xDF}, {0x0F, 0x7F}};
     for (const auto& c : cases) {
         fresh();
         set_cw(0x7B2C, test::kData);
@@ -321,7 +319,7 @@ TEST_F(Mpu, ClockMessagesStepTheCountdown) {
     const struct {
         u8 count, after;
         bool cue, end;
-    } cases[] = {{18, 17, true, false}, {19, 18, false, false}, {2, 1, false, false},  {1, 0, false, true},
+    } cases[] = {{18, 17, true, false},  {19, 18, false, false},    {2, 1, false, false},      {1, 0, false, true},
                  {0, 0xFF, false, true}, {0x80, 0x7F, false, true}, {0x7F, 0x7E, false, false}};
     for (const auto& c : cases) {
         g_mpu.commands.clear();

@@ -18,8 +18,7 @@ struct Block {
     bool operator==(const Block& o) const { return page == o.page && address == o.address && count == o.count; }
 };
 std::ostream& operator<<(std::ostream& o, const Block& b) {
-    return o << std::hex << "{page " << b.page << ", address " << b.address << ", count " << b.count << "}"
-             << std::dec;
+    return o << std::hex << "{page " << b.page << ", address " << b.address << ", count " << b.count << "}" << std::dec;
 }
 
 class SbDriver : public Drivers {
@@ -138,8 +137,8 @@ TEST_F(SbDriver, NoCardFailsAfterTheSixBases) {
     std::vector<u32> resets;
     for (const auto& w : g_ports.writes)
         if ((w.port & 0x0F) == 6) resets.push_back(w.port);
-    EXPECT_EQ(resets, (std::vector<u32>{0x226, 0x226, 0x236, 0x236, 0x246, 0x246, 0x256, 0x256, 0x266, 0x266,
-                                        0x216, 0x216}));
+    EXPECT_EQ(resets,
+              (std::vector<u32>{0x226, 0x226, 0x236, 0x236, 0x246, 0x246, 0x256, 0x256, 0x266, 0x266, 0x216, 0x216}));
 }
 
 // The machine's card seen at 240h: the resets at 220h and 230h fail, the probe runs on 240h.
@@ -321,8 +320,8 @@ TEST_F(SbDriver, BlocksAreCutAtPageEnds) {
         EXPECT_EQ(blocks()[0], c.blocks[0]) << c.what;
         const u32 first = c.blocks[0].count + 1;
         EXPECT_EQ(RD32(code_lin(kLeftLo)), c.bytes - first) << c.what;
-        EXPECT_EQ(writes_to(0x22C), (std::vector<u32>{0xD0, 0x40, kTimeConstant, 0x14, c.blocks[0].count & 0xFF,
-                                                      c.blocks[0].count >> 8}))
+        EXPECT_EQ(writes_to(0x22C),
+                  (std::vector<u32>{0xD0, 0x40, kTimeConstant, 0x14, c.blocks[0].count & 0xFF, c.blocks[0].count >> 8}))
             << c.what;
         if (c.bytes == 0x25000) {
             EXPECT_EQ(cw(kLeftHi), 2);

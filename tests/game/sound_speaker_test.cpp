@@ -24,7 +24,9 @@ protected:
     void tick() { call(gm_01_7ac6); }
     // The tone the last tick programmed: 0xB6 to 0x43, the divisor to 0x42, gate and data on.
     static std::vector<PortWrite> tone(u16 divisor) {
-        return {{0x43, 0xB6}, {0x42, static_cast<u32>(divisor & 0xFF)}, {0x42, static_cast<u32>(divisor >> 8)},
+        return {{0x43, 0xB6},
+                {0x42, static_cast<u32>(divisor & 0xFF)},
+                {0x42, static_cast<u32>(divisor >> 8)},
                 {0x61, 0x03}};
     }
 };
