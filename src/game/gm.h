@@ -492,6 +492,41 @@ inline u16 pop16() {
 inline void pushf() { push16(flags_word()); }
 inline void popf() { set_flags_word(pop16()); }
 
+// ---- single string instructions (no REP): DS:SI source, ES:DI destination, stepping by the
+// direction flag; no flag changes ----
+
+inline void step_si(u32 n) { SI = static_cast<u32>(static_cast<u16>(SI)) + (cpu.df ? 0u - n : n); }
+inline void step_di(u32 n) { DI = static_cast<u32>(static_cast<u16>(DI)) + (cpu.df ? 0u - n : n); }
+inline u8 lodsb() {
+    AL = RD8(ds(SI));
+    step_si(1);
+    return AL;
+}
+inline u16 lodsw() {
+    AX = RD16(ds(SI));
+    step_si(2);
+    return AX;
+}
+inline void stosb() {
+    WR8(es(DI), AL);
+    step_di(1);
+}
+inline void stosw() {
+    WR16(es(DI), AX);
+    step_di(2);
+}
+// MOVSB with the source segment given by its base (DS, or another segment of an override).
+inline void movsb(u32 srcbase) {
+    WR8(es(DI), RD8(srcbase + static_cast<u16>(SI)));
+    step_si(1);
+    step_di(1);
+}
+// LOOP: CX - 1 without touching the flags; true while the jump is taken (CX not 0).
+inline bool loop() {
+    CX -= 1;
+    return static_cast<u16>(CX) != 0;
+}
+
 // Near call: store the return offset and run the callee to its return.
 inline void call_near(fn f, u16 ret) {
     push16(ret);

@@ -2,4 +2,7 @@
 // transfer to missing code does: its offset goes to misses.txt and the process ends with 3.
 #include "gm.h"
 
-void gm_01_e9d8_orig() { rt_pending(0xe9d8); }
+// The input drivers: the mouse read, the pointer position setter, the joystick read.
+void gm_01_6b41() { rt_pending(0x6b41); }
+void gm_01_6b46() { rt_pending(0x6b46); }
+void gm_01_8c98() { rt_pending(0x8c98); }

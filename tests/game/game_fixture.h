@@ -1,0 +1,80 @@
+// The machine of the game tests: the program block shrunk to the test program (PSP, code, data
+// and stack below segment 0x3000), so that DOS blocks can be allocated behind it, and helpers
+// for bytes, blocks and the registers a routine must keep.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "gm.h"
+#include "machine.h"
+
+namespace test {
+
+// The registers a call must give back.
+struct Regs {
+    std::array<u16, 8> r;
+    u16 ds, es;
+};
+
+class GameMachine : public Machine {
+protected:
+    void SetUp() override {
+        Machine::SetUp();
+        fresh();
+    }
+
+    // A new machine, as the set-up leaves it (for tables of cases).
+    void fresh() {
+        start_machine();
+        use_data_segment();
+        cpu.r[R_AX] = 0x4A00;  // resize the program's block
+        cpu.r[R_BX] = 0x2000;
+        rt_load_seg(SR_ES, kPsp);
+        rt_int(0x21, AT(0));
+        use_data_segment();
+    }
+
+    u16 alloc(u16 paras) {
+        cpu.r[R_AX] = 0x4800;
+        cpu.r[R_BX] = paras;
+        rt_int(0x21, AT(0));
+        EXPECT_EQ(cpu.cf, 0u) << "no block of " << paras << " paragraphs";
+        return static_cast<u16>(cpu.r[R_AX]);
+    }
+
+    static u32 lin(u16 seg, u32 off = 0) { return (static_cast<u32>(seg) << 4) + off; }
+
+    void put(u32 at, const std::vector<u8>& b) {
+        for (size_t i = 0; i < b.size(); ++i) WR8(at + static_cast<u32>(i), b[i]);
+    }
+    std::vector<u8> get(u32 at, size_t n) const {
+        std::vector<u8> v(n);
+        for (size_t i = 0; i < n; ++i) v[i] = static_cast<u8>(RD8(at + static_cast<u32>(i)));
+        return v;
+    }
+    void fill(u32 at, size_t n, u8 v) {
+        for (size_t i = 0; i < n; ++i) WR8(at + static_cast<u32>(i), v);
+    }
+
+    static Regs regs() {
+        Regs s{};
+        for (int i = 0; i < 8; ++i) s.r[static_cast<size_t>(i)] = static_cast<u16>(cpu.r[i]);
+        s.ds = cpu.sreg[SR_DS];
+        s.es = cpu.sreg[SR_ES];
+        return s;
+    }
+    static void set_marker_registers() {
+        const u16 v[8] = {0x1111, 0x2222, 0x3333, 0x4444, 0, 0x6666, 0x7777, 0x8888};
+        for (int i = 0; i < 8; ++i)
+            if (i != R_SP) cpu.r[i] = v[i];
+    }
+};
+
+inline bool same_regs(const Regs& a, const Regs& b, bool with_si = true) {
+    for (int i = 0; i < 8; ++i)
+        if ((with_si || i != R_SI) && a.r[static_cast<size_t>(i)] != b.r[static_cast<size_t>(i)]) return false;
+    return a.ds == b.ds && a.es == b.es;
+}
+
+}  // namespace test
