@@ -11,3 +11,8 @@ int gl_ok();
 void gl_present(const u32* fb, int sw, int sh, int cw, int ch, int x, int y, int w, int h, int filter);
 // When set, the next gl_present writes a grab of its picture to this file and clears it.
 extern const char* gl_grab_path;
+
+// Test seam, read by gl_init: 1 starts the presenter as on a driver without the shader entry
+// points, 2 as on one that has them all but glUniform1f. 0 (the default) uses what the
+// driver offers.
+extern int gl_test_limit;

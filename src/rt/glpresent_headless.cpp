@@ -2,6 +2,7 @@
 #include "glpresent.h"
 
 const char* gl_grab_path = nullptr;
+int gl_test_limit = 0;
 
 int gl_init(void*) { return 0; }
 int gl_ok() { return 0; }

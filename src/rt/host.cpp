@@ -1,24 +1,211 @@
-// Host state shared by the runtime and the frame service run by the poll.
+// The host shell's program start and frame service.
+//
+// Start: the program's folder becomes the working folder, the command line is scanned, the
+// player's game\GLOAM.EXE is found (or built by the importer from the player's copy), its
+// load module is relocated for segment 0x1010, the default GLOAM.CFG is written when there
+// is none, then the window, presenter, HD backgrounds, settings, mouse capture, sound and
+// timer resolution are set up and the machine is entered through dos_run.
+//
+// Frame: the poll runs host_frame once per 1/70.086 s. It pumps the window messages, ends
+// the process once a quit was asked for, converts the displayed page into the 320 x 200
+// picture with the pointer, counts the frame, records sound, fires scripted and random
+// input, writes frame dumps, ends a frame-limited run and presents the picture (or an HD
+// picture composed from it) in the 4:3 area of the window. Everything it uses is a static
+// buffer: nothing is allocated per frame.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "audio.h"
 #include "dosrt.h"
+#include "glpresent.h"
+#include "hd.h"
 #include "host.h"
+#include "host_state.h"
+#include "import.h"
+#include "platform.h"
+#include "pointer.h"
+#include "vga.h"
 
 char host_dir[260] = "";
+HostState host;
+u32 pic[kPicW * kPicH];
+u8 picidx[kPicW * kPicH];
+u32 hdpic[640 * 400];
+
+namespace {
+
+constexpr u16 kLoadSeg = 0x1010;
+constexpr u8 kDefaultConfig[12] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 1, 1};
+
+const char kNeedCopy[] =
+    "Gloam of Brackwold needs your own copy of the DOS game.\n\n"
+    "Pick disk 1 of your 4 floppy disk images (.img) - keep all 4 in the same folder -\n"
+    "or GLOAM.EXE from an installed DOS copy.";
+const char kImportFailed[] =
+    "The game files could not be built from that copy.\nSee brackwold.log for what was missing.";
+
+// The raw file and the relocated load module; img is the machine's image for the whole run.
+u8 exe_file[kExeBuffer];
+u8 img[kExeBuffer];
+
+// The grab's file name as handed to the presenter.
+char gp[300];
+
+std::string game_file(const char* name) { return host_file("game") + host_sep + name; }
+
+// Folder of the program file: its path up to the last separator.
+bool set_host_dir(const char* program_path) {
+    const std::string p = program_path;
+#ifdef _WIN32
+    const size_t cut = p.find_last_of("\\/");
+#else
+    const size_t cut = p.find_last_of('/');
+#endif
+    const std::string dir = cut == std::string::npos ? std::string() : p.substr(0, cut);
+    if (dir.size() >= sizeof host_dir) return false;
+    std::snprintf(host_dir, sizeof host_dir, "%s", dir.c_str());
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::current_path(dir, ec);
+    return true;
+}
+
+// Opens game\GLOAM.EXE, asking for the player's copy and importing it while it is missing.
+// Null when the start is given up.
+std::FILE* open_game() {
+    const std::string exe = game_file("GLOAM.EXE");
+    for (;;) {
+        if (std::FILE* f = std::fopen(exe.c_str(), "rb")) return f;
+        if (host.hidden) {
+            host_log("game\\GLOAM.EXE not found.");  // an unattended run never waits for a person
+            return nullptr;
+        }
+        if (!platform_message(kNeedCopy, MessageKind::OkCancel)) return nullptr;
+        const std::string copy = platform_pick_copy();
+        if (copy.empty()) return nullptr;
+        if (!game_import(copy.c_str())) platform_message(kImportFailed, MessageKind::Error);
+    }
+}
+
+void write_default_config() {
+    const std::string cfg = game_file("GLOAM.CFG");
+    std::error_code ec;
+    if (std::filesystem::exists(cfg, ec)) return;  // an existing file is the game's
+    if (std::FILE* f = std::fopen(cfg.c_str(), "wb")) {
+        std::fwrite(kDefaultConfig, 1, sizeof kDefaultConfig, f);
+        std::fclose(f);
+    }
+}
+
+void put32_at(std::FILE* f, long off, u32 v) {
+    const u8 b[4] = {static_cast<u8>(v), static_cast<u8>(v >> 8), static_cast<u8>(v >> 16), static_cast<u8>(v >> 24)};
+    std::fseek(f, off, SEEK_SET);
+    std::fwrite(b, 1, 4, f);
+}
+
+void frame_dump() {
+    char name[400];
+    std::snprintf(name, sizeof name, "%s%cf%05d.bmp", host.shot_dir, host_sep, host.frames);
+    save_bmp(name);
+}
+
+}  // namespace
 
 std::string host_file(const char* name) {
-#ifdef _WIN32
-    const char sep = '\\';
-#else
-    const char sep = '/';
-#endif
     std::string p = host_dir;
-    if (!p.empty()) p += sep;
+    if (!p.empty()) p += host_sep;
     p += name;
     return p;
 }
 
-// Interim frame service: ends the process once the game has asked to quit.
+void host_reset() {
+    if (host.wavf) std::fclose(host.wavf);
+    host = HostState{};
+    hd_enabled = 1;
+    gl_grab_path = nullptr;
+}
+
+void wav_frame() {
+    const double v = kSamplesPerFrame + host.wav_acc;
+    const int n = static_cast<int>(v);  // 709 or 710; the fraction carries over
+    host.wav_acc = v - n;
+    audio_capture(host.wavf, n);
+    host.wav_n += n;
+    const u32 bytes = 2u * static_cast<u32>(host.wav_n);
+    put32_at(host.wavf, 4, bytes + 36);
+    put32_at(host.wavf, 40, bytes);
+    std::fseek(host.wavf, 0, SEEK_END);  // a complete WAV file after every frame
+}
+
+int host_main(const char* program_path, int argc, char** argv) {
+    if (!set_host_dir(program_path)) return 1;
+
+    const OptionScan scan = parse_options(argc, argv);
+    if (scan.import) return game_import(scan.import_path.c_str()) ? 0 : 1;
+
+    platform_quiet_errors();
+
+    std::FILE* f = open_game();
+    if (!f) return 1;
+    std::memset(exe_file, 0, sizeof exe_file);  // a short file reads as zeros past its end
+    std::fread(exe_file, 1, sizeof exe_file, f);
+    std::fclose(f);
+    std::memset(img, 0, sizeof img);
+    ExeLayout exe;
+    if (!load_exe(exe_file, img, kLoadSeg, exe)) return 1;
+    write_default_config();
+
+    host.hwnd = platform_create_window(!host.hidden);
+    gl_init(host.hwnd);
+    hd_init();
+    settings_read_at_start();
+    if (!host.hidden && platform_window_in_front()) {
+        host.captured = 1;
+        capture(1);
+    }
+    audio_init(host.hidden);  // a hidden run is silent
+    platform_timer_resolution();
+    dos_run(img, exe.module_size, kLoadSeg, exe.cs, exe.ip, exe.ss, exe.sp, exe.minalloc);
+    return 0;
+}
+
 void host_frame() {
+    platform_pump();
     if (dos_quit) rt_exit(0);
+
+    vga_frame(pic);
+    pointer_draw(pic, 1, vga_get_start(), vga_dac());
+    if (std::getenv("BRAK_MESHTEST")) draw_overlay(pic);
+    host.frames += 1;
+
+    if (host.wavf) wav_frame();
+    random_play();
+    scripted_events();
+    if (host.shot_every && host.frames % host.shot_every == 0) frame_dump();
+
+    if (host.max_frames && host.frames >= host.max_frames) {
+        if (const char* pal = std::getenv("BRAK_PAL")) vga_dump_pal(pal);
+        host_log("test run done: %d frames", host.frames);
+        rt_exit(0);  // the last frame is not presented
+    }
+
+    if (host.grab_filter >= 0) host.filter = host.grab_filter;
+    if (host.grab_at && host.grab_at == host.frames) {
+        std::snprintf(gp, sizeof gp, "%s", host.grab_file);
+        gl_grab_path = gp;
+    }
+    if (!gl_ok()) return;
+
+    int cw = 0, ch = 0;
+    platform_client_size(&cw, &ch);
+    const Viewport v = place(cw, ch);
+    vga_frame_idx(picidx);
+    host.hd_shown = hd_compose(picidx, vga_dac(), hdpic);
+    if (host.hd_shown) {
+        pointer_draw(hdpic, 2, vga_get_start(), vga_dac());
+        gl_present(hdpic, 640, 400, cw, ch, v.x, v.y, v.w, v.h, host.filter);
+    } else {
+        gl_present(pic, kPicW, kPicH, cw, ch, v.x, v.y, v.w, v.h, host.filter);
+    }
 }

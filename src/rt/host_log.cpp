@@ -1,13 +1,31 @@
-// The runtime's one diagnostic channel: brackwold.log next to the program. The file is
-// created anew by the first line of a run and every line is flushed at once, so the log is
-// complete even when the process ends abruptly right after a line.
+// The runtime's one diagnostic channel, brackwold.log next to the program, and the BMP
+// writer behind the F12 screenshots and the frame dumps of scripted runs.
+//
+// The log is created anew by the first line of a run and every line is flushed at once, so
+// the log is complete even when the process ends abruptly right after a line. save_bmp
+// writes the 320 x 200 picture as an uncompressed 24-bit BMP with a negative height, so
+// its rows run top first as they do in the picture.
 #include <cstdio>
 
 #include "host.h"
+#include "host_state.h"
 
 namespace {
 FILE* g_logf = nullptr;
+
+void put16(u8* p, u32 v) {
+    p[0] = static_cast<u8>(v);
+    p[1] = static_cast<u8>(v >> 8);
 }
+void put32(u8* p, u32 v) {
+    put16(p, v & 0xFFFF);
+    put16(p + 2, v >> 16);
+}
+
+constexpr u32 kBmpHeader = 54;
+constexpr u32 kBmpRow = kPicW * 3;                      // 960 bytes: a multiple of 4, no row filler
+constexpr u32 kBmpSize = kBmpHeader + kBmpRow * kPicH;  // 192054
+}  // namespace
 
 void host_vlog(const char* fmt, va_list ap) {
     if (!g_logf) {
@@ -29,4 +47,29 @@ void host_log(const char* fmt, ...) {
 void host_log_reset() {
     if (g_logf) std::fclose(g_logf);
     g_logf = nullptr;
+}
+
+void save_bmp(const char* path) {
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return;
+    u8 h[kBmpHeader] = {'B', 'M'};
+    put32(h + 2, kBmpSize);
+    put32(h + 10, kBmpHeader);
+    put32(h + 14, 40);  // size of the information header
+    put32(h + 18, kPicW);
+    put32(h + 22, static_cast<u32>(-kPicH));  // negative: top row first
+    put16(h + 26, 1);                         // planes
+    put16(h + 28, 24);                        // bits per pixel; the rest stays 0
+    std::fwrite(h, 1, sizeof h, f);
+    u8 row[kBmpRow];
+    for (int y = 0; y < kPicH; ++y) {
+        const u32* src = pic + y * kPicW;
+        for (int x = 0; x < kPicW; ++x) {
+            row[x * 3 + 0] = static_cast<u8>(src[x]);        // blue
+            row[x * 3 + 1] = static_cast<u8>(src[x] >> 8);   // green
+            row[x * 3 + 2] = static_cast<u8>(src[x] >> 16);  // red
+        }
+        std::fwrite(row, 1, sizeof row, f);
+    }
+    std::fclose(f);
 }

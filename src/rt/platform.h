@@ -1,6 +1,9 @@
 // The thin platform layer: everything that needs the operating system's window, dialog,
-// GL or sound APIs. platform_win32.cpp implements it with Win32; platform_headless.cpp
-// implements the same interface with no window, no GL context and no sound device.
+// cursor, timer or settings APIs. platform_win32.cpp implements it with Win32;
+// platform_headless.cpp implements the same interface with no window and no dialogs (a
+// message box becomes a log line answered with Cancel) and keeps the settings file with the
+// portable reader of host_ini.h. The decisions around these calls are the host shell's
+// (host_state.h).
 #pragma once
 
 #include <string>
@@ -11,3 +14,41 @@ std::string platform_program_path();
 // The host's 8.3 short name of the existing file at path (its last component only), or an
 // empty string when the file has none or the host keeps no short names.
 std::string platform_short_name(const std::string& path);
+
+// Critical-error and fault dialogs off for the whole process.
+void platform_quiet_errors();
+// Asks for 1 ms timer resolution (never given back).
+void platform_timer_resolution();
+
+enum class MessageKind {
+    Error,     // OK button, error icon
+    OkCancel,  // OK and Cancel, information icon
+};
+// A message box captioned "Gloam of Brackwold", without owner. True when OK was chosen.
+bool platform_message(const char* text, MessageKind kind);
+// The open-file dialog for the player's disk 1 image or GLOAM.EXE; empty on Cancel.
+std::string platform_pick_copy();
+
+// Creates the one window (class "brackwold", caption "Gloam of Brackwold", client area
+// 960 x 720), shown when visible; returns its handle, null when none could be made.
+void* platform_create_window(bool visible);
+// Dispatches every waiting message of the thread to the window procedure.
+void platform_pump();
+// Client area of the window (0 x 0 without one).
+void platform_client_size(int* w, int* h);
+// True when the window is the foreground window.
+bool platform_window_in_front();
+// on: clip the cursor to the client area, hide it and put it on the centre; off: free and
+// show it again.
+void platform_capture(bool on);
+// Puts the cursor on the centre of the client area.
+void platform_center_cursor();
+// Borderless on the window's monitor (on) or back to the framed placement saved on the way in.
+void platform_fullscreen(bool on);
+
+// Settings file access (the private-profile functions on Windows). A string value is cut
+// to at most max_len characters.
+std::string platform_ini_string(const std::string& file, const char* section, const char* key, const char* def,
+                                int max_len);
+int platform_ini_int(const std::string& file, const char* section, const char* key, int def);
+void platform_ini_write(const std::string& file, const char* section, const char* key, const char* value);

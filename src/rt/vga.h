@@ -1,14 +1,15 @@
 // The VGA model: planes, latches, sequencer, graphics controller, CRTC, DAC and retrace.
-// The memory accessors of cpu.h hand it every byte of the window 0xA0000..0xAFFFF.
+// The memory accessors of cpu.h hand it every byte of the window 0xA0000..0xAFFFF
+// (vga_rd8 / vga_wr8), the port dispatch every port of 0x3C0..0x3DF.
 #pragma once
 
 #include "cpu.h"
 
 u32 vga_in(u32 port);
 void vga_out(u32 port, u32 v);
-void vga_set_mode(int m);
-void vga_retrace();
-extern int vga_mode;
+void vga_set_mode(int m);        // INT 10h AH=00h with AL & 0x7F
+void vga_retrace();              // once per presented frame: latches the display start
+extern int vga_mode;             // the BIOS video mode last set
 
 // The displayed page as the frame service needs it.
 void vga_frame(u32* out);        // 320 x 200 pixels 0x00RRGGBB, rows top first

@@ -1,0 +1,71 @@
+// Loading the game's DOS executable: the load module that the MZ header describes is copied
+// out of the file buffer and every relocated word gets the load segment added. The header is
+// outside input: a load module, a relocation table or a relocated word that lies outside the
+// buffers refuses the file with a log line, before anything is copied.
+#include <cstring>
+
+#include "host.h"
+#include "host_state.h"
+
+namespace {
+
+// Header fields: little-endian words at these byte offsets.
+constexpr u32 kLastPageBytes = 2;  // bytes used in the last 512-byte page; 0: a full page
+constexpr u32 kPages = 4;          // 512-byte pages of the file
+constexpr u32 kRelocCount = 6;
+constexpr u32 kHeaderParas = 8;  // header size in 16-byte paragraphs
+constexpr u32 kMinExtra = 10;    // minimum extra paragraphs
+constexpr u32 kInitSS = 14;
+constexpr u32 kInitSP = 16;
+constexpr u32 kInitIP = 20;
+constexpr u32 kInitCS = 22;
+constexpr u32 kRelocTable = 24;  // file offset of the relocation table
+
+u32 word(const u8* p, u32 off) { return static_cast<u32>(p[off] | p[off + 1] << 8); }
+
+}  // namespace
+
+bool load_exe(const u8* d, u8* img, u16 load, ExeLayout& out) {
+    const s64 last = word(d, kLastPageBytes) ? word(d, kLastPageBytes) : 512;
+    const s64 start = s64{word(d, kHeaderParas)} * 16;
+    const s64 size = last + (s64{word(d, kPages)} - 1) * 512 - start;
+    if (size < 0 || start + size > kExeBuffer) {
+        host_log(
+            "game\\GLOAM.EXE refused: its header gives a load module of %lld bytes at file offset %lld, "
+            "outside the %u bytes read",
+            static_cast<long long>(size), static_cast<long long>(start), kExeBuffer);
+        return false;
+    }
+    const u32 count = word(d, kRelocCount);
+    const u32 table = word(d, kRelocTable);
+    if (table + 4 * count > kExeBuffer) {
+        host_log(
+            "game\\GLOAM.EXE refused: its relocation table of %u entries at file offset %u lies outside "
+            "the %u bytes read",
+            count, table, kExeBuffer);
+        return false;
+    }
+    for (u32 i = 0; i < count; ++i) {
+        const u32 off = word(d, table + 4 * i), seg = word(d, table + 4 * i + 2);
+        if (seg * 16 + off + 2 > kExeBuffer) {
+            host_log("game\\GLOAM.EXE refused: relocation %u at %04x:%04x lies outside the %u-byte image", i, seg, off,
+                     kExeBuffer);
+            return false;
+        }
+    }
+
+    std::memcpy(img, d + start, static_cast<size_t>(size));
+    for (u32 i = 0; i < count; ++i) {
+        const u32 a = word(d, table + 4 * i + 2) * 16 + word(d, table + 4 * i);
+        const u32 v = (word(img, a) + load) & 0xFFFF;  // wraps at 16 bits; may be unaligned
+        img[a] = static_cast<u8>(v);
+        img[a + 1] = static_cast<u8>(v >> 8);
+    }
+    out.module_size = static_cast<u32>(size);
+    out.cs = static_cast<u16>(word(d, kInitCS));
+    out.ip = static_cast<u16>(word(d, kInitIP));
+    out.ss = static_cast<u16>(word(d, kInitSS));
+    out.sp = static_cast<u16>(word(d, kInitSP));
+    out.minalloc = static_cast<u16>(word(d, kMinExtra));
+    return true;
+}

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The OpenGL presenter on a real context under Wine (Mesa on an Xvfb display of our own):
+# every filter, grabbed and compared with the picture computed on the CPU, into a hidden
+# window (the grab goes through the off-screen target) and a shown one (the back buffer);
+# then the fallback to plain texture filtering on a driver that offers no shaders (Mesa
+# told to report OpenGL 1.4, so the shader entry points are not there), and the crt
+# filter's fallback on a driver without glUniform1f (the presenter's test seam).
+# Pass: gl_present_test.exe exits 0 in all four runs ("all pictures match").
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
+exe="$root/build-win/gl_present_test.exe"
+[ -f "$exe" ] || { echo "missing $exe (build the Windows version first)" >&2; exit 1; }
+source "$root/scripts/wine-env.sh"
+
+run() {
+    echo "--- gl_present_test $*"
+    local out
+    if ! out=$(wine_run "$exe" "$@" 2>&1); then
+        printf '%s\n' "$out"
+        echo "gl_present_test $* failed" >&2
+        exit 1
+    fi
+    printf '%s\n' "$out" | grep -E "FAIL|match" || true
+    printf '%s\n' "$out" | grep -q "all pictures match"
+}
+
+run
+run --shown
+MESA_GL_VERSION_OVERRIDE=1.4 run --expect-fallback
+run --no-uniform1f
+echo "display_gl: presenter checks passed"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# brackwold.exe under Wine with a small DOS executable of our own as game\GLOAM.EXE: the
+# program loads and relocates it, writes the default GLOAM.CFG and the first run's
+# brackwold.ini, and enters the machine at the header's entry, whose game code is not
+# there: the run ends through the missing-code path.
+#
+# Pass condition:
+#   1. hidden run (--hidden 50): exit code 3; brackwold.log has the line
+#      "MISSING CODE: entry to 1010:001a from 1:0000 - added to misses.txt"; misses.txt holds
+#      001a; game\GLOAM.CFG is the 12 bytes 00 x 8, 02 03 01 01; brackwold.ini has
+#      [mouse] speed=1.0 and written=1.
+#   2. visible run (a window under Xvfb, fullscreen from the settings) with the player's own
+#      GLOAM.CFG and settings: exit code 3 with the same log line; GLOAM.CFG unchanged; the
+#      player's [mouse] speed kept; [video] fullscreen=1.
+set -euo pipefail
+root=$1
+exe=$root/build-win/brackwold.exe
+[ -f "$exe" ] || { echo "missing $exe" >&2; exit 1; }
+source "$root/scripts/wine-env.sh"
+start_xvfb
+work=$(mktemp -d)
+trap 'kill $BRAK_XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -f "$work/brackwold.log" ] && sed 's/^/  log: /' "$work/brackwold.log" >&2; exit 1; }
+has_line() { tr -d '\r' <"$1" | grep -Fxq -- "$2"; }
+# The value of key in [section] of an ini file.
+ini_value() {
+  tr -d '\r' <"$1" | awk -v s="[$2]" -v k="$3" '
+    tolower($0) == tolower(s) { in_s = 1; next }
+    /^\[/ { in_s = 0 }
+    in_s { i = index($0, "="); if (i && tolower(substr($0, 1, i - 1)) == tolower(k)) { print substr($0, i + 1); exit } }'
+}
+run() { # run ARGS...: exit code of the program in $work
+  local rc=0
+  (cd "$work" && timeout 120 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
+  echo "$rc"
+}
+
+cp "$exe" "$work/"
+mkdir -p "$work/game"
+# MZ header of 2 paragraphs (one relocation at 0000:0010), 64 bytes of load module.
+{
+  printf 'MZ\x60\x00\x01\x00\x01\x00\x02\x00\x00\x01\xff\xff\x31\x1f\x00\x04'
+  printf '\x00\x00\x1a\x00\x00\x00\x1c\x00\x00\x00\x10\x00\x00\x00'
+  head -c 64 /dev/zero
+} >"$work/game/GLOAM.EXE"
+
+rc=$(run --hidden 50)
+[ "$rc" = 3 ] || fail "hidden run: exit code $rc, expected 3"
+has_line "$work/brackwold.log" "MISSING CODE: entry to 1010:001a from 1:0000 - added to misses.txt" ||
+  fail "hidden run: no missing-code line for the entry"
+has_line "$work/misses.txt" "001a" || fail "misses.txt does not hold 001a"
+[ "$(od -An -tx1 -v "$work/game/GLOAM.CFG" | tr -d ' \n')" = 000000000000000002030101 ] ||
+  fail "GLOAM.CFG is not the default"
+[ "$(ini_value "$work/brackwold.ini" mouse speed)" = 1.0 ] || fail "first run: no [mouse] speed=1.0"
+[ "$(ini_value "$work/brackwold.ini" mouse written)" = 1 ] || fail "first run: no [mouse] written=1"
+
+printf '\x01\x02\x03' >"$work/game/GLOAM.CFG"
+printf '[video]\r\nfullscreen=1\r\n[mouse]\r\nspeed=2.5\r\nwritten=1\r\n' >"$work/brackwold.ini"
+rm -f "$work/brackwold.log"
+rc=$(run)
+[ "$rc" = 3 ] || fail "visible run: exit code $rc, expected 3"
+has_line "$work/brackwold.log" "MISSING CODE: entry to 1010:001a from 1:0000 - added to misses.txt" ||
+  fail "visible run: no missing-code line for the entry"
+[ "$(od -An -tx1 -v "$work/game/GLOAM.CFG" | tr -d ' \n')" = 010203 ] || fail "the player's GLOAM.CFG was changed"
+[ "$(ini_value "$work/brackwold.ini" mouse speed)" = 2.5 ] || fail "the player's mouse speed was changed"
+[ "$(ini_value "$work/brackwold.ini" video fullscreen)" = 1 ] || fail "[video] fullscreen is not 1"
+echo "host_start: passed"

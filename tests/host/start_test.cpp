@@ -1,0 +1,142 @@
+// The program start: finding the game (and what happens when it is missing), --import, the
+// load and relocation into the machine, the default GLOAM.CFG, the settings file of a first
+// and a later run, and the hand-over to the game's entry.
+#include "gm.h"
+#include "host_fixture.h"
+
+using namespace test;
+
+namespace {
+
+// A game entry that only polls: every poll is a frame.
+void polling_entry() {
+    for (;;) {
+        next_frame = 0;
+        POLL();
+    }
+}
+
+CPU g_entry_cpu;
+void returning_entry() { g_entry_cpu = cpu; }
+
+class Start : public Host {
+protected:
+    void SetUp() override {
+        Host::SetUp();
+        polling.add(0x001A, polling_entry).install();
+    }
+    Table polling, other;  // installed tables must outlive the runs
+    void write_game(const Mz& mz) { write_game_file("GLOAM.EXE", mz.bytes()); }
+    Mz small_game() const {
+        Mz mz;
+        mz.module.assign(0x100, 0x90);
+        mz.module[0x40] = 0x00;
+        mz.module[0x41] = 0x10;  // 0x1000 + 0x1010
+        mz.relocs = {{0x0040, 0}};
+        return mz;
+    }
+};
+
+TEST_F(Start, HiddenRunWithoutTheGameEndsWithoutAsking) {
+    const Outcome o = start({"--hidden", "10"});
+    EXPECT_FALSE(o.exited);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(log_lines(), std::vector<std::string>{"game\\GLOAM.EXE not found."});
+    EXPECT_FALSE(std::filesystem::exists(game_dir() / "GLOAM.CFG"));
+}
+
+TEST_F(Start, VisibleRunWithoutTheGameAsksForTheCopy) {
+    // Headless, the question is a log line answered with Cancel.
+    const Outcome o = start({});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(log_lines(), std::vector<std::string>{
+                               "message box: Gloam of Brackwold needs your own copy of the DOS game.  Pick disk 1 "
+                               "of your 4 floppy disk images (.img) - keep all 4 in the same folder - or GLOAM.EXE "
+                               "from an installed DOS copy."});
+}
+
+TEST_F(Start, ImportEndsTheProgram) {
+    write_game(small_game());
+    const std::string wav = (dir() / "w.wav").string();
+    const Outcome o = start({"--wav", wav, "--import", "nothing-here.img", "--hidden", "5"});
+    EXPECT_FALSE(o.exited);
+    EXPECT_EQ(o.code, 1);                                             // the importer found nothing
+    EXPECT_EQ(read_file(wav).size(), 44u);                            // the --wav before it has acted
+    EXPECT_FALSE(std::filesystem::exists(game_dir() / "GLOAM.CFG"));  // the game was not started
+    EXPECT_TRUE(log_has("import: nothing-here.img not found"));
+}
+
+TEST_F(Start, HiddenRunLoadsRunsAndEnds) {
+    write_game(small_game());
+    const Outcome o = start({"--hidden", "10"});
+    EXPECT_TRUE(o.exited);
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(log_lines().back(), "test run done: 10 frames");
+    EXPECT_EQ(host.frames, 10);
+    // The relocated module at 1010:0000.
+    EXPECT_EQ(RD16(0x10100 + 0x40), 0x2010u);
+    EXPECT_EQ(RD8(0x10100 + 0xFF), 0x90u);
+    EXPECT_EQ(cpu.sreg[SR_CS], 0x1010);
+    EXPECT_EQ(std::filesystem::current_path(), dir());
+    EXPECT_EQ(read_file(game_dir() / "GLOAM.CFG"), (std::vector<u8>{0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 1, 1}));
+}
+
+TEST_F(Start, FirstRunWritesTheSettingsAndLaterRunsLeaveThem) {
+    write_game(small_game());
+    ASSERT_EQ(start({"--hidden", "2"}).code, 0);
+    const auto first = read_file(ini());
+    EXPECT_EQ(std::string(first.begin(), first.end()), "[mouse]\r\nspeed=1.0\r\nwritten=1\r\n");
+
+    // A later run writes nothing; the player's GLOAM.CFG of any size stays as it is.
+    write_file(ini(), {'[', 'm', 'o', 'u', 's', 'e', ']', '\n', 'w', 'r', 'i', 't', 't', 'e', 'n', '=', '1', '\n'});
+    write_game_file("GLOAM.CFG", {7, 7, 7});
+    host_reset();
+    host_log_reset();
+    ASSERT_EQ(start({"--hidden", "2"}).code, 0);
+    const auto later = read_file(ini());
+    EXPECT_EQ(std::string(later.begin(), later.end()), "[mouse]\nwritten=1\n");
+    EXPECT_EQ(read_file(game_dir() / "GLOAM.CFG"), (std::vector<u8>{7, 7, 7}));
+}
+
+TEST_F(Start, RefusedExecutableEndsTheStart) {
+    Mz mz = small_game();
+    mz.relocs = {{0x0000, 0x4000}};  // 4000:0000 is far past the image
+    write_game(mz);
+    const Outcome o = start({"--hidden", "10"});
+    EXPECT_FALSE(o.exited);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(log_has("game\\GLOAM.EXE refused: relocation 0 at 4000:0000 lies outside the 200000-byte image"));
+    EXPECT_FALSE(std::filesystem::exists(game_dir() / "GLOAM.CFG"));
+}
+
+TEST_F(Start, EntryWithoutCodeEndsAsMissingCode) {
+    other.install();  // no function for the entry
+    Mz mz = small_game();
+    mz.ip = 0x1234;
+    write_game(mz);
+    const Outcome o = start({"--hidden", "10"});
+    EXPECT_TRUE(o.exited);
+    EXPECT_EQ(o.code, 3);
+    EXPECT_TRUE(log_has("MISSING CODE: entry to 1010:1234 from 1:0000 - added to misses.txt"));
+    EXPECT_EQ(read_file(game_dir() / "GLOAM.CFG").size(), 12u);
+    EXPECT_TRUE(std::filesystem::exists(ini()));
+}
+
+TEST_F(Start, EntryGetsTheHeaderRegistersAndItsReturnEndsTheProgram) {
+    other.add(0x0042, returning_entry).install();
+    Mz mz = small_game();
+    mz.cs = 0x0000;
+    mz.ip = 0x0042;
+    mz.ss = 0x0020;
+    mz.sp = 0x0200;
+    write_game(mz);
+    const Outcome o = start({});
+    EXPECT_FALSE(o.exited);
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(g_entry_cpu.sreg[SR_CS], 0x1010);
+    EXPECT_EQ(g_entry_cpu.sreg[SR_SS], 0x1030);
+    EXPECT_EQ(g_entry_cpu.r[R_SP], 0x0200u);
+    EXPECT_TRUE(log_has("program returned"));
+}
+
+}  // namespace
