@@ -8,6 +8,7 @@
 
 #include "gm.h"
 #include "machine.h"
+#include "vga.h"
 
 namespace test {
 
@@ -70,6 +71,57 @@ protected:
             if (i != R_SP) cpu.r[i] = v[i];
     }
 };
+
+// ---- video memory through the VGA ports, as the game's mode leaves the VGA ----
+
+inline void vga_reg(u32 index_port, u32 i, u32 v) {
+    vga_out(index_port, i);
+    vga_out(index_port + 1, v);
+}
+
+// The game's planar 256-colour mode: chain-4 off, 112-byte rows, write mode 0, map mask 0x0F.
+inline void planar_mode() {
+    vga_set_mode(0x13);
+    vga_reg(0x3C4, 4, 0x06);
+    vga_reg(0x3D4, 0x13, 0x38);
+}
+
+// All four planes of the 64 KB window (plane p, offset o at [p][o]); read mode 0.
+using Planes = std::array<std::vector<u8>, 4>;
+inline Planes read_planes() {
+    Planes pl;
+    vga_out(0x3CE, 4);
+    const u32 saved = vga_in(0x3CF);
+    for (u32 p = 0; p < 4; ++p) {
+        vga_out(0x3CF, p);
+        pl[p].resize(0x10000);
+        for (u32 o = 0; o < 0x10000; ++o) pl[p][o] = static_cast<u8>(vga_rd8(o));
+    }
+    vga_out(0x3CF, saved);
+    return pl;
+}
+// Writes all four planes; leaves the map mask at 0x0F.
+inline void write_planes(const Planes& pl) {
+    for (u32 p = 0; p < 4; ++p) {
+        vga_reg(0x3C4, 2, 1u << p);
+        for (u32 o = 0; o < 0x10000; ++o) vga_wr8(o, pl[p][o]);
+    }
+    vga_reg(0x3C4, 2, 0x0F);
+}
+// A pattern that differs from plane to plane and byte to byte.
+inline Planes pattern_planes(u32 seed = 0) {
+    Planes pl;
+    for (u32 p = 0; p < 4; ++p) {
+        pl[p].resize(0x10000);
+        for (u32 o = 0; o < 0x10000; ++o) pl[p][o] = static_cast<u8>((o * 7 + p * 61 + seed) ^ (o >> 8));
+    }
+    return pl;
+}
+
+// Pixel (x, y) of a planar buffer at window offset `base` with `pitch` pixels a row.
+inline u8& pixel(Planes& pl, u32 base, u32 pitch, int x, int y) {
+    return pl[static_cast<u32>(x) & 3][(base + static_cast<u32>(y) * (pitch / 4) + (static_cast<u32>(x) >> 2)) & 0xFFFF];
+}
 
 inline bool same_regs(const Regs& a, const Regs& b, bool with_si = true) {
     for (int i = 0; i < 8; ++i)
