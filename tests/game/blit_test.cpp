@@ -74,8 +74,8 @@ protected:
             const auto m = std::mismatch(want[p].begin(), want[p].end(), got[p].begin());
             if (m.first != want[p].end()) {
                 const u32 o = static_cast<u32>(m.first - want[p].begin());
-                ADD_FAILURE() << what << ": plane " << p << " offset " << std::hex << o << " is "
-                              << int(got[p][o]) << ", expected " << int(want[p][o]);
+                ADD_FAILURE() << what << ": plane " << p << " offset " << std::hex << o << " is " << int(got[p][o])
+                              << ", expected " << int(want[p][o]);
                 return;
             }
         }
@@ -190,10 +190,10 @@ TEST_F(Blit, LongRunsAndSkipsAcrossTheEdges) {
     // 128 (code 0x80) and of 1 (0xFF).
     Picture wide = make_picture(516, 4, 5, [](int x, int y) {
         const int k = x & 3, j = x >> 2;
-        if (k == 0) return j == 127;            // run 127, skip 1, run 1
-        if (k == 1) return j < 128 && y != 2;   // skip 128, run 1 (row 2: opaque)
-        if (k == 2) return j >= 1 && j < 129;   // run 1, the rest transparent
-        return (j & 1) == 1;                    // runs and skips of 1
+        if (k == 0) return j == 127;           // run 127, skip 1, run 1
+        if (k == 1) return j < 128 && y != 2;  // skip 128, run 1 (row 2: opaque)
+        if (k == 2) return j >= 1 && j < 129;  // run 1, the rest transparent
+        return (j & 1) == 1;                   // runs and skips of 1
     });
     wide[2][1 + 4 * 127] = -1;  // row 2 of stream 1: two runs of at most 127
     struct Case {
@@ -202,11 +202,11 @@ TEST_F(Blit, LongRunsAndSkipsAcrossTheEdges) {
         bool drawn;
         int hi;
     } cases[] = {
-        {0, 0, true, 319},      // right cut
-        {-200, 0, true, 319},   // left cut, ends at 315
-        {-100, 0, true, 415},   // both sides, 96 columns past 319: into the unseen columns
-        {-300, 0, true, 319},   // left cut only
-        {0, 0x80, true, 319},   // mirrored, first columns beyond 319
+        {0, 0, true, 319},        // right cut
+        {-200, 0, true, 319},     // left cut, ends at 315
+        {-100, 0, true, 415},     // both sides, 96 columns past 319: into the unseen columns
+        {-300, 0, true, 319},     // left cut only
+        {0, 0x80, true, 319},     // mirrored, first columns beyond 319
         {-300, 0x80, true, 319},  // mirrored, last columns left of 0
         {-100, 0x80, false, 0},   // mirrored, cut at both sides: nothing can stay in the page
         {-20, 0, false, 0},       // both sides with 176 columns past 319: it would leave its row

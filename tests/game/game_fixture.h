@@ -120,7 +120,8 @@ inline Planes pattern_planes(u32 seed = 0) {
 
 // Pixel (x, y) of a planar buffer at window offset `base` with `pitch` pixels a row.
 inline u8& pixel(Planes& pl, u32 base, u32 pitch, int x, int y) {
-    return pl[static_cast<u32>(x) & 3][(base + static_cast<u32>(y) * (pitch / 4) + (static_cast<u32>(x) >> 2)) & 0xFFFF];
+    return pl[static_cast<u32>(x) & 3]
+             [(base + static_cast<u32>(y) * (pitch / 4) + (static_cast<u32>(x) >> 2)) & 0xFFFF];
 }
 
 inline bool same_regs(const Regs& a, const Regs& b, bool with_si = true) {
