@@ -55,31 +55,7 @@ protected:
         y_after_ = static_cast<s16>(pop16());
     }
 
-    // Where the Sprite format puts the picture's pixels: unmirrored column i on x + i,
-    // mirrored on x + width - 1 - i, inside rows 0 to 199 and columns lo to hi.
-    static void paint(Planes& pl, u32 base, const Picture& pic, int x, int y, bool mirror, int lo = 0, int hi = 319) {
-        const int w = static_cast<int>(pic[0].size());
-        for (int r = 0; r < static_cast<int>(pic.size()); ++r)
-            for (int i = 0; i < w; ++i) {
-                const int v = pic[static_cast<size_t>(r)][static_cast<size_t>(i)];
-                const int px = mirror ? x + w - 1 - i : x + i, py = y + r;
-                if (v < 0 || py < 0 || py > 199 || px < lo || px > hi) continue;
-                pixel(pl, base, 448, px, py) = static_cast<u8>(v);
-            }
-    }
-
-    void expect_planes(const Planes& want, const char* what) {
-        const Planes got = read_planes();
-        for (u32 p = 0; p < 4; ++p) {
-            const auto m = std::mismatch(want[p].begin(), want[p].end(), got[p].begin());
-            if (m.first != want[p].end()) {
-                const u32 o = static_cast<u32>(m.first - want[p].begin());
-                ADD_FAILURE() << what << ": plane " << p << " offset " << std::hex << o << " is " << int(got[p][o])
-                              << ", expected " << int(want[p][o]);
-                return;
-            }
-        }
-    }
+    void expect_planes(const Planes& want, const char* what) { expect_same_planes(want, read_planes(), what); }
 
     std::array<u16, 4> dirty(u16 list, u32 k) const {
         const u32 e = data_lin(list + 2 + 8 * k);

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "gm.h"
 #include "machine.h"
+#include "sprites.h"
 #include "vga.h"
 
 namespace test {
@@ -122,6 +124,31 @@ inline Planes pattern_planes(u32 seed = 0) {
 inline u8& pixel(Planes& pl, u32 base, u32 pitch, int x, int y) {
     return pl[static_cast<u32>(x) & 3]
              [(base + static_cast<u32>(y) * (pitch / 4) + (static_cast<u32>(x) >> 2)) & 0xFFFF];
+}
+
+// Where the Sprite format puts a picture's pixels in a page (448-pixel rows at window offset
+// base): unmirrored column i on x + i, mirrored on x + width - 1 - i, inside rows 0 to 199 and
+// columns lo to hi.
+inline void paint(Planes& pl, u32 base, const Picture& pic, int x, int y, bool mirror, int lo = 0, int hi = 319) {
+    const int w = static_cast<int>(pic[0].size());
+    for (int r = 0; r < static_cast<int>(pic.size()); ++r)
+        for (int i = 0; i < w; ++i) {
+            const int v = pic[static_cast<size_t>(r)][static_cast<size_t>(i)];
+            const int px = mirror ? x + w - 1 - i : x + i, py = y + r;
+            if (v < 0 || py < 0 || py > 199 || px < lo || px > hi) continue;
+            pixel(pl, base, 448, px, py) = static_cast<u8>(v);
+        }
+}
+
+// The first plane byte where two sets of planes differ, as a test failure.
+inline void expect_same_planes(const Planes& want, const Planes& got, const std::string& what) {
+    for (u32 p = 0; p < 4; ++p)
+        for (u32 o = 0; o < 0x10000; ++o)
+            if (want[p][o] != got[p][o]) {
+                ADD_FAILURE() << what << ": plane " << p << " offset 0x" << std::hex << o << " is " << int(got[p][o])
+                              << ", expected " << int(want[p][o]);
+                return;
+            }
 }
 
 inline bool same_regs(const Regs& a, const Regs& b, bool with_si = true) {
