@@ -459,6 +459,16 @@ inline void idiv16(u32 b, u32 at) {
 inline void cbw() { AX = static_cast<u32>(static_cast<s32>(static_cast<s8>(cpu.r[R_AX]))); }
 inline void cwd() { DX = (cpu.r[R_AX] & 0x8000) ? 0xFFFF : 0; }
 
+// ---- exchange ----
+
+// XCHG of two registers of one width (AH with AL, BX with DX ...); no flag changes.
+template <class A, class B>
+inline void xchg(const A& a, const B& b) {
+    const u32 t = a;
+    a = static_cast<u32>(b);
+    b = t;
+}
+
 // ---- conditions of the conditional jumps ----
 
 inline bool jb() { return cpu.cf; }
@@ -493,7 +503,7 @@ inline void pushf() { push16(flags_word()); }
 inline void popf() { set_flags_word(pop16()); }
 
 // ---- single string instructions (no REP): DS:SI source, ES:DI destination, stepping by the
-// direction flag; no flag changes ----
+// direction flag (downward while it is set, wrapping at 64 KB); no flag changes ----
 
 inline void step_si(u32 n) { SI = static_cast<u32>(static_cast<u16>(SI)) + (cpu.df ? 0u - n : n); }
 inline void step_di(u32 n) { DI = static_cast<u32>(static_cast<u16>(DI)) + (cpu.df ? 0u - n : n); }

@@ -1,6 +1,7 @@
-// The game importer: builds the game folder from the player's copy.
+// The game importer: builds the game folder next to the program from the player's copy.
 #pragma once
 
-// src: a floppy disk image, an archive volume GLOAM.1, the GLOAM.EXE of an installed copy,
-// or any file in (or the folder of) the copy. Nonzero when the folder was built.
+// src: a floppy disk image, an archive volume GLOAM.1, the GLOAM.EXE of an installed copy, or
+// any file in (or the folder of) the copy. 1 when the folder was built (more than 100 files
+// written and game\GLOAM.EXE present), else 0; every finding goes to the log as "import: ...".
 int game_import(const char* src);

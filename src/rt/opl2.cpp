@@ -1,5 +1,420 @@
-// Interim OPL2: no timers run and the status is always clear.
+// OPL2 FM synthesiser. The game's AdLib driver writes the chip's registers through ports 0x388
+// and 0x389; the writes land here (through the audio module's queue when the audio thread runs)
+// and change the register file. Each output sample then evaluates all 18 operators (slots) in
+// double precision: an envelope in dB moved one step per sample by millisecond rate tables, a
+// phase accumulator, a sine shaped by the waveform, and a gain of 10^(-dB/20). Two slots make a
+// channel, either added or the first phase-modulating the second; in rhythm mode channels 6 to 8
+// become bass drum, snare, tom-tom, cymbal and hi-hat, with a noise generator for the latter.
+//
+// The model is not cycle-exact. What a slot derives from its registers (phase increment, envelope
+// steps, levels) is worked out once per register write, in exactly the doubles the per-sample
+// formulas would give, so the per-sample work is the envelope step, the phase step, one sine and
+// one power. Sines and powers come from opl2_math.h, which gives the same doubles on every build.
+//
+// The timers and the status byte are read by the game thread (port reads of 0x388/0x389) while
+// the renderer applies the register writes, so they and the timer registers 2 to 4 are atomics.
 #include "opl2.h"
 
-void opl2_advance_timers(double) {}
-int opl2_status() { return 0; }
+#include <atomic>
+
+#include "opl2_math.h"
+
+namespace {
+
+using opl2_math::cos2pi;
+using opl2_math::db_gain;
+using opl2_math::exp2;
+using opl2_math::floor_small;
+using opl2_math::sin2pi;
+
+constexpr double RATE_HZ = OPL2_RATE_HZ;
+
+// Offset of slot s in the per-slot register groups 0x20, 0x40, 0x60, 0x80 and 0xE0.
+constexpr int slot_off[18] = {0, 3, 1, 4, 2, 5, 8, 11, 9, 12, 10, 13, 16, 19, 17, 20, 18, 21};
+// The slot at each offset 0 to 21; -1 for the four offsets that have none.
+constexpr int slot_at[22] = {0, 2, 4, 1, 3, 5, -1, -1, 6, 8, 10, 7, 9, 11, -1, -1, 12, 14, 16, 13, 15, 17};
+
+constexpr double mult_tab[16] = {0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 12, 12, 15, 15};
+// Attack, and decay and release, times in ms by effective rate / 4.
+constexpr double att_ms[16] = {0, 2826, 1413, 706, 353, 176, 88, 44, 22, 11, 5.5, 2.8, 1.4, 0.7, 0.35, 0};
+constexpr double dec_ms[16] = {0, 39280, 19640, 9820, 4910, 2455, 1227, 614, 307, 153, 77, 38, 19, 9.6, 4.8, 2.4};
+// Key scale attenuation in dB at block 7, by F-number bits 6 to 9.
+constexpr double ksl_db[16] = {0, 18, 24, 27.75, 30, 32.25, 33.75, 35.25, 36, 37.5, 38.25, 39, 39.75, 40.5, 41.25, 42};
+constexpr double fb_tab[8] = {0, 1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1, 2};
+
+// The tremolo and vibrato oscillators run at 3.7 Hz and 6.1 Hz.
+constexpr double TREM_STEP = 3.7 / RATE_HZ;
+constexpr double VIB_STEP = 6.1 / RATE_HZ;
+
+enum class Stage : int { Off, Attack, Decay, Sustain, Release };
+
+struct Op {
+    double phase = 0;  // position in the waveform, cycles, 0 <= phase < 1
+    double env = 96;   // envelope attenuation, dB: 0 full level, 96 silent
+    Stage stage = Stage::Off;
+    double out1 = 0, out2 = 0;  // last and second-to-last outputs (the modulator's feedback)
+
+    // From the registers, refreshed by every write that changes them:
+    double inc = 0;             // phase increment per sample before vibrato: f * 2^b * mult / 2^20
+    bool vib = false;           // 0x20 bit 6
+    bool am = false;            // 0x20 bit 7
+    double tl_db = 0;           // 0.75 dB per step of TL
+    double ksl_add = 0;         // key scale attenuation by KSL, F-number and block (0 with KSL 0)
+    double sl = 0;              // sustain level, dB
+    bool attacks = false;       // AR is not 0
+    bool attack_jumps = false;  // the attack time is 0: straight to 0 dB
+    double attack_step = 0;     // dB per sample, scaled by env / 12 + 1
+    bool decays = false;        // DR is not 0
+    double decay_step = 0;
+    bool releases = false;  // RR is not 0
+    double release_step = 0;
+    bool holds = true;  // sustain keeps its level: EGT set or RR 0
+    int wave = 0;       // waveform in use: 0 unless register 0x01 bit 5 enables 0xE0
+};
+
+struct Channel {
+    bool feedback = false;  // 0xC0 bits 1-3 not 0
+    double fb_k = 0;        // feedback factor times 0.5
+    bool additive = false;  // 0xC0 bit 0: the two slots are added
+};
+
+// The renderer's state: everything but the timers.
+struct Chip {
+    u8 reg[256] = {};
+    Op op[18];
+    Channel chan[9];
+    int keyon[9] = {};               // last key-on bit seen in 0xB0 + ch
+    double trem_ph = 0, vib_ph = 0;  // oscillator phases, cycles; reset leaves them
+    u32 noise = 1;                   // the drums' noise generator; reset leaves it
+};
+
+// Shared with the game thread, which reads the status and runs the timers.
+struct Timers {
+    std::atomic<double> t1_left{0}, t2_left{0};  // seconds to overflow, 0 stopped; reset leaves them
+    std::atomic<int> status{0};
+    std::atomic<int> preset1{0}, preset2{0}, control{0};  // registers 2, 3 and 4
+};
+
+Chip chip;
+Timers timers;
+
+int keycode(int ch) {
+    const int b0 = chip.reg[0xB0 + ch];
+    const int block = (b0 >> 2) & 7;
+    const int fbit = (chip.reg[0x08] & 0x40) ? (b0 & 1) : ((b0 >> 1) & 1);  // F-number bit 8 or 9
+    return 2 * block + fbit;
+}
+
+// Envelope time in ms of rate r (1 to 15) with the key code's offset.
+double rate_time(int r, int kc, bool ksr, const double* table) {
+    const int e = 4 * r + (ksr ? kc : kc / 4);
+    const int base = e / 4;
+    const double frac = (e - 4 * base) / 4.0;
+    return base <= 14 ? table[base] / exp2(frac) : table[15] / exp2(frac + base - 15);
+}
+
+// dB per sample that cover 96 dB in t ms.
+double step_of(double t) { return 96 / (t * RATE_HZ / 1000); }
+
+void derive_slot(int s) {
+    Op& o = chip.op[s];
+    const int off = slot_off[s];
+    const int ch = s / 2;
+    const int r20 = chip.reg[0x20 + off], r40 = chip.reg[0x40 + off];
+    const int r60 = chip.reg[0x60 + off], r80 = chip.reg[0x80 + off];
+    const int b0 = chip.reg[0xB0 + ch];
+    const int f = chip.reg[0xA0 + ch] | (b0 & 3) << 8;
+    const int b = (b0 >> 2) & 7;
+    const int kc = keycode(ch);
+    const bool ksr = r20 & 0x10;
+
+    o.inc = f * static_cast<double>(1 << b) * mult_tab[r20 & 15] / 1048576.0;
+    o.vib = r20 & 0x40;
+    o.am = r20 & 0x80;
+    o.tl_db = 0.75 * (r40 & 63);
+    double k = ksl_db[f >> 6] - 6 * (7 - b);
+    if (k < 0) k = 0;
+    switch (r40 >> 6) {
+        case 0: o.ksl_add = 0; break;  // adding +0 leaves the attenuation as it is
+        case 1: o.ksl_add = k / 2; break;
+        case 2: o.ksl_add = k / 4; break;
+        default: o.ksl_add = k; break;
+    }
+    const int slv = r80 >> 4;
+    o.sl = slv == 15 ? 93.0 : 3.0 * slv;
+
+    const int ar = r60 >> 4, dr = r60 & 15, rr = r80 & 15;
+    o.attacks = ar != 0;
+    o.attack_jumps = false;
+    o.attack_step = 0;
+    if (ar) {
+        const double t = rate_time(ar, kc, ksr, att_ms);
+        o.attack_jumps = t == 0;
+        if (t != 0) o.attack_step = step_of(t);
+    }
+    o.decays = dr != 0;
+    o.decay_step = dr ? step_of(rate_time(dr, kc, ksr, dec_ms)) : 0;
+    o.releases = rr != 0;
+    o.release_step = rr ? step_of(rate_time(rr, kc, ksr, dec_ms)) : 0;
+    o.holds = (r20 & 0x20) || rr == 0;
+    o.wave = (chip.reg[0x01] & 0x20) ? chip.reg[0xE0 + off] & 3 : 0;
+}
+
+void derive_channel(int ch) {
+    const int c0 = chip.reg[0xC0 + ch];
+    Channel& c = chip.chan[ch];
+    c.feedback = (c0 >> 1) & 7;
+    c.fb_k = fb_tab[(c0 >> 1) & 7] * 0.5;
+    c.additive = c0 & 1;
+}
+
+void derive_all() {
+    for (int s = 0; s < 18; ++s) derive_slot(s);
+    for (int ch = 0; ch < 9; ++ch) derive_channel(ch);
+}
+
+void key_on(Op& o) {
+    o.stage = Stage::Attack;  // from the current attenuation
+    o.phase = 0;
+}
+
+void key_off(Op& o) {
+    if (o.stage != Stage::Off) o.stage = Stage::Release;
+}
+
+// One sample of one slot: pm is the phase modulation in cycles.
+inline double calc(Op& o, double pm, double trem, double vibmul) {
+    switch (o.stage) {
+        case Stage::Off: return 0;
+        case Stage::Attack:
+            if (o.attacks) {
+                if (o.attack_jumps) {
+                    o.env = 0;
+                    o.stage = Stage::Decay;
+                } else {
+                    o.env -= o.attack_step * (o.env / 12 + 1);
+                    if (o.env <= 0) {
+                        o.env = 0;
+                        o.stage = Stage::Decay;
+                    }
+                }
+            }
+            break;
+        case Stage::Decay:
+            if (o.decays) o.env += o.decay_step;
+            if (o.env >= o.sl) {
+                o.env = o.sl;
+                o.stage = Stage::Sustain;
+            }
+            break;
+        case Stage::Sustain:
+            if (!o.holds) {  // a percussive envelope fades while the key is down
+                o.env += o.release_step;
+                if (o.env > 96) o.env = 96;
+            }
+            break;
+        case Stage::Release:
+            if (o.releases) o.env += o.release_step;
+            if (o.env >= 96) {
+                o.env = 96;
+                o.stage = Stage::Off;
+                return 0;
+            }
+            break;
+    }
+
+    o.phase += o.vib ? o.inc * vibmul : o.inc;
+    if (o.phase >= 1) o.phase -= floor_small(o.phase);
+
+    double a = o.tl_db + o.env;
+    a += o.ksl_add;
+    if (o.am) a += trem;
+    if (a >= 96) return 0;
+
+    const double x = o.phase + pm;
+    const double p = x - floor_small(x);
+    double w = sin2pi(p);
+    switch (o.wave) {
+        case 1: w = w > 0 ? w : 0; break;                                               // half sine
+        case 2: w = w < 0 ? -w : w; break;                                              // absolute sine
+        case 3: w = p - 0.5 * floor_small(2 * p) < 0.25 ? (w < 0 ? -w : w) : 0; break;  // quarter sine
+        default: break;
+    }
+    return db_gain(a) * w;
+}
+
+void advance(std::atomic<double>& left, double sec, int bits, int mask_bit, int start_bit,
+             const std::atomic<int>& preset, double unit_s) {
+    double cur = left.load();
+    for (;;) {
+        if (!(cur > 0)) return;
+        double next = cur - sec;
+        const bool expired = next <= 0;
+        int ctl = 0;
+        if (expired) {
+            ctl = timers.control.load();
+            next = (ctl & start_bit) ? (256 - preset.load()) * unit_s : 0.0;
+        }
+        // A register 4 write from the renderer in between wins: it restarted or stopped the timer.
+        if (left.compare_exchange_weak(cur, next)) {
+            if (expired && !(ctl & mask_bit)) timers.status.fetch_or(bits);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void opl2_reset() {
+    for (Op& o : chip.op) o = Op{};
+    for (u8& r : chip.reg) r = 0;
+    for (int& k : chip.keyon) k = 0;
+    timers.preset1 = 0;
+    timers.preset2 = 0;
+    timers.control = 0;
+    timers.status = 0;
+    derive_all();
+}
+
+void opl2_power_on() {
+    chip.trem_ph = chip.vib_ph = 0;
+    chip.noise = 1;
+    timers.t1_left = 0;
+    timers.t2_left = 0;
+    opl2_reset();
+}
+
+void opl2_write(int r, int v) {
+    r &= 0xFF;
+    v &= 0xFF;
+    if (r == 0x04) {
+        if (v & 0x80) {  // status reset: register 4 and the timers stay
+            timers.status = 0;
+            return;
+        }
+        timers.t1_left = (v & 1) ? (256 - timers.preset1.load()) * 80e-6 : 0.0;
+        timers.t2_left = (v & 2) ? (256 - timers.preset2.load()) * 320e-6 : 0.0;
+        chip.reg[0x04] = static_cast<u8>(v);
+        timers.control = v;
+        return;
+    }
+    const int old = chip.reg[r];
+    chip.reg[r] = static_cast<u8>(v);
+
+    if (r >= 0xB0 && r <= 0xB8) {
+        const int ch = r - 0xB0;
+        derive_slot(2 * ch);
+        derive_slot(2 * ch + 1);
+        const int k = (v >> 5) & 1;
+        if (k == chip.keyon[ch]) return;  // only the pitch changed
+        chip.keyon[ch] = k;
+        for (int s = 2 * ch; s <= 2 * ch + 1; ++s) {
+            if (k) {
+                key_on(chip.op[s]);
+            } else {
+                key_off(chip.op[s]);
+            }
+        }
+        return;
+    }
+    if (r == 0xBD) {
+        if (!(v & 0x20)) return;  // outside rhythm mode no drum changes state
+        // BD plays slots 12 and 13, SD 15, TOM 16, CYM 17, HH 14; compared in this order.
+        static constexpr struct {
+            int bit, s0, s1;
+        } drums[5] = {{0x10, 12, 13}, {0x08, 15, -1}, {0x04, 16, -1}, {0x02, 17, -1}, {0x01, 14, -1}};
+        for (const auto& d : drums) {
+            const bool on = v & d.bit, was = old & d.bit;
+            if (on == was) continue;
+            for (int s : {d.s0, d.s1}) {
+                if (s < 0) continue;
+                if (on) {
+                    key_on(chip.op[s]);
+                } else {
+                    key_off(chip.op[s]);
+                }
+            }
+        }
+        return;
+    }
+    if (r == 0x02) timers.preset1 = v;
+    if (r == 0x03) timers.preset2 = v;
+    if (r == 0x01 || r == 0x08) {
+        for (int s = 0; s < 18; ++s) derive_slot(s);
+    } else if (r >= 0xA0 && r <= 0xA8) {
+        derive_slot(2 * (r - 0xA0));
+        derive_slot(2 * (r - 0xA0) + 1);
+    } else if (r >= 0xC0 && r <= 0xC8) {
+        derive_channel(r - 0xC0);
+    } else if (r >= 0x20 && r < 0xA0 && (r & 0x1F) < 22) {
+        if (slot_at[r & 0x1F] >= 0) derive_slot(slot_at[r & 0x1F]);
+    } else if (r >= 0xE0 && r < 0xF6) {
+        if (slot_at[r - 0xE0] >= 0) derive_slot(slot_at[r - 0xE0]);
+    }
+}
+
+void opl2_render(s16* out, int n) {
+    for (int i = 0; i < n; ++i) {
+        chip.trem_ph += TREM_STEP;
+        if (chip.trem_ph >= 1) chip.trem_ph -= 1;
+        chip.vib_ph += VIB_STEP;
+        if (chip.vib_ph >= 1) chip.vib_ph -= 1;
+        const int bd = chip.reg[0xBD];
+        const double trem = ((bd & 0x80) ? 2.4 : 0.5) * (1 - cos2pi(chip.trem_ph));  // 0 to 4.8 or 1 dB
+        const double vibmul = exp2(sin2pi(chip.vib_ph) * ((bd & 0x40) ? 14.0 / 1200 : 7.0 / 1200));
+        const bool rhythm = bd & 0x20;
+
+        double mix = 0;
+        const int melodic = rhythm ? 6 : 9;
+        for (int ch = 0; ch < melodic; ++ch) {
+            const Channel& c = chip.chan[ch];
+            Op& mod = chip.op[2 * ch];
+            const double fb = c.feedback ? c.fb_k * (mod.out1 + mod.out2) : 0.0;
+            const double m = calc(mod, fb, trem, vibmul);
+            mod.out2 = mod.out1;
+            mod.out1 = m;
+            if (c.additive) {
+                mix += calc(chip.op[2 * ch + 1], 0, trem, vibmul) + m;
+            } else {
+                mix += calc(chip.op[2 * ch + 1], 2 * m, trem, vibmul);
+            }
+        }
+        if (rhythm) {
+            const u32 low = chip.noise & 1;
+            chip.noise = (chip.noise >> 1) ^ (low ? 0x400181u : 0u);
+            const double nz = (chip.noise & 1) ? 1.0 : -1.0;
+
+            const Channel& c6 = chip.chan[6];
+            Op& bd_mod = chip.op[12];
+            const double fb = c6.feedback ? c6.fb_k * (bd_mod.out1 + bd_mod.out2) : 0.0;
+            const double g = calc(bd_mod, fb, trem, vibmul);
+            bd_mod.out2 = bd_mod.out1;
+            bd_mod.out1 = g;
+            const double h = calc(chip.op[13], c6.additive ? 0 : 2 * g, trem, vibmul);
+            const double l = calc(chip.op[14], 0, trem, vibmul);  // hi-hat
+            const double s = calc(chip.op[15], 0, trem, vibmul);  // snare
+            const double t = calc(chip.op[16], 0, trem, vibmul);  // tom-tom
+            const double y = calc(chip.op[17], 0, trem, vibmul);  // cymbal
+            mix += 2 * h + (0.4 * nz + 0.6) * l + (0.5 * nz + 0.5) * s + t + nz * y;
+        }
+
+        const double v = mix * 4096;
+        out[i] = v >= 32767 ? s16{32767} : v <= -32768 ? s16{-32768} : static_cast<s16>(v);
+    }
+}
+
+void opl2_advance_timers(double sec) {
+    advance(timers.t1_left, sec, 0xC0, 0x40, 0x01, timers.preset1, 80e-6);
+    advance(timers.t2_left, sec, 0xA0, 0x20, 0x02, timers.preset2, 320e-6);
+}
+
+int opl2_status() { return timers.status.load(); }
+
+Opl2Slot opl2_slot(int s) {
+    const Op& o = chip.op[s];
+    return {o.phase, o.env, static_cast<int>(o.stage)};
+}
+
+int opl2_reg(int r) { return r == 0x04 ? timers.control.load() : chip.reg[r & 0xFF]; }
+
+u32 opl2_noise() { return chip.noise; }

@@ -175,4 +175,30 @@ TEST_F(Alu, SingleStringInstructionsAndLoop) {
     EXPECT_EQ(static_cast<u16>(CX), 0xFFFF);
 }
 
+TEST_F(Alu, ExchangeAndLodsb) {
+    use_data_segment();
+    AX = 0x1234;
+    cpu.zf = 1;
+    xchg(AH, AL);
+    EXPECT_EQ(static_cast<u16>(AX), 0x3412);
+    BX = 0xBEEF, DX = 0x0042;
+    xchg(BX, DX);
+    EXPECT_EQ(static_cast<u16>(BX), 0x0042);
+    EXPECT_EQ(static_cast<u16>(DX), 0xBEEF);
+    EXPECT_EQ(cpu.zf, 1u) << "XCHG changes no flag";
+
+    WR8(data_lin(0xFFFF), 0x41);
+    WR8(data_lin(0x0000), 0x42);
+    cpu.df = 0;
+    SI = 0xFFFF;
+    lodsb();
+    EXPECT_EQ(static_cast<u8>(AL), 0x41);
+    EXPECT_EQ(static_cast<u16>(SI), 0x0000) << "SI wraps at 64 KB";
+    cpu.df = 1;
+    lodsb();
+    EXPECT_EQ(static_cast<u8>(AL), 0x42);
+    EXPECT_EQ(static_cast<u16>(SI), 0xFFFF);
+    cpu.df = 0;
+}
+
 }  // namespace

@@ -1,0 +1,368 @@
+// The game importer: the game folder built from floppy images, plain volumes and installed
+// copies, its log lines, and copies that are refused without writing anything, inside the
+// game folder or outside it.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "import_fixture.h"
+#include "rnc_streams.h"
+
+using namespace import_test;
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+std::string count_line(int files, int unpacked, const std::string& game) {
+    return "import: " + std::to_string(files) + " files (" + std::to_string(unpacked) + " unpacked) into " + game;
+}
+
+// Offsets where records begin in an archive.
+std::set<std::size_t> record_starts(const Bytes& blob) {
+    std::set<std::size_t> starts;
+    std::size_t pos = 4;
+    while (pos + 5 < blob.size()) {
+        starts.insert(pos);
+        const std::size_t len = blob[pos] & 0x7F;
+        const u32 size = blob[pos + 1 + len] | blob[pos + 2 + len] << 8 | blob[pos + 3 + len] << 16 |
+                         static_cast<u32>(blob[pos + 4 + len]) << 24;
+        pos += len + 5 + size;
+    }
+    return starts;
+}
+
+TEST_F(ImportTest, FourFloppyImages) {
+    const Game& g = standard_game();
+    // Every seam falls inside a record.
+    std::size_t seam = 0;
+    const auto starts = record_starts(g.archive);
+    for (int k = 0; k < 3; k++) {
+        seam += g.volumes[k].size();
+        EXPECT_EQ(starts.count(seam), 0u) << "seam " << k + 1;
+    }
+    write_floppies(g.volumes, copy_);
+    EXPECT_EQ(run(copy_ / "disk1.img"), 1);
+    expect_game(g.files);
+    std::vector<std::string> want;
+    for (int k = 1; k <= 4; k++)
+        want.push_back("import: GLOAM." + std::to_string(k) + " from disk" + std::to_string(k) + ".img");
+    want.push_back(count_line(106, g.packed, game_text()));
+    EXPECT_EQ(log_lines(), want);
+    EXPECT_TRUE(strays().empty());
+}
+
+TEST_F(ImportTest, TwoVolumesToAnImage) {
+    const Game& g = standard_game();
+    synth::write(copy_ / "b.ima", synth::floppy(g.volumes, {3, 4}));
+    synth::write(copy_ / "a.img", synth::floppy(g.volumes, {1, 2}));
+    EXPECT_EQ(run(copy_), 1);
+    expect_game(g.files);
+    EXPECT_EQ(log_lines(), std::vector<std::string>({"import: GLOAM.1 from a.img", "import: GLOAM.2 from a.img",
+                                                     "import: GLOAM.3 from b.ima", "import: GLOAM.4 from b.ima",
+                                                     count_line(106, g.packed, game_text())}));
+}
+
+TEST_F(ImportTest, PlainVolumes) {
+    const Game& g = standard_game();
+    for (int k = 1; k <= 4; k++) synth::write(copy_ / ("GLOAM." + std::to_string(k)), g.volumes[k - 1]);
+    synth::write(copy_ / "notes.txt", Bytes{1});
+    EXPECT_EQ(run(copy_ / "notes.txt"), 1);  // any file of the folder names it
+    expect_game(g.files);
+    EXPECT_EQ(log_lines(), std::vector<std::string>{count_line(106, g.packed, game_text())});
+}
+
+// The name of the record that an archive cut to `total` bytes cuts short.
+std::string cut_record(const Bytes& blob, std::size_t total) {
+    std::size_t pos = 4;
+    for (;;) {
+        const std::size_t len = blob[pos] & 0x7F;
+        const u32 size = blob[pos + 1 + len] | blob[pos + 2 + len] << 8 | blob[pos + 3 + len] << 16 |
+                         static_cast<u32>(blob[pos + 4 + len]) << 24;
+        if (pos + len + 5 + size > total)
+            return std::string(blob.begin() + static_cast<long>(pos) + 1,
+                               blob.begin() + static_cast<long>(pos + 1 + len));
+        pos += len + 5 + size;
+    }
+}
+
+// A plain volume file comes before any image; images come in the order of their patterns,
+// then by name ignoring case; a file that is no FAT12 image, or a folder named like an image,
+// is passed over.
+TEST_F(ImportTest, WhichSourceSuppliesAVolume) {
+    const Game& g = standard_game();
+    synth::Volumes half = g.volumes;
+    for (auto& v : half) v.resize(v.size() / 2);
+    synth::write(copy_ / "GLOAM.2", g.volumes[1]);
+    synth::write(copy_ / "0junk.img", synth::noise(3, 5000));
+    fs::create_directories(copy_ / "1folder.img");
+    synth::write(copy_ / "b.img", synth::floppy(g.volumes, {3}));
+    synth::write(copy_ / "c.IMG", synth::floppy(g.volumes, {1}));
+    synth::write(copy_ / "d.img", synth::floppy(half, {1, 2, 3}));
+    synth::write(copy_ / "a.dsk", synth::floppy(half, {4}));
+    synth::write(copy_ / "e.flp", synth::floppy(g.volumes, {4}));
+
+    EXPECT_EQ(run(copy_), 0);  // a.dsk comes before e.flp, and its GLOAM.4 is cut short
+    const std::size_t total = g.archive.size() - g.volumes[3].size() + half[3].size();
+    EXPECT_EQ(log_lines(), std::vector<std::string>({"import: GLOAM.3 from b.img", "import: GLOAM.1 from c.IMG",
+                                                     "import: GLOAM.4 from a.dsk",
+                                                     "import: archive cut short at " + cut_record(g.archive, total)}));
+    EXPECT_EQ(game_file_count(), 0);
+
+    fs::remove(copy_ / "a.dsk");
+    set_program_folder(prog_);
+    EXPECT_EQ(run(copy_), 1);
+    expect_game(g.files);
+    EXPECT_EQ(log_lines(),
+              std::vector<std::string>({"import: GLOAM.3 from b.img", "import: GLOAM.1 from c.IMG",
+                                        "import: GLOAM.4 from e.flp", count_line(106, g.packed, game_text())}));
+}
+
+TEST_F(ImportTest, MissingSource) {
+    const std::string src = (copy_ / "nowhere" / "disk1.img").string();
+    EXPECT_EQ(game_import(src.c_str()), 0);
+    EXPECT_EQ(log_lines(), std::vector<std::string>{"import: " + src + " not found"});
+}
+
+TEST_F(ImportTest, MissingVolume) {
+    const Game& g = standard_game();
+    for (int k = 1; k <= 3; k++)
+        synth::write(copy_ / ("disk" + std::to_string(k) + ".img"), synth::floppy(g.volumes, {k}));
+    EXPECT_EQ(run(copy_ / "disk1.img"), 0);
+    std::string line = "import: GLOAM.4 not found in ";
+    line += copy_.string();
+    EXPECT_TRUE(log_has(line));
+    EXPECT_EQ(game_file_count(), 0);
+    EXPECT_TRUE(strays().empty());
+}
+
+// Archives made of the standard game's files and some records of a test's own.
+Bytes archive_with(const std::vector<Bytes>& extra, bool extra_first = false) {
+    const Game& g = standard_game();
+    Bytes blob = g.archive;
+    if (extra_first) blob.resize(4);
+    for (const Bytes& r : extra) blob.insert(blob.end(), r.begin(), r.end());
+    if (extra_first) blob.insert(blob.end(), g.archive.begin() + 4, g.archive.end());
+    return blob;
+}
+
+TEST_F(ImportTest, ArchiveCutShort) {
+    Bytes blob = archive_with({synth::record("DATA\\LAST.BIN", synth::noise(4, 300), false)});
+    blob.pop_back();
+    write_floppies(synth::volumes(blob), copy_);
+    EXPECT_EQ(run(copy_), 0);
+    EXPECT_TRUE(log_has("import: archive cut short at DATA\\LAST.BIN"));
+    EXPECT_EQ(game_file_count(), 0);
+}
+
+// A last record whose head is cut off ends the records as the archive's end would.
+TEST_F(ImportTest, CutHeadEndsTheRecords) {
+    Bytes blob = standard_game().archive;
+    blob.insert(blob.end(), {0x05, 'A', 'B'});
+    write_floppies(synth::volumes(blob), copy_);
+    EXPECT_EQ(run(copy_), 1);
+    EXPECT_TRUE(log_has(count_line(106, standard_game().packed, game_text())));
+}
+
+TEST_F(ImportTest, TinyArchive) {
+    for (int k = 1; k <= 4; k++) synth::write(copy_ / ("GLOAM." + std::to_string(k)), Bytes{1, 2});
+    EXPECT_EQ(run(copy_), 0);
+    EXPECT_TRUE(log_has(count_line(0, 0, game_text())));
+}
+
+class UnsafeName : public ImportTest, public ::testing::WithParamInterface<std::string> {};
+
+// A record whose name would lead out of the game folder, onto a device or onto another name
+// stops the import before anything is written.
+TEST_P(UnsafeName, IsRefusedAndNothingIsWritten) {
+    const std::string& name = GetParam();
+    for (bool first : {true, false}) {
+        set_program_folder(prog_);
+        write_floppies(synth::volumes(archive_with({synth::record(name, Bytes{'x', 'y'}, false)}, first)), copy_);
+        EXPECT_EQ(run(copy_), 0) << name;
+        std::string shown = name;
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';
+        EXPECT_EQ(log_lines().back(), "import: unsafe record name \"" + shown + "\"");
+        EXPECT_EQ(game_file_count(), 0) << name;
+        EXPECT_TRUE(strays().empty()) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UnsafeName,
+                         ::testing::Values("..\\escape.txt", "DATA\\..\\..\\escape.txt", "..", "C:escape.txt",
+                                           "C:\\escape.txt", "\\escape.txt", "/tmp/escape.txt", "DATA/escape.txt",
+                                           "NUL", "DATA\\con.txt", "COM1", "lpt9.dat", "AUX .X", "DATA\\Conin$",
+                                           "COM\xB9", "GLOAM.EXE.", "GLOAM.EXE ", "DATA\\.\\X", "DATA\\\\X", "DATA\\",
+                                           "", std::string("GLOAM.EXE\0.X", 12), "A:B"));
+
+TEST_F(ImportTest, UnpackFailure) {
+    Bytes block = synth::packed(synth::picture(5, 2000), 2);
+    block[30] ^= 0x01;
+    write_floppies(synth::volumes(archive_with({synth::record("DATA\\BAD.PIC", block, true)}, true)), copy_);
+    EXPECT_EQ(run(copy_), 0);
+    EXPECT_EQ(log_lines().back(), "import: unpack failed: DATA\\BAD.PIC");
+    EXPECT_EQ(game_file_count(), 0);
+}
+
+// Packed records of 17 bytes or less, or without "RNC", are written as they stand.
+TEST_F(ImportTest, PackedFlagOnDataThatIsNoBlock) {
+    Bytes rnc17 = {'R', 'N', 'C', 1};
+    rnc17.resize(17, 0);
+    const Bytes plain = synth::noise(6, 100);
+    write_floppies(synth::volumes(archive_with(
+                       {synth::record("DATA\\A.BIN", rnc17, true), synth::record("DATA\\B.BIN", plain, true)})),
+                   copy_);
+    EXPECT_EQ(run(copy_), 1);
+    EXPECT_EQ(synth::read(game() / "DATA" / "A.BIN"), rnc17);
+    EXPECT_EQ(synth::read(game() / "DATA" / "B.BIN"), plain);
+    EXPECT_TRUE(log_has(count_line(108, standard_game().packed, game_text())));
+}
+
+TEST_F(ImportTest, TooFewRecordsOrNoGloamExe) {
+    const Game& g = standard_game();
+    std::vector<synth::File> no_exe, few;
+    for (const auto& f : g.files)
+        if (f.name != "GLOAM.EXE") no_exe.push_back(f);
+    no_exe.push_back({"DATA\\MORE.BIN", Bytes{1}, 0});
+    for (int i = 0; i < 100; i++) few.push_back(g.files[i]);  // GLOAM.EXE among them
+    ASSERT_TRUE(std::any_of(few.begin(), few.end(), [](const auto& f) { return f.name == "GLOAM.EXE"; }));
+
+    write_floppies(synth::volumes(synth::archive(no_exe)), copy_);
+    EXPECT_EQ(run(copy_), 0);
+    EXPECT_TRUE(log_has(count_line(106, g.packed, game_text())));
+
+    fs::remove_all(game());
+    set_program_folder(prog_);
+    write_floppies(synth::volumes(synth::archive(few)), copy_);
+    EXPECT_EQ(run(copy_), 0);
+    int packed = 0;
+    for (const auto& f : few) packed += f.method != 0;
+    EXPECT_TRUE(log_has(count_line(99, packed, game_text())));
+    EXPECT_FALSE(fs::exists(game() / "GLOAM.EXE"));  // the next start must not take this folder
+}
+
+// A new import over a game folder rewrites the copy's files and keeps the player's own: the
+// device choice in GLOAM.CFG and the save files.
+TEST_F(ImportTest, ImportAgainKeepsTheConfigurationAndSaves) {
+    const Game& g = standard_game();
+    const Bytes shipped_cfg(12, 0x11), player_cfg = {0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 1, 1};
+    write_floppies(synth::volumes(archive_with({synth::record("GLOAM.CFG", shipped_cfg, false)})), copy_);
+    EXPECT_EQ(run(copy_), 1);
+    EXPECT_EQ(synth::read(game() / "GLOAM.CFG"), shipped_cfg);
+
+    synth::write(game() / "GLOAM.CFG", player_cfg);
+    synth::write(game() / "DATA" / "SAVEGAME.DAT", Bytes{1, 2, 3});
+    synth::write(game() / "DATA" / "ROOM02.PIC", Bytes{9});
+    set_program_folder(prog_);
+    EXPECT_EQ(run(copy_), 1);
+    expect_game(g.files);
+    EXPECT_EQ(synth::read(game() / "GLOAM.CFG"), player_cfg);
+    EXPECT_EQ(synth::read(game() / "DATA" / "SAVEGAME.DAT"), Bytes({1, 2, 3}));
+    EXPECT_TRUE(log_has(count_line(107, g.packed, game_text())));
+}
+
+// A file that cannot be written stops the import; GLOAM.EXE, written last, is then missing
+// even though an earlier import had written it, and no temporary file is left.
+TEST_F(ImportTest, FailedWriteLeavesNoStartFile) {
+    const Game& g = standard_game();
+    write_floppies(g.volumes, copy_);
+    EXPECT_EQ(run(copy_), 1);
+    const std::string last = g.files.back().name;  // after GLOAM.EXE in the archive
+    const fs::path blocked = synth::host_path(game(), last);
+    fs::remove(blocked);
+    fs::create_directories(blocked / "in the way");
+    set_program_folder(prog_);
+    EXPECT_EQ(run(copy_), 0);
+    EXPECT_EQ(log_lines().back(), "import: cannot write " + blocked.string());
+    EXPECT_FALSE(fs::exists(game() / "GLOAM.EXE"));
+    for (const auto& e : fs::recursive_directory_iterator(root_))
+        EXPECT_NE(e.path().filename().string().back(), '~') << e.path();
+}
+
+// A path longer than the platform allows is refused, not cut to another name.
+TEST_F(ImportTest, PathTooLong) {
+    const std::string base = root_.string();
+    set_program_folder(root_ /
+                       std::string(std::max<std::size_t>(140 - std::min<std::size_t>(base.size(), 120), 10), 'p'));
+    const std::string name = "DATA\\" + std::string(118, 'A') + ".BIN";
+    write_floppies(synth::volumes(archive_with({synth::record(name, Bytes{1}, false)})), copy_);
+    EXPECT_EQ(run(copy_), 0);
+    EXPECT_EQ(log_lines().back().rfind("import: path too long: ", 0), 0u) << log_lines().back();
+    EXPECT_FALSE(fs::exists(game() / "GLOAM.EXE"));
+}
+
+// A program folder whose name is not plain ASCII: host_dir holds it in the platform's narrow
+// encoding (on Windows the ANSI code page, here 1252, where byte 0x80 is the euro sign), and the
+// game folder goes inside that folder, not into one of another name.
+TEST_F(ImportTest, ProgramFolderWithANonAsciiName) {
+#ifdef _WIN32
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    const char* acp = std::setlocale(LC_CTYPE, ".ACP");
+    const bool cp1252 = acp && std::string(acp).ends_with(".1252");
+    std::setlocale(LC_CTYPE, saved.c_str());
+    if (!cp1252) GTEST_SKIP() << "needs the ANSI code page 1252";
+    const fs::path prog = root_ / L"prog\u20AC";
+    const std::string narrow = root_.string() + "\\prog\x80";
+#else
+    const fs::path prog = root_ / "prog\xE2\x82\xAC";
+    const std::string narrow = prog.string();
+#endif
+    fs::create_directories(prog);
+    prog_ = prog;
+    std::snprintf(host_dir, sizeof host_dir, "%s", narrow.c_str());
+    host_log_reset();
+    write_floppies(standard_game().volumes, copy_);
+    EXPECT_EQ(run(copy_), 1);
+    expect_game(standard_game().files);
+    EXPECT_TRUE(strays().empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 3);  // prog, copy, prog€
+}
+
+// An installed copy: GLOAM.EXE, SETUP.EXE and the files directly in DATA.
+TEST_F(ImportTest, InstalledCopy) {
+    const Game& g = standard_game();
+    const fs::path inst = copy_ / "GLOAM";
+    synth::write_installed(inst, g.files);
+    synth::write(inst / "DATA" / "SUB" / "SKIP.BIN", Bytes{1});
+    synth::write(inst / "README.TXT", Bytes{2});
+    for (int k = 1; k <= 4; k++) synth::write(inst / ("GLOAM." + std::to_string(k)), g.volumes[k - 1]);
+    for (const fs::path& src : {inst / "GLOAM.EXE", inst}) {
+        set_program_folder(prog_);
+        EXPECT_EQ(run(src), 1);
+        expect_game(g.files);
+        EXPECT_FALSE(fs::exists(game() / "DATA" / "SUB"));
+        EXPECT_FALSE(fs::exists(game() / "README.TXT"));
+        EXPECT_EQ(log_lines(),
+                  std::vector<std::string>{"import: copied 106 files from installed copy " + inst.string()});
+    }
+    EXPECT_TRUE(strays().empty());
+}
+
+TEST_F(ImportTest, SmallInstalledCopy) {
+    const auto files = synth::game_files(60, 5, 500);
+    synth::write_installed(copy_ / "GLOAM", files);
+    EXPECT_EQ(run(copy_ / "GLOAM" / "SETUP.EXE"), 0);
+    EXPECT_EQ(log_lines(),
+              std::vector<std::string>{"import: copied 59 files from installed copy " + (copy_ / "GLOAM").string()});
+    EXPECT_FALSE(fs::exists(game() / "GLOAM.EXE"));
+}
+
+TEST_F(ImportTest, InstalledCopyWithoutGloamExe) {
+    const Game& g = standard_game();
+    synth::write_installed(copy_ / "GLOAM", g.files);
+    fs::remove(copy_ / "GLOAM" / "GLOAM.EXE");
+    synth::write(copy_ / "GLOAM" / "DATA" / "EXTRA.BIN", Bytes{1});
+    EXPECT_EQ(run(copy_ / "GLOAM"), 0);
+    EXPECT_TRUE(log_has("import: copied 106 files from installed copy " + (copy_ / "GLOAM").string()));
+}
+
+// Importing the game folder onto itself changes nothing and loses nothing.
+TEST_F(ImportTest, InstalledCopyOntoItself) {
+    const Game& g = standard_game();
+    synth::write_installed(game(), g.files);
+    EXPECT_EQ(run(game() / "GLOAM.EXE"), 1);
+    expect_game(g.files);
+}
+
+}  // namespace
