@@ -3,6 +3,7 @@
 // without the move of the packed block, refused blocks, and damaged streams that must leave the
 // caller's buffer as a refused block leaves it.
 #include "game_fixture.h"
+#include "rnc_propack.h"
 #include "rnc_streams.h"
 
 using namespace test;
@@ -508,6 +509,85 @@ TEST_F(Rnc1, DamagedBlocksLeaveTheBufferAlone) {
     fill(lin(out), 64, 0xA5);
     unpack(gm_01_64e0, in, out);
     EXPECT_EQ(get(lin(out), 64), std::vector<u8>(64, 0xA5));
+}
+
+// ---- round trips through our own packer ----
+
+// Pictures the game packs: smooth areas, edges and noise.
+std::vector<u8> picture(size_t n, u32 seed) {
+    std::vector<u8> v(n);
+    u32 r = seed;
+    for (size_t i = 0; i < n; ++i) {
+        r = r * 1103515245 + 12345;
+        const size_t x = i % 320, y = i / 320;
+        v[i] = static_cast<u8>(((x / 9 + y / 7) & 0x1F) + ((r >> 16) % 5 == 0 ? (r >> 24) & 0x3F : 0));
+    }
+    return v;
+}
+
+class RoundTrip : public Rnc {
+protected:
+    // Packs `data` with `method` and unpacks it in place, DS = ES = a buffer of the paragraphs
+    // the header asks for (at least `paras`, the game's size), as the title, panel and intro
+    // loaders do.
+    void in_place(const std::vector<u8>& data, int method, u32 paras = 0) {
+        std::vector<u8> b;
+        RncPackOptions opt;
+        opt.method = method;
+        ASSERT_EQ(rnc_pack(data, b, opt), RncCode::ok);
+        const u32 s = (16 - b.size() % 16) % 16;
+        const u32 u = (static_cast<u32>(data.size()) + b[16] + s + 15) / 16;
+        const u32 p = static_cast<u32>(b.size() + 15) / 16;  // the buffer holds the file, too
+        const u16 buf = alloc(static_cast<u16>(std::max({u, p, paras})));
+        put(lin(buf), b);
+        unpack(method == 1 ? gm_01_64e0 : gm_01_67bc, buf, buf);
+        EXPECT_EQ(get(lin(buf), data.size()), data) << "method " << method << ", " << data.size() << " bytes";
+    }
+    // Packs and unpacks from a block of its own into another, as a room strip.
+    void apart(const std::vector<u8>& data, int method) {
+        std::vector<u8> b;
+        RncPackOptions opt;
+        opt.method = method;
+        ASSERT_EQ(rnc_pack(data, b, opt), RncCode::ok);
+        const u16 in = alloc(static_cast<u16>(b.size() / 16 + 1));
+        const u16 out = alloc(static_cast<u16>(data.size() / 16 + 1));
+        put(lin(in), b);
+        unpack(method == 1 ? gm_01_64e0 : gm_01_67bc, in, out);
+        EXPECT_EQ(get(lin(out), data.size()), data) << "method " << method << ", " << data.size() << " bytes";
+        EXPECT_EQ(get(lin(in), b.size()), b) << "a block apart from its output is not moved";
+    }
+};
+
+TEST_F(RoundTrip, PicturesOfTheGamesSizes) {
+    for (int method : {1, 2}) {
+        fresh();
+        apart(picture(6400, 1), method);  // a room strip
+        fresh();
+        in_place(picture(64000, 2), method, method == 1 ? 0xFA1 : 0x1001);  // a title or intro picture
+        fresh();
+        in_place(picture(10240, 3), method, 0x281);  // the panel picture
+    }
+}
+
+TEST_F(RoundTrip, IncompressibleAndRepetitiveData) {
+    std::vector<u8> noise(20000);
+    u32 r = 7;
+    for (auto& b : noise) b = static_cast<u8>((r = r * 69069 + 1) >> 24);
+    for (int method : {1, 2}) {
+        fresh();
+        in_place(noise, method);  // the block is longer than its output: no move
+        fresh();
+        in_place(std::vector<u8>(30000, 0x42), method);
+        fresh();
+        apart(noise, method);
+    }
+}
+
+TEST_F(RoundTrip, OutputsPast64K) {
+    for (int method : {1, 2}) {
+        fresh();
+        in_place(picture(150000, 9), method);
+    }
 }
 
 }  // namespace
