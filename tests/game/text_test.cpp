@@ -14,6 +14,9 @@ class Text : public ScreenMachine {
 protected:
     void SetUp() override {
         ScreenMachine::SetUp();
+        text_init();
+    }
+    void text_init() {
         glyph_a_ = make_picture(6, 8, 40, [](int x, int y) { return (x + y) % 4 == 0; });
         glyph_b_ = make_picture(5, 9, 120, [](int x, int) { return x == 2; });
         WR16(code_lin(0xD57C), make_bank({glyph_a_, glyph_b_}));  // font_bank_seg
@@ -117,6 +120,9 @@ class Box : public Text {
 protected:
     void SetUp() override {
         Text::SetUp();
+        box_init();
+    }
+    void box_init() {
         WR16(code_lin(0xD586), alloc(0x460));  // box_save_seg
         guard_ = alloc(0x100);
         fill(lin(guard_), 0x1000, 0x5A);
@@ -189,6 +195,53 @@ TEST_F(Box, ABoxTallerThanItsSaveBlockKeepsTheRowsThatFit) {
     expect_same_planes(box_at(0, 72, 320, 56, {{&glyph_a_, 0}}), shown_, "the clipped box");
     EXPECT_EQ(get(lin(guard_), 0x1000), std::vector<u8>(0x1000, 0x5A));
     expect_same_planes(background_, read_planes(), "the page as it was");
+}
+
+TEST_F(Box, TheAnswerComesFromTheInputDevice) {
+    // Mouse (1): left button 0, right button 1, both at once 0; joystick (2): button 1 0,
+    // button 2 1; a key answers 1 in every mode.
+    static int action = 0;
+    struct Case {
+        const char* what;
+        u8 device;
+        int action;
+        u32 cf;
+    } cases[] = {
+        {"left button", 1, 1, 0},
+        {"right button", 1, 2, 1},
+        {"both buttons", 1, 3, 0},
+        {"joystick 1", 2, 4, 0},
+        {"joystick 2", 2, 8, 1},
+        {"key with the mouse", 1, 16, 1},
+        {"key with the joystick", 2, 16, 1},
+    };
+    for (const auto& c : cases) {
+        reset();
+        text_init();
+        box_init();
+        WR8(data_lin(0x0AD5), c.device);
+        WR16(data_lin(0x991E), 0);  // no button seen at the last poll
+        WR8(data_lin(0x99C2), 0);
+        action = c.action;
+        WR16(data_lin(0x5000), 64);
+        WR16(data_lin(0x5002), 20);
+        WR8(data_lin(0x5004), 0xFE);
+        on_look_ = [](u64 n) {
+            if (n != 3000) return;
+            if (action & 1) dos_mouse_button(0, 1);
+            if (action & 2) dos_mouse_button(1, 1);
+            if (action & 4) WR8(data_lin(0x99C3), 1);
+            if (action & 8) WR8(data_lin(0x99C3), 2);
+            if (action & 16) WR8(data_lin(0x988C), 0x39);
+        };
+        use_data_segment();
+        cpu.r[R_SI] = 0x5000;
+        call(gm_01_d623, 0x0B00);
+        EXPECT_EQ(cpu.cf, c.cf) << c.what;
+        EXPECT_GE(looks_, 3000u) << c.what;
+        dos_mouse_button(0, 0);
+        dos_mouse_button(1, 0);
+    }
 }
 
 }  // namespace
