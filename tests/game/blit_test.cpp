@@ -139,6 +139,20 @@ TEST_F(Blit, FormatEdgeCases) {
     nine[0][8] = 0x22;
     const auto bytes = encode_sprite(nine);
     EXPECT_EQ(std::vector<u8>(bytes.begin() + 10, bytes.begin() + 16), (std::vector<u8>{1, 0x11, 0xFF, 1, 0x22, 0}));
+    // By hand, at x = 6: column 0 on page column 6 (plane 2, byte 1), column 8 on column 14
+    // (plane 2, byte 3), column 4's byte 2 untouched; mirrored (right edge 14) the other way.
+    draw(nine, 6, 7);
+    Planes got = read_planes();
+    const u32 row = kPage0Base + 7 * 112;
+    EXPECT_EQ(got[2][row + 1], 0x11);
+    EXPECT_EQ(got[2][row + 3], 0x22);
+    EXPECT_EQ(got[2][row + 2], background_[2][row + 2]);
+    reset();
+    draw(nine, 6, 7, 0x80);
+    got = read_planes();
+    EXPECT_EQ(got[2][row + 3], 0x11);
+    EXPECT_EQ(got[2][row + 1], 0x22);
+    EXPECT_EQ(got[2][row + 2], background_[2][row + 2]);
     for (u16 mirror : {0, 0x80})
         for (int x : {6, 0, 311}) {
             reset();

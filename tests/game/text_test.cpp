@@ -174,6 +174,18 @@ TEST_F(Box, ShownCentredOnTheShownPageUntilAKey) {
     // 200 x 51: x = 60, y = 74 (the half pixel dropped), offset 74 x 112 + 15 = 8303.
     show(200, 51, "AB\xFE");
     expect_same_planes(box_at(60, 74, 200, 51, {{&glyph_a_, 0}, {&glyph_b_, 1}}), shown_, "the box");
+    // By hand: the box's first byte is 8303 of the shown page, its rows 50 bytes wide.
+    for (u32 p = 0; p < 4; ++p) {
+        EXPECT_EQ(shown_[p][kPage1Base + 8303], 0);
+        EXPECT_EQ(shown_[p][kPage1Base + 8303 + 49 + 50 * 112], 0);
+        EXPECT_EQ(shown_[p][kPage1Base + 8303 + 50], background_[p][kPage1Base + 8303 + 50]);
+        EXPECT_EQ(shown_[p][kPage1Base + 8303 - 1], background_[p][kPage1Base + 8303 - 1]);
+        EXPECT_EQ(shown_[p][kPage1Base + 8303 + 51 * 112], background_[p][kPage1Base + 8303 + 51 * 112]);
+    }
+    // The first glyph's top-left corner at (68, 79): its pixel 0 is transparent (the box's 0
+    // shows), its pixel 1 (colour 43) lies at (69, 79), plane 1 of byte 17.
+    EXPECT_EQ(shown_[0][kPage1Base + 79 * 112 + 17], 0);
+    EXPECT_EQ(shown_[1][kPage1Base + 79 * 112 + 17], 43);
     EXPECT_EQ(cpu.cf, 1u) << "a key answers 1";
     EXPECT_EQ(RD8(data_lin(0x988D + 0x1C)), 0u) << "the key is consumed";
     EXPECT_EQ(RD8(data_lin(0x988C)), 0x1Cu);
