@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "dosrt.h"  // rt_block_room: the decoders bound their output by the DOS block that holds it
 #include "gm.h"
 
 using namespace gm;

@@ -1,5 +1,4 @@
 // Game code of the code segment's page 1:D000 to 1:DFFF, in offset order.
-#include "dosrt.h"  // rt_block_room: a message box is held to its save block
 #include "gm.h"
 
 using namespace gm;

@@ -215,6 +215,10 @@ void rt_int(u32 n, u32 at);
 void rt_rep_movs16(int sz, u32 srcbase);
 void rt_rep_stos16(int sz);
 
+// Paragraphs from segment seg to the end of the DOS block that holds it; 0 when no allocated
+// block holds it. Game code that writes a buffer whose size comes from data bounds it by this.
+u32 rt_block_room(u16 seg);
+
 u32 rt_in8(u32 port, u32 at);
 u32 rt_in16(u32 port, u32 at);
 u32 rt_in32(u32 port, u32 at);

@@ -88,9 +88,6 @@ extern int nblk;
 extern u32 dta;
 
 void int21(u32 at);
-// Paragraphs from segment seg to the end of the used block that holds it; 0 when no used block
-// holds it (src/rt/dos_blocks.cpp). The game's decoders bound their output by it.
-u32 rt_block_room(u16 seg);
 // Resets the DOS state (handles, current directory, search, DTA, blocks) for a machine start.
 void dos_services_reset();
 
