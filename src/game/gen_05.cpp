@@ -158,7 +158,7 @@ sb_free:
     DS = DX;
     {
         // The sample's offset word, length word and bytes must lie in the bank's block.
-        const u32 bank = rt_block_paras(DS) * 16;
+        const u32 bank = rt_block_room(DS) * 16;
         const u32 at = static_cast<u16>(SI);
         const u32 off = at + 2 <= bank ? RD16(ds(SI)) : 0xFFFFFu;
         const u32 len = off + 2 <= bank ? RD16(ds(off)) : 0xFFFFFu;

@@ -1,7 +1,936 @@
 // Game code of the code segment's page 1:6000 to 1:6FFF, in offset order.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "gm.h"
 
 using namespace gm;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Bounds of one call of an RNC ProPack decoder (1:64E0 method 1, 1:67BC method 2).
+//
+// The game's decoders trust their blocks: they stop only at the stream's own end marks and
+// write wherever the stream leads. Packed blocks come from the player's files, so each call is
+// held to what its header and its buffers allow: the output may not pass the unpacked size nor
+// the end of the DOS block that holds it, the in-place move of the packed block must end inside
+// that block, the stream may not be read past its packed size, a copy may not reach back before
+// the first output byte, and a pointer may not wrap inside a chunk. A block whose header does
+// not fit is refused before anything is written; a stream found damaged on the way is given up,
+// and what the call had written is put back, so that its caller finds the buffer as a refused
+// block leaves it. Valid blocks decode exactly as the routines decode them.
+struct RncGuard {
+    bool active = false;  // set from the set-up to the routine's end
+    bool broken = false;  // a subroutine found the stream damaged
+    u32 unpacked = 0;     // header sizes
+    u32 packed = 0;
+    u32 out_start = 0;  // linear: the first output byte ...
+    u32 out_end = 0;    // ... and the end the output may not pass
+    u32 out_pos = 0;    // linear: where the next output byte must go (catches a wrapped DI)
+    u32 in_end = 0;     // linear: end of the packed stream
+    u32 in_pos = 0;     // linear: the stream is never read behind this (catches a wrapped SI)
+    u32 saved_at = 0;   // linear start of the bytes kept for a refusal
+    std::vector<u8> saved;
+};
+
+RncGuard m1g, m2g;
+
+u32 be32(u32 a) { return RD8(a) << 24 | RD8(a + 1) << 16 | RD8(a + 2) << 8 | RD8(a + 3); }
+
+u32 lin(u16 seg, u32 off) { return (static_cast<u32>(seg) << 4) + (off & 0xFFFF); }
+
+// At the routine's size step: the header sizes of the block at DS:0.
+void rnc_header(RncGuard& g) {
+    g.active = false;
+    g.broken = false;
+    g.unpacked = be32(ds(4));
+    g.packed = be32(ds(8));
+    g.saved.clear();
+}
+
+// At the move test: may the block at in_seg be unpacked to out_seg, with the packed block first
+// moved up to end move_paras paragraphs above out_seg (0: no move)? Keeps what the call may
+// overwrite when it may.
+bool rnc_admit(RncGuard& g, u16 in_seg, u16 out_seg, u32 move_paras) {
+    const u32 room = rt_block_room(out_seg) * 16;
+    const u32 in_len = 18 + std::min<u32>(g.packed, 0x100000);
+    const u32 in_room = rt_block_room(in_seg) * 16;
+    const u32 out_at = lin(out_seg, 0), in_at = lin(in_seg, 0);
+    const u32 span = std::max(g.unpacked, move_paras * 16);
+    if (g.unpacked > room || move_paras * 16 > room) return false;
+    if (in_room ? in_len > in_room : in_len >= 0x100000) return false;
+    // A block that lies inside its output area must start where the output starts: the
+    // routines then unpack it in place; any other overlap has no defined output.
+    if (in_seg != out_seg && in_at < out_at + span && out_at < in_at + in_len) return false;
+    g.saved_at = out_at;
+    g.saved.assign(MEM + out_at, MEM + out_at + span);
+    return true;
+}
+
+// At the stream start: DS = the packed block, ES = the output.
+void rnc_start(RncGuard& g) {
+    g.active = true;
+    g.out_start = g.out_pos = cpu.sbase[SR_ES];
+    g.out_end = g.out_start + g.unpacked;
+    g.in_pos = cpu.sbase[SR_DS] + 18;
+    g.in_end = cpu.sbase[SR_DS] + 18 + std::min<u32>(g.packed, 0x100000);
+}
+
+// A continuation entry inside the decoding entered on its own: the output may fill the DOS
+// block that holds ES and the stream may run to the end of the block that holds DS; nothing
+// can be put back.
+void rnc_cold(RncGuard& g) {
+    if (g.active) return;
+    g.active = true;
+    g.broken = false;
+    g.saved.clear();
+    g.out_start = g.out_pos = cpu.sbase[SR_ES];
+    g.out_end = g.out_start + rt_block_room(ES) * 16;
+    const u32 in_room = rt_block_room(DS) * 16;
+    g.in_pos = cpu.sbase[SR_DS] + static_cast<u16>(SI);
+    g.in_end = cpu.sbase[SR_DS] + (in_room ? in_room : 0x10000);
+}
+
+// The stream is damaged: put back what the call wrote.
+void rnc_give_up(RncGuard& g) {
+    if (!g.saved.empty()) std::memcpy(MEM + g.saved_at, g.saved.data(), g.saved.size());
+    g.saved.clear();
+    g.active = false;
+}
+
+void rnc_end(RncGuard& g) {
+    g.active = false;
+    g.saved.clear();
+}
+
+// The next n stream bytes at DS:SI may be taken.
+bool rnc_in_ok(RncGuard& g, u32 n) {
+    const u32 at = cpu.sbase[SR_DS] + static_cast<u16>(SI);
+    if (static_cast<u16>(SI) + n > 0x10000 || at < g.in_pos || at + n > g.in_end) return false;
+    g.in_pos = at + n;
+    return true;
+}
+// The next n output bytes may go to ES:DI.
+bool rnc_out_ok(RncGuard& g, u32 n) {
+    const u32 at = cpu.sbase[SR_ES] + static_cast<u16>(DI);
+    if (static_cast<u16>(DI) + n > 0x10000 || at < g.out_pos || at + n > g.out_end) return false;
+    g.out_pos = at + n;
+    return true;
+}
+// A copy may read from dist bytes behind ES:DI.
+bool rnc_back_ok(const RncGuard& g, u32 dist) {
+    return dist <= static_cast<u16>(DI) && cpu.sbase[SR_ES] + static_cast<u16>(DI) - dist >= g.out_start;
+}
+
+// ---- method 1: code-segment variables and tables ----
+constexpr u16 kM1UnpackedLo = 0x64CA;
+constexpr u16 kM1UnpackedHi = 0x64CC;
+constexpr u16 kM1MoveParas = 0x64D2;
+constexpr u16 kM1Subchunks = 0x64D4;
+constexpr u16 kM1Chunks = 0x64D6;
+constexpr u16 kM1BitsLo = 0x64D7;
+constexpr u16 kM1BitsHi = 0x64D9;
+constexpr u16 kM1InputSeg = 0x64DB;
+constexpr u16 kM1OutputSeg = 0x64DD;
+constexpr u16 kM1BitsHiCount = 0x64DF;
+constexpr u16 kM1LiteralTable = 0x6346;
+constexpr u16 kM1DistanceTable = 0x63C6;
+constexpr u16 kM1LengthTable = 0x6446;
+constexpr u32 kHuffEntries = 16;
+
+// The method-1 stream has been read no further than its packed size, and SI has not wrapped.
+bool m1_in_ok() {
+    const u32 at = cpu.sbase[SR_DS] + static_cast<u16>(SI);
+    if (m1g.broken || at < m1g.in_pos) return false;
+    m1g.in_pos = at;
+    // SI holds the word that forms the window's top 16 bits; the h bits below it are unread.
+    const u32 next_bit = at * 8 - RD8(cs(kM1BitsHiCount));
+    return next_bit <= m1g.in_end * 8;
+}
+
+// ---- method 2: code-segment variables ----
+constexpr u16 kM2UnpackedLo = 0x67B2;
+constexpr u16 kM2UnpackedHi = 0x67B4;
+constexpr u16 kM2MoveParas = 0x67BA;
+
+}  // namespace
+
+// 1:64E0 unpack the RNC ProPack method-1 block at DS:0 to ES:0 (three Huffman tables a chunk)
+static void unpack_m1(u16 entry) {
+    switch (entry) {
+        case 0x64f7: goto L64F7;
+        case 0x6500: goto L6500;
+        case 0x65c4: rnc_cold(m1g); goto L65C4;
+        case 0x6652: goto L6652;
+        case 0x665e: goto L665E;
+        case 0x6663: goto L6663;
+        case 0x6668: goto L6668;
+        default: break;
+    }
+    push16(AX);
+    push16(BX);
+    push16(CX);
+    push16(DX);
+    push16(SI);
+    push16(DI);
+    push16(DS);
+    push16(ES);
+    push16(BP);
+    cpu.df = 0;
+    DI = 0;
+    SI = 0;
+    lodsw();
+    cmp16(AX, 0x4E52);  // "RN"
+    if (jne()) goto L665E;
+L64F7:  // SI = 2: "C" and the method byte
+    lodsw();
+    cmp16(AX, 0x0143);
+    if (jne()) goto L665E;
+L6500:  // SI = 4: the sizes, the move, and the whole decoding
+    rnc_header(m1g);
+    call_near(gm_01_6676, 0x6503);
+    WR16(cs(kM1UnpackedLo), AX);
+    WR16(cs(kM1UnpackedHi), BX);
+    call_near(gm_01_6676, 0x650D);
+    AX = add16(AX, 18);
+    BX = adc16(BX, 0);
+    call_near(gm_01_667f, 0x6516);
+    WR16(cs(kM1MoveParas), AX);
+    // The block ends at or below the output's first paragraph: no move.
+    DX = add16(DS, AX);
+    cmp16(DX, ES);
+    if (jbe()) {
+        if (!rnc_admit(m1g, DS, ES, 0)) goto L665E;
+        goto L_stream;
+    }
+    // In place: the room the output needs, U paragraphs from ES.
+    CX = and16(neg16(CX), 0x000F);
+    AL = RD8(ds(16));
+    AH = 0;
+    AX = add16(AX, CX);
+    AX = add16(AX, RD16(cs(kM1UnpackedLo)));
+    BX = adc16(RD16(cs(kM1UnpackedHi)), 0);
+    call_near(gm_01_667f, 0x6541);
+    BX = add16(ES, AX);
+    cmp16(BX, DX);
+    if (jbe()) {  // the block already ends at or beyond the end of the room
+        if (!rnc_admit(m1g, DS, ES, 0)) goto L665E;
+        goto L_stream;
+    }
+    if (!rnc_admit(m1g, DS, ES, AX)) goto L665E;
+    // Move the block up to end at ES + U, from its top down, 0x1000 paragraphs at a time.
+    cpu.df = 1;
+L_move:
+    AX = RD16(cs(kM1MoveParas));
+    CX = AX > 0x1000 ? 0x1000 : static_cast<u16>(AX);
+    WR16(cs(kM1MoveParas), sub16(AX, CX));
+    DX = sub16(DX, CX);
+    BX = sub16(BX, CX);
+    DS = DX;
+    ES = BX;
+    SI = static_cast<u32>(static_cast<u16>(CX)) * 16 - 2;
+    DI = SI;
+    CX = static_cast<u32>(static_cast<u16>(CX)) * 8;
+    rt_rep_movs16(2, cpu.sbase[SR_DS]);
+    if (RD16(cs(kM1MoveParas)) != 0) {
+        POLL();
+        goto L_move;
+    }
+    ES = DX;  // the output starts where the block started
+    DS = BX;  // the block at its new place
+    cpu.df = 0;
+L_stream:
+    rnc_start(m1g);
+    DI = 0;
+    SI = 0x11;
+    lodsb();
+    WR8(cs(kM1Chunks), AL);
+    WR8(cs(kM1BitsHiCount), 0);
+    WR16(cs(kM1BitsLo), RD16(ds(SI)));
+    push16(ES);
+    AL = 2;  // the lock and key flags, skipped
+    call_near(gm_01_66ce, 0x6599);
+    if (!m1_in_ok()) goto L_damaged;
+L_chunk:  // 1:659D three tables and the sub-chunk count, then the sub-chunks
+    WR16(cs(kM1InputSeg), DS);
+    WR16(cs(kM1OutputSeg), ES);
+    DX = kM1LiteralTable;
+    call_near(gm_01_672e, 0x65AA);
+    DX = kM1DistanceTable;
+    call_near(gm_01_672e, 0x65B0);
+    DX = kM1LengthTable;
+    call_near(gm_01_672e, 0x65B6);
+    AL = 16;
+    call_near(gm_01_66ce, 0x65BB);
+    WR16(cs(kM1Subchunks), AX);
+    if (!m1_in_ok()) goto L_damaged;
+    goto L_literal;
+L65C4:  // the match step: a distance and a length, then the copy
+    DX = kM1DistanceTable;
+    call_near(gm_01_6692, 0x65C7);
+    push16(CX);
+    DX = kM1LengthTable;
+    call_near(gm_01_6692, 0x65CE);
+    CX = add16(CX, 2);
+    BX = pop16();
+    if (!m1_in_ok() || !rnc_back_ok(m1g, static_cast<u32>(static_cast<u16>(BX)) + 1) ||
+        !rnc_out_ok(m1g, static_cast<u16>(CX)))
+        goto L_damaged;
+    DS = RD16(cs(kM1OutputSeg));
+    DX = SI;
+    SI = DI - BX - 1;
+    rt_rep_movs16(1, cpu.sbase[SR_DS]);
+    SI = DX;
+    DS = RD16(cs(kM1InputSeg));
+L_literal:  // a literal run, then the next sub-chunk
+    DX = kM1LiteralTable;
+    call_near(gm_01_6692, 0x65EE);
+    if (!m1_in_ok()) goto L_damaged;
+    if (static_cast<u16>(CX) != 0) {
+        if (!rnc_in_ok(m1g, static_cast<u16>(CX)) || !rnc_out_ok(m1g, static_cast<u16>(CX))) goto L_damaged;
+        rt_rep_movs16(1, cpu.sbase[SR_DS]);
+        // The window keeps its oldest h bits; the word behind the literal bytes becomes its top.
+        const u32 h = RD8(cs(kM1BitsHiCount));
+        const u32 w = RD16(ds(SI)), w2 = RD16(ds(SI + 2));
+        WR16(cs(kM1BitsLo), (RD16(cs(kM1BitsLo)) & ((1u << h) - 1)) | (w << h));
+        WR16(cs(kM1BitsHi), h ? (w2 << h) | (w >> (16 - h)) : w2);
+    }
+    WR16(cs(kM1Subchunks), dec16(RD16(cs(kM1Subchunks))));
+    if (jne()) {
+        POLL();
+        goto L65C4;
+    }
+    // End of the chunk: the same linear positions as ES:8000+ and DS:0-15.
+    ES = ES + (DI >> 4) - 0x800;
+    DI = (DI & 0xF) + 0x8000;
+    DS = DS + (SI >> 4);
+    SI = SI & 0xF;
+    WR8(cs(kM1Chunks), dec8(RD8(cs(kM1Chunks))));
+    if (jne()) {
+        POLL();
+        goto L_chunk;
+    }
+L6652:  // the normal end: drop the word pushed before the first chunk
+    SP += 2;
+L665E:  // the end after a failed header test (and of a refused block)
+L6663:
+L6668:
+    rnc_end(m1g);
+    BP = pop16();
+    ES = pop16();
+    DS = pop16();
+    DI = pop16();
+    SI = pop16();
+    DX = pop16();
+    CX = pop16();
+    BX = pop16();
+    AX = pop16();
+    RET();
+L_damaged:
+    rnc_give_up(m1g);
+    goto L6652;
+}
+void gm_01_64e0() { unpack_m1(0x64e0); }
+void gm_01_64f7() { unpack_m1(0x64f7); }
+void gm_01_6500() { unpack_m1(0x6500); }
+void gm_01_65c4() { unpack_m1(0x65c4); }
+void gm_01_6652() { unpack_m1(0x6652); }
+void gm_01_665e() { unpack_m1(0x665e); }
+void gm_01_6663() { unpack_m1(0x6663); }
+void gm_01_6668() { unpack_m1(0x6668); }
+
+// 1:6676 the big-endian u32 at DS:SI into BX:AX
+void gm_01_6676() {
+    call_near(gm_01_667b, 0x6679);
+    BX = AX;
+    JUMP(gm_01_667b);
+}
+
+// 1:667B the big-endian u16 at DS:SI into AX
+void gm_01_667b() {
+    lodsw();
+    AX = static_cast<u32>(static_cast<u16>(AX) >> 8 | static_cast<u16>(AX) << 8);
+    RET();
+}
+
+// 1:667F byte count BX:AX to paragraphs in AX, rounded up; CX = the count's last four bits
+void gm_01_667f() {
+    push16(AX);
+    CX = and16(AX, 0x000F);
+    BX = static_cast<u32>((BL & 0xF) << 12 | BL >> 4);
+    AX = static_cast<u32>((BX & 0xF000) | static_cast<u16>(pop16()) >> 4);
+    if (static_cast<u16>(CX) != 0) AX += 1;
+    test16(CX, CX);
+    RET();
+}
+
+// 1:6692 decode a number of the method-1 stream through the Huffman table at CS:DX into CX
+void gm_01_6692() {
+    AX = RD16(cs(kM1BitsLo));
+    DS = CS;
+    BX = DX;
+    for (u32 k = 0;; ++k) {
+        // A valid table always matches one of its 16 entries; a window that matches none
+        // belongs to a damaged stream.
+        if (k == kHuffEntries) {
+            m1g.broken = true;
+            DS = RD16(cs(kM1InputSeg));
+            CX = 0;
+            RET();
+        }
+        if ((AX & RD16(ds(BX))) == RD16(ds(BX + 2))) break;
+        BX += 4;
+        POLL();
+    }
+    AX = RD16(ds(BX + 64));  // AL = the symbol, AH = its code length
+    DS = RD16(cs(kM1InputSeg));
+    if (AL > 15 || AH > 16) {  // not a value the table reader writes
+        m1g.broken = true;
+        CX = 0;
+        RET();
+    }
+    push16(AX);
+    AL = AH;
+    call_near(gm_01_66ce, 0x66B6);
+    AX = pop16();
+    AH = 0;
+    CX = AX;
+    if (AL < 2) RET();
+    AL -= 1;
+    push16(AX);
+    call_near(gm_01_66ce, 0x66C3);
+    BX = pop16();
+    CX = static_cast<u32>(1u << BL | static_cast<u16>(AX));
+    RET();
+}
+
+// 1:66CE the next AL bits of the method-1 stream into AX
+void gm_01_66ce() {
+    const u32 n = std::min<u32>(AL, 16);
+    u32 h = RD8(cs(kM1BitsHiCount));
+    u32 win = RD16(cs(kM1BitsLo)) | RD16(cs(kM1BitsHi)) << 16;
+    AX = win & ((1u << n) - 1);
+    if (h >= n) {
+        win >>= n;
+        h -= n;
+    } else {
+        win = (win >> h) & 0xFFFF;
+        SI += 2;
+        win |= RD16(ds(SI)) << 16;
+        win >>= n - h;
+        h = 16 - (n - h);
+    }
+    WR16(cs(kM1BitsLo), win);
+    WR16(cs(kM1BitsHi), win >> 16);
+    WR8(cs(kM1BitsHiCount), h);
+    BX = win;
+    DX = win >> 16;
+    RET();
+}
+
+// 1:672E read a Huffman table of the method-1 stream into the table at CS:DX
+void gm_01_672e() {
+    push16(ES);
+    push16(DI);
+    push16(DX);
+    SP -= 16;  // the code lengths, symbol 0 first
+    AL = 5;
+    call_near(gm_01_66ce, 0x6738);
+    if (static_cast<u16>(AX) == 0) goto done;  // no symbols: the table stays as it was
+    if (static_cast<u16>(AX) > 16) {           // more symbols than the list holds
+        m1g.broken = true;
+        goto done;
+    }
+    CX = AX;
+    DI = SP;
+read_length:
+    AL = 4;
+    call_near(gm_01_66ce, 0x674A);
+    WR8(ss(DI), AL);
+    DI += 1;
+    if (loop()) {
+        POLL();
+        goto read_length;
+    }
+    CH = static_cast<u8>(static_cast<u16>(DI) - static_cast<u16>(SP));  // n
+    ES = CS;
+    DI = RD16(ss(SP + 16));  // the table
+    BX = 0;                  // the code of the next symbol, from the top bit down
+    DX = 0x8000;             // the step of one code of this length
+    AH = 1;                  // the length
+next_length:
+    CL = 0;  // the symbol
+next_symbol:
+    if (RD8(ss(SP + CL)) == AH) {
+        const u32 len = AH;
+        u32 code = static_cast<u16>(BX) >> (16 - len), rev = 0;
+        for (u32 b = 0; b < len; ++b, code >>= 1) rev = rev << 1 | (code & 1);
+        WR16(es(DI), (1u << len) - 1);
+        WR16(es(DI + 2), rev);
+        WR8(es(DI + 64), CL);
+        WR8(es(DI + 65), len);
+        DI += 4;
+        BX += DX;
+    }
+    CL += 1;
+    if (CL < CH) {
+        POLL();
+        goto next_symbol;
+    }
+    DX = static_cast<u16>(DX) >> 1;
+    AH += 1;
+    if (AH <= 16) {
+        POLL();
+        goto next_length;
+    }
+done:
+    SP += 16;
+    DX = pop16();
+    DI = pop16();
+    ES = pop16();
+    RET();
+}
+
+// 1:67BC unpack the RNC ProPack method-2 block at DS:0 to ES:0 (byte-oriented LZ)
+static void unpack_m2(u16 entry) {
+    switch (entry) {
+        case 0x67d3: goto L67D3;
+        case 0x67dc: goto L67DC;
+        case 0x6980: goto L6980;
+        case 0x698b: goto L698B;
+        case 0x698f: goto L698F;
+        case 0x6994: goto L6994;
+        default: break;
+    }
+    if (entry != 0x67bc) {
+        rnc_cold(m2g);
+        switch (entry) {
+            case 0x686b: goto L686B;
+            case 0x6870: goto L6870;
+            case 0x6884: goto L6884;
+            case 0x6889: goto L6889;
+            case 0x688e: goto L688E;
+            case 0x6893: goto L6893;
+            case 0x6898: goto L6898;
+            case 0x689d: goto L689D;
+            case 0x68a2: goto L68A2;
+            case 0x68a7: goto L68A7;
+            case 0x68f0: goto L68F0;
+            case 0x6925: goto L6925;
+            case 0x6936: goto L6936;
+            case 0x693b: goto L693B;
+            case 0x6940: goto L6940;
+            case 0x6945: goto L6945;
+            case 0x694a: goto L694A;
+            case 0x694f: goto L694F;
+            default: break;
+        }
+    }
+    push16(AX);
+    push16(BX);
+    push16(CX);
+    push16(DX);
+    push16(SI);
+    push16(DI);
+    push16(DS);
+    push16(ES);
+    push16(BP);
+    cpu.df = 0;
+    SI = 0;
+    DI = 0;
+    lodsw();
+    cmp16(AX, 0x4E52);  // "RN"
+    if (jne()) goto L698B;
+L67D3:  // SI = 2: "C" and the method byte
+    lodsw();
+    cmp16(AX, 0x0243);
+    if (jne()) goto L698B;
+L67DC:  // SI = 4: the sizes, the move, and the whole decoding
+    rnc_header(m2g);
+    call_near(gm_01_69a2, 0x67DF);
+    WR16(cs(kM2UnpackedLo), AX);
+    WR16(cs(kM2UnpackedHi), BX);
+    call_near(gm_01_69a2, 0x67E9);
+    AX = add16(AX, 18);
+    BX = adc16(BX, 0);
+    call_near(gm_01_69ab, 0x67F2);
+    WR16(cs(kM2MoveParas), AX);
+    // The block ends at or below the output's first paragraph: no move.
+    DX = add16(DS, AX);
+    cmp16(DX, ES);
+    if (jbe()) {
+        if (!rnc_admit(m2g, DS, ES, 0)) goto L698B;
+        goto L_stream;
+    }
+    // In place: the room the output needs, U paragraphs from ES.
+    CX = and16(neg16(CX), 0x000F);
+    AL = RD8(ds(16));
+    AH = 0;
+    AX = add16(AX, CX);
+    AX = add16(AX, RD16(cs(kM2UnpackedLo)));
+    BX = adc16(RD16(cs(kM2UnpackedHi)), 0);
+    call_near(gm_01_69ab, 0x681D);
+    BX = add16(ES, AX);
+    cmp16(BX, DX);
+    if (jbe()) {  // the block already ends at or beyond the end of the room
+        if (!rnc_admit(m2g, DS, ES, 0)) goto L698B;
+        goto L_stream;
+    }
+    if (!rnc_admit(m2g, DS, ES, AX)) goto L698B;
+    // Move the block up to end at ES + U, from its top down, 0x1000 paragraphs at a time.
+    cpu.df = 1;
+L_move:
+    AX = RD16(cs(kM2MoveParas));
+    CX = AX > 0x1000 ? 0x1000 : static_cast<u16>(AX);
+    WR16(cs(kM2MoveParas), sub16(AX, CX));
+    DX = sub16(DX, CX);
+    BX = sub16(BX, CX);
+    DS = DX;
+    ES = BX;
+    SI = static_cast<u32>(static_cast<u16>(CX)) * 16 - 2;
+    DI = SI;
+    CX = static_cast<u32>(static_cast<u16>(CX)) * 8;
+    rt_rep_movs16(2, cpu.sbase[SR_DS]);
+    if (RD16(cs(kM2MoveParas)) != 0) {
+        POLL();
+        goto L_move;
+    }
+    ES = DX;  // the output starts where the block started
+    DS = BX;  // the block at its new place
+    cpu.df = 0;
+L_stream:  // the first bit-buffer byte: its two flag bits dropped, then the marker
+    rnc_start(m2g);
+    SI = 0x12;
+    DI = 0;
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = static_cast<u32>(AL) << 2 | 2;
+    goto L_top;
+
+    // A bit read is ADD AL,AL: the bit goes to CF; ZF says the marker left and the buffer is
+    // empty, and the load takes the next byte: AL = 2 x byte + CF, its bit 7 the bit read.
+L686B:  // load for a count bit of a literal run
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    goto L_run_bit;
+L6870:  // a literal run: four count bits into BH, then 12 + 4n bytes as words
+    CL = 4;
+L_run_next:
+    AL = add8(AL, AL);
+    if (je()) {
+        POLL();
+        goto L686B;
+    }
+L_run_bit:
+    BH = rcl8(BH, 1);
+    if (loop()) {
+        POLL();
+        goto L_run_next;
+    }
+    CX = (static_cast<u32>(BH) + 3) * 2;
+    if (!rnc_in_ok(m2g, static_cast<u16>(CX) * 2u) || !rnc_out_ok(m2g, static_cast<u16>(CX) * 2u)) goto L_damaged;
+    rt_rep_movs16(2, cpu.sbase[SR_DS]);
+    goto L_top;
+L6884:  // load for the first length bit of a 1 0 command
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    goto L_len_a;
+L6889:  // load for the second length bit
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    goto L_len_2;
+L688E:  // load for the third length bit
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    goto L_len_b;
+L6893:  // load for the first distance bit
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    goto L_dist_1;
+L6898:  // load for the second distance bit
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    goto L_dist_2;
+L689D:  // load for the third distance bit
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    goto L_dist_3;
+L68A2:  // load for the last distance bit of the short or the long form
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    goto L_last_bit;
+L68A7:  // the length bits of a 1 0 command: CX = 2, BH = 0
+    AL = add8(AL, AL);
+    if (je()) {
+        POLL();
+        goto L6884;
+    }
+L_len_a:
+    CL = adc8(CL, CL);  // 4 + a
+    AL = add8(AL, AL);
+    if (je()) {
+        POLL();
+        goto L6889;
+    }
+L_len_2:
+    if (jae()) goto L_distance;  // length 4 or 5
+    CX = dec16(CX);
+    AL = add8(AL, AL);
+    if (je()) {
+        POLL();
+        goto L688E;
+    }
+L_len_b:
+    CX = adc16(CX, CX);  // 6 + 2a + b
+    cmp8(CL, 9);
+    if (je()) {
+        POLL();
+        goto L6870;
+    }
+L_distance:  // the distance bits into BH (0 on arrival)
+    AL = add8(AL, AL);
+    if (je()) {
+        POLL();
+        goto L6893;
+    }
+L_dist_1:
+    if (jae()) goto L_copy;
+    AL = add8(AL, AL);
+    if (je()) {
+        POLL();
+        goto L6898;
+    }
+L_dist_2:
+    BH = rcl8(BH, 1);
+    AL = add8(AL, AL);
+    if (je()) {
+        POLL();
+        goto L689D;
+    }
+L_dist_3:
+    if (jb()) goto L6925;  // the long form
+    test8(BH, BH);
+    if (jne()) goto L_copy;  // 1 1 0: high part 1
+    BH = 1;
+    // 1 0 0 x: high part 2 + x, by way of the last distance bit
+L_last_read:
+    AL = add8(AL, AL);
+    if (je()) {
+        POLL();
+        goto L68A2;
+    }
+L_last_bit:
+    BH = rcl8(BH, 1);
+L_copy:  // the distance's low byte, then CX bytes from BX + 1 behind, byte after byte
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    BL = RD8(ds(SI));
+    SI += 1;
+    if (!rnc_back_ok(m2g, static_cast<u32>(static_cast<u16>(BX)) + 1) || !rnc_out_ok(m2g, static_cast<u16>(CX)))
+        goto L_damaged;
+    BP = SI;
+    SI = DI - 1 - BX;
+    rt_rep_movs16(1, cpu.sbase[SR_ES]);
+    SI = BP;
+    goto L_top;
+L68F0:  // load for a command's first bit
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    if (jb()) goto L_match;
+L_literal:
+    if (!rnc_in_ok(m2g, 1) || !rnc_out_ok(m2g, 1)) goto L_damaged;
+    movsb(cpu.sbase[SR_DS]);
+L_top:  // the command loop: a command's first bit
+    AL = add8(AL, AL);
+    if (jb()) goto L_one;
+    if (!rnc_in_ok(m2g, 1) || !rnc_out_ok(m2g, 1)) goto L_damaged;
+    movsb(cpu.sbase[SR_DS]);
+    AL = add8(AL, AL);
+    if (jae()) {
+        POLL();
+        goto L_literal;
+    }
+L_one:
+    if (je()) {  // the marker: the buffer is empty
+        POLL();
+        goto L68F0;
+    }
+L_match:  // 1: the match bits
+    BH = 0;
+    CX = 2;
+    AL = add8(AL, AL);
+    if (je()) goto L6936;
+L_m2:
+    if (jae()) {  // 1 0: the length bits
+        POLL();
+        goto L68A7;
+    }
+    AL = add8(AL, AL);
+    if (je()) goto L693B;
+L_m3:
+    if (jae()) {  // 1 1 0: a copy of 2
+        POLL();
+        goto L_copy;
+    }
+    CX = 3;
+    AL = add8(AL, AL);
+    if (je()) goto L6940;
+L_m4:
+    if (jae()) {  // 1 1 1 0: a copy of 3
+        POLL();
+        goto L_distance;
+    }
+    // 1 1 1 1: the length byte; 0 ends the chunk
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    CL = RD8(ds(SI));
+    SI += 1;
+    test8(CL, CL);
+    if (je()) goto L694F;
+    CX += 8;
+    POLL();
+    goto L_distance;
+L6925:  // the long form of the distance bits: d4, d5 and perhaps d6
+    AL = add8(AL, AL);
+    if (je()) goto L6945;
+L_d4:
+    BH = rcl8(BH, 1);
+    BH = or8(BH, 4);
+    AL = add8(AL, AL);
+    if (je()) goto L694A;
+L_d5:
+    POLL();
+    if (jb()) goto L_copy;
+    goto L_last_read;
+L6936:  // load for the second bit of a match command
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    POLL();
+    goto L_m2;
+L693B:  // load for the third bit of a match command
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    POLL();
+    goto L_m3;
+L6940:  // load for the fourth bit of a match command
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    POLL();
+    goto L_m4;
+L6945:  // load for d4 of the long form
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    POLL();
+    goto L_d4;
+L694A:  // load for d5 of the long form
+    if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+    lodsb();
+    AL = adc8(AL, AL);
+    POLL();
+    goto L_d5;
+L694F:  // the chunk end: the same linear positions as ES:8000+ and DS:0-15, then the continuation bit
+    push16(AX);
+    BX = SI >> 4;
+    ES = ES + (DI >> 4) - 0x800;
+    DI = (DI & 0xF) + 0x8000;
+    DS = DS + BX;
+    SI = SI & 0xF;
+    AX = pop16();
+    CL = 4;
+    AL = add8(AL, AL);
+    if (je()) {
+        if (!rnc_in_ok(m2g, 1)) goto L_damaged;
+        lodsb();
+        AL = adc8(AL, AL);
+    }
+    if (jb()) {
+        POLL();
+        goto L_top;
+    }
+L6980:  // the normal end
+    goto L6994;
+L698B:  // the end after a failed signature test (and of a refused block)
+    xor16(AX, AX);
+L698F:
+L6994:
+    rnc_end(m2g);
+    BP = pop16();
+    ES = pop16();
+    DS = pop16();
+    DI = pop16();
+    SI = pop16();
+    DX = pop16();
+    CX = pop16();
+    BX = pop16();
+    AX = pop16();
+    RET();
+L_damaged:
+    rnc_give_up(m2g);
+    goto L698B;
+}
+void gm_01_67bc() { unpack_m2(0x67bc); }
+void gm_01_67d3() { unpack_m2(0x67d3); }
+void gm_01_67dc() { unpack_m2(0x67dc); }
+void gm_01_686b() { unpack_m2(0x686b); }
+void gm_01_6870() { unpack_m2(0x6870); }
+void gm_01_6884() { unpack_m2(0x6884); }
+void gm_01_6889() { unpack_m2(0x6889); }
+void gm_01_688e() { unpack_m2(0x688e); }
+void gm_01_6893() { unpack_m2(0x6893); }
+void gm_01_6898() { unpack_m2(0x6898); }
+void gm_01_689d() { unpack_m2(0x689d); }
+void gm_01_68a2() { unpack_m2(0x68a2); }
+void gm_01_68a7() { unpack_m2(0x68a7); }
+void gm_01_68f0() { unpack_m2(0x68f0); }
+void gm_01_6925() { unpack_m2(0x6925); }
+void gm_01_6936() { unpack_m2(0x6936); }
+void gm_01_693b() { unpack_m2(0x693b); }
+void gm_01_6940() { unpack_m2(0x6940); }
+void gm_01_6945() { unpack_m2(0x6945); }
+void gm_01_694a() { unpack_m2(0x694a); }
+void gm_01_694f() { unpack_m2(0x694f); }
+void gm_01_6980() { unpack_m2(0x6980); }
+void gm_01_698b() { unpack_m2(0x698b); }
+void gm_01_698f() { unpack_m2(0x698f); }
+void gm_01_6994() { unpack_m2(0x6994); }
+
+// 1:69A2 the big-endian u32 at DS:SI into BX:AX
+void gm_01_69a2() {
+    call_near(gm_01_69a7, 0x69A5);
+    BX = AX;
+    JUMP(gm_01_69a7);
+}
+
+// 1:69A7 the big-endian u16 at DS:SI into AX
+void gm_01_69a7() {
+    lodsw();
+    AX = static_cast<u32>(static_cast<u16>(AX) >> 8 | static_cast<u16>(AX) << 8);
+    RET();
+}
+
+// 1:69AB byte count BX:AX to paragraphs in AX, rounded up; CX = the count's last four bits
+void gm_01_69ab() {
+    push16(AX);
+    CX = and16(AX, 0x000F);
+    BX = static_cast<u32>((BL & 0xF) << 12 | BL >> 4);
+    AX = static_cast<u32>((BX & 0xF000) | static_cast<u16>(pop16()) >> 4);
+    if (static_cast<u16>(CX) != 0) AX += 1;
+    test16(CX, CX);
+    RET();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Joystick port: buttons and axis timing. The joystick link of the timer chain (1:8C51) calls
@@ -438,3 +1367,469 @@ done:
 void gm_01_6b82() { mouse_set_limits(0x6b82); }
 void gm_01_6bcf() { mouse_set_limits(0x6bcf); }
 void gm_01_6bec() { mouse_set_limits(0x6bec); }
+
+namespace {
+
+// ---- sprite blitter: the BP frame of 1:6D8C and the code-segment words it uses ----
+constexpr u16 kBlitX = 4;            // [BP+4] x; the right edge of a mirrored sprite
+constexpr u16 kBlitY = 6;            // [BP+6] y
+constexpr u16 kBlitWidth = 0xFFFE;   // [BP-2]
+constexpr u16 kBlitHeight = 0xFFFC;  // [BP-4]
+constexpr u16 kStream0 = 0xFFFA;     // [BP-6] .. [BP-12]: next row of streams 0 to 3
+constexpr u16 kStream1 = 0xFFF8;
+constexpr u16 kStream2 = 0xFFF6;
+constexpr u16 kStream3 = 0xFFF4;
+constexpr u16 kBlitMirror = 0xFFF2;      // [BP-14]
+constexpr u16 kClipAmount = 0x7275;      // CS: the leading cut
+constexpr u16 kRecordDirty = 0x0BF7;     // CS: non-zero appends a DirtyRect per sprite
+constexpr u16 kBlitRowOffsets = 0x6BFC;  // CS: 200 words, the offset of each page row
+constexpr u16 kGameData = 0x1F41;
+constexpr u16 kDirtyListA001 = 0x0358;   // DS: the DirtyList of page 0xA001 ...
+constexpr u16 kDirtyListOther = 0x0616;  // ... and of every other page
+constexpr u32 kDirtyRoom = 87;           // rectangles each list holds
+constexpr u16 kRowBytes = 112;
+
+u32 frame(u16 off) { return ss(BP + off); }
+
+// A full DirtyList takes the new box into its last one, so that the flush still restores
+// everything drawn, and neither list runs into what follows it.
+bool g_dirty_merge = false;
+
+void store_dirty(u32 x, u32 y, u32 w, u32 h) {
+    if (!g_dirty_merge) {
+        WR16(ds(DI), x);
+        WR16(ds(DI + 2), y);
+        WR16(ds(DI + 4), w);
+        WR16(ds(DI + 6), h);
+        return;
+    }
+    g_dirty_merge = false;
+    const s32 x0 = static_cast<s16>(RD16(ds(DI))), y0 = static_cast<s16>(RD16(ds(DI + 2)));
+    const s32 r0 = x0 + RD16(ds(DI + 4)), b0 = y0 + RD16(ds(DI + 6));
+    const s32 nx = std::min<s32>(x0, static_cast<s16>(x)), ny = std::min<s32>(y0, static_cast<s16>(y));
+    const s32 nr = std::max<s32>(r0, static_cast<s16>(x) + static_cast<s32>(w & 0xFFFF));
+    const s32 nb = std::max<s32>(b0, static_cast<s16>(y) + static_cast<s32>(h & 0xFFFF));
+    WR16(ds(DI), nx);
+    WR16(ds(DI + 2), ny);
+    WR16(ds(DI + 4), nr - nx);
+    WR16(ds(DI + 6), nb - ny);
+}
+
+}  // namespace
+
+// 1:6D8C draw the Sprite at DS:SI into the page ES at the stack words x, y, mirrored when AX
+// is not 0: culls, clips to 320 x 200, records the box, then hands over to a plane drawer
+static void blit(u16 entry) {
+    switch (entry) {
+        case 0x6dcb: goto L6DCB;
+        case 0x6dd6: goto L6DD6;
+        case 0x6dd8: goto L6DD8;
+        case 0x6dea: goto L6DEA;
+        case 0x6df5: goto L6DF5;
+        case 0x6e00: goto L6E00;
+        case 0x6e0b: goto L6E0B;
+        case 0x6e38: goto L6E38;
+        case 0x6e4d: goto L6E4D;
+        case 0x6e62: goto L6E62;
+        case 0x6e77: goto L6E77;
+        case 0x6ea3: goto L6EA3;
+        case 0x6ed6: goto L6ED6;
+        case 0x6f14: g_dirty_merge = false; goto L6F14;
+        case 0x6f4e: goto L6F4E;
+        case 0x6f50: goto L6F50;
+        case 0x6f57: goto L6F57;
+        case 0x6f5e: goto L6F5E;
+        default: break;
+    }
+    push16(BP);
+    BP = SP;
+    SP -= 14;
+    push16(AX);
+    push16(BX);
+    push16(CX);
+    push16(DX);
+    push16(DI);
+    WR16(frame(kBlitMirror), AX);
+    // The header: width, height and the three stream offsets, counted from stream 0.
+    WR16(frame(kBlitWidth), lodsw());
+    WR16(frame(kBlitHeight), lodsw());
+    BX = lodsw();
+    CX = lodsw();
+    DX = lodsw();
+    WR16(frame(kStream0), SI);
+    WR16(frame(kStream3), SI + BX);
+    WR16(frame(kStream2), SI + CX);
+    WR16(frame(kStream1), SI + DX);
+    cmp16(RD16(frame(kBlitMirror)), 0);
+    if (jne()) goto L6DD8;
+    AX = RD16(frame(kBlitX));
+    cmp16(AX, 319);
+    if (jle()) goto L6DCB;
+    goto L_exit;
+L6DCB:  // AX = x <= 319: culled when x + width <= 0
+    AX = add16(AX, RD16(frame(kBlitWidth)));
+    cmp16(AX, 0);
+    if (jg()) goto L6DD6;
+    goto L_exit;
+L6DD6:
+    goto L6DF5;
+L6DD8:  // mirrored: x becomes the right edge
+    AX = RD16(frame(kBlitX));
+    AX = add16(AX, RD16(frame(kBlitWidth)));
+    AX = dec16(AX);
+    WR16(frame(kBlitX), AX);
+    cmp16(AX, 0);
+    if (jge()) goto L6DEA;
+    goto L_exit;
+L6DEA:  // AX = the right edge >= 0: culled when the left edge is beyond 319
+    AX = sub16(AX, RD16(frame(kBlitWidth)));
+    AX = inc16(AX);
+    cmp16(AX, 319);
+    if (jle()) goto L6DF5;
+    goto L_exit;
+L6DF5:  // the vertical cull
+    AX = RD16(frame(kBlitY));
+    cmp16(AX, 199);
+    if (jle()) goto L6E00;
+    goto L_exit;
+L6E00:  // AX = y <= 199: culled when y + height <= 0
+    AX = add16(AX, RD16(frame(kBlitHeight)));
+    cmp16(AX, 0);
+    if (jg()) goto L6E0B;
+    goto L_exit;
+L6E0B:  // AX = y + height: the bottom clip, then the top clip
+    AX = sub16(AX, 200);
+    if (jg()) WR16(frame(kBlitHeight), RD16(frame(kBlitHeight)) - AX);
+    // A sprite of height 0 (outside the format) has no rows to draw.
+    if (RD16(frame(kBlitHeight)) == 0) goto L_exit;
+    AX = RD16(frame(kBlitY));
+    cmp16(AX, 0);
+    if (jge()) goto L_hclip;
+    AX = neg16(AX);
+    WR16(frame(kBlitHeight), RD16(frame(kBlitHeight)) - AX);
+    WR16(frame(kBlitY), 0);
+    push16(AX);
+    push16(AX);
+    push16(AX);
+    CX = AX;
+    // Pass over the clipped rows of each stream: 0x00 ends a row, a skip has no data bytes.
+    SI = RD16(frame(kStream0));
+L_pass0:
+    lodsb();
+    or8(AL, AL);
+    if (je()) goto L6E38;
+    if (js()) {
+        POLL();
+        goto L_pass0;
+    }
+    AH = 0;
+    SI += AX;
+    POLL();
+    goto L_pass0;
+L6E38:  // a row of stream 0 passed over; CX rows left
+    if (loop()) {
+        POLL();
+        goto L_pass0;
+    }
+    WR16(frame(kStream0), SI);
+    CX = pop16();
+    SI = RD16(frame(kStream1));
+L_pass1:
+    lodsb();
+    or8(AL, AL);
+    if (je()) goto L6E4D;
+    if (js()) {
+        POLL();
+        goto L_pass1;
+    }
+    AH = 0;
+    SI += AX;
+    POLL();
+    goto L_pass1;
+L6E4D:  // a row of stream 1 passed over
+    if (loop()) {
+        POLL();
+        goto L_pass1;
+    }
+    WR16(frame(kStream1), SI);
+    CX = pop16();
+    SI = RD16(frame(kStream2));
+L_pass2:
+    lodsb();
+    or8(AL, AL);
+    if (je()) goto L6E62;
+    if (js()) {
+        POLL();
+        goto L_pass2;
+    }
+    AH = 0;
+    SI += AX;
+    POLL();
+    goto L_pass2;
+L6E62:  // a row of stream 2 passed over
+    if (loop()) {
+        POLL();
+        goto L_pass2;
+    }
+    WR16(frame(kStream2), SI);
+    CX = pop16();
+    SI = RD16(frame(kStream3));
+L_pass3:
+    lodsb();
+    or8(AL, AL);
+    if (je()) goto L6E77;
+    if (js()) {
+        POLL();
+        goto L_pass3;
+    }
+    AH = 0;
+    SI += AX;
+    POLL();
+    goto L_pass3;
+L6E77:  // a row of stream 3 passed over
+    if (loop()) {
+        POLL();
+        goto L_pass3;
+    }
+    WR16(frame(kStream3), SI);
+L_hclip:  // the horizontal clip: CX the trailing cut, BX the leading cut
+    cmp16(RD16(frame(kBlitMirror)), 0);
+    if (jne()) goto L6EA3;
+    CX = RD16(frame(kBlitX));
+    CX = add16(CX, RD16(frame(kBlitWidth)));
+    CX = sub16(CX, 320);
+    if (jg()) WR16(frame(kBlitWidth), RD16(frame(kBlitWidth)) - CX);
+    BX = neg16(RD16(frame(kBlitX)));
+    if (jl()) BX = 0;
+    goto L_clip_amount;
+L6EA3:  // mirrored: the trailing cut lies left of column 0, the leading cut right of 319
+    CX = RD16(frame(kBlitWidth));
+    CX = sub16(CX, RD16(frame(kBlitX)));
+    CX = dec16(CX);
+    if (jg()) WR16(frame(kBlitWidth), RD16(frame(kBlitWidth)) - CX);
+    BX = sub16(RD16(frame(kBlitX)), 319);
+    if (jl()) BX = 0;
+L_clip_amount:
+    WR16(cs(kClipAmount), BX);
+    // A sprite cut at both sides is wider than the screen: the leading-cut drawers stop at no
+    // trailing edge, so it is drawn only while its overflow stays in the page row's unseen
+    // columns 320 to 447 (unmirrored); otherwise nothing of it could stay inside the page.
+    if (static_cast<s16>(BX) > 0 && static_cast<s16>(CX) > 0 &&
+        (RD16(frame(kBlitMirror)) != 0 || static_cast<s16>(CX) > 128))
+        goto L_exit;
+    if (RD8(cs(kRecordDirty)) == 0) goto L_start_byte;
+    push16(DS);
+    cmp16(ES, 0xA001);
+    if (jne()) goto L6ED6;
+    DI = kDirtyListA001;
+    goto L_dirty;
+L6ED6:  // any page but 0xA001
+    DI = kDirtyListOther;
+L_dirty:
+    DS = kGameData;
+    AX = RD16(ds(DI));
+    if (static_cast<u16>(AX) >= kDirtyRoom) {
+        g_dirty_merge = true;
+        AX = kDirtyRoom - 1;
+    } else {
+        WR16(ds(DI), AX + 1);
+    }
+    DI = DI + 2 + static_cast<u16>(AX) * 8;
+    cmp16(RD16(frame(kBlitMirror)), 0);
+    if (jne()) goto L6F14;
+    AX = RD16(frame(kBlitX)) + RD16(cs(kClipAmount));
+    goto L_dirty_store;
+L6F14:  // mirrored: x is the left edge
+    AX = RD16(frame(kBlitX)) - RD16(frame(kBlitWidth)) + 1;
+L_dirty_store:
+    store_dirty(AX, RD16(frame(kBlitY)), RD16(frame(kBlitWidth)) - RD16(cs(kClipAmount)), RD16(frame(kBlitHeight)));
+    DS = pop16();
+L_start_byte:  // DI: the byte of column x in the first row drawn
+    SI = static_cast<u32>(RD16(frame(kBlitY))) * 2;
+    DI = RD16(cs(kBlitRowOffsets + SI));
+    AX = sar16(RD16(frame(kBlitX)), 2);
+    DI += AX;
+    push16(RD16(frame(kStream3)));
+    push16(RD16(frame(kStream2)));
+    push16(RD16(frame(kStream1)));
+    push16(RD16(frame(kStream0)));
+    cmp16(RD16(frame(kBlitMirror)), 0);
+    if (jne()) goto L6F50;
+    cmp16(BX, 0);
+    if (jg()) JUMP(gm_01_6fb1);
+    cmp16(CX, 0);
+    if (jle()) goto L6F4E;
+    JUMP(gm_01_7039);
+L6F4E:  // unmirrored, no cut
+    JUMP(gm_01_6f61);
+L6F50:  // mirrored
+    cmp16(BX, 0);
+    if (jle()) goto L6F57;
+    JUMP(gm_01_7137);
+L6F57:  // mirrored, nothing right of 319
+    cmp16(CX, 0);
+    if (jle()) goto L6F5E;
+    JUMP(gm_01_71c0);
+L6F5E:  // mirrored, no cut
+    JUMP(gm_01_70e2);
+L_exit:
+    JUMP(gm_01_726c);
+}
+void gm_01_6d8c() { blit(0x6d8c); }
+void gm_01_6dcb() { blit(0x6dcb); }
+void gm_01_6dd6() { blit(0x6dd6); }
+void gm_01_6dd8() { blit(0x6dd8); }
+void gm_01_6dea() { blit(0x6dea); }
+void gm_01_6df5() { blit(0x6df5); }
+void gm_01_6e00() { blit(0x6e00); }
+void gm_01_6e0b() { blit(0x6e0b); }
+void gm_01_6e38() { blit(0x6e38); }
+void gm_01_6e4d() { blit(0x6e4d); }
+void gm_01_6e62() { blit(0x6e62); }
+void gm_01_6e77() { blit(0x6e77); }
+void gm_01_6ea3() { blit(0x6ea3); }
+void gm_01_6ed6() { blit(0x6ed6); }
+void gm_01_6f14() { blit(0x6f14); }
+void gm_01_6f4e() { blit(0x6f4e); }
+void gm_01_6f50() { blit(0x6f50); }
+void gm_01_6f57() { blit(0x6f57); }
+void gm_01_6f5e() { blit(0x6f5e); }
+
+// 1:6F61 draw the four streams of an unmirrored sprite that lies inside columns 0 to 319
+void gm_01_6f61() {
+    rt_out8(0x3C4, 2, AT(0x6F66));
+    AL = 1u << (RD16(frame(kBlitX)) & 3);
+    CX = 4;
+L_plane:
+    SI = pop16();
+    push16(CX);
+    push16(DI);
+    rt_out8(0x3C5, AL, AT(0x6F7A));
+    push16(AX);
+    BX = RD16(frame(kBlitHeight));
+    AH = 0;
+    DX = DI;
+L_row:
+    DI = DX;
+    lodsb();
+    if (AL == 0) goto L_row_end;
+    if (AL < 0x80) goto L_run;
+    AL = neg8(AL);  // a skip of 256 - b columns
+L_skip:
+    DI += AX;
+    lodsb();  // the next run's count, untested
+L_run:
+    CX = AX;
+    rt_rep_movs16(1, cpu.sbase[SR_DS]);
+    lodsb();
+    AL = neg8(AL);
+    if (je()) goto L_row_end;
+    POLL();
+    goto L_skip;
+L_row_end:
+    DX += kRowBytes;
+    BX -= 1;
+    if (static_cast<u16>(BX) != 0) {
+        POLL();
+        goto L_row;
+    }
+    AX = pop16();
+    DI = pop16();
+    CX = pop16();
+    AL = shl8(AL, 1);
+    if (AL == 0x10) {  // from plane 3 to plane 0 of the next byte
+        AL = 1;
+        DI += 1;
+    }
+    if (loop()) {
+        POLL();
+        goto L_plane;
+    }
+    JUMP(gm_01_726c);
+}
+
+// 1:6FB1 draw the four streams of an unmirrored sprite that starts left of column 0, passing
+// over the clip_amount columns left of the page in every row
+static void blit_left_cut(u16 entry) {
+    if (entry == 0x6ffb) goto L6FFB;
+    rt_out8(0x3C4, 2, AT(0x6FB6));
+    AL = 1u << (RD16(frame(kBlitX)) & 3);
+    CX = 4;
+    BX = RD16(cs(kClipAmount)) + 3;
+L_plane:
+    SI = pop16();
+    push16(CX);
+    push16(DI);
+    rt_out8(0x3C5, AL, AT(0x6FD2));
+    push16(AX);
+    CX = RD16(frame(kBlitHeight));
+    AH = 0;
+    push16(BX);
+    BX = shr16(BX, 2);  // this stream's columns left of column 0
+    DX = DI;
+L_row:
+    DI = DX;
+    push16(BX);
+    push16(CX);
+    lodsb();
+    if (AL == 0) goto L_row_end;
+    if (AL >= 0x80) goto L_skip;
+L_run:  // AX = n
+    if (static_cast<u16>(BX) == 0) {
+        CX = AX;
+        rt_rep_movs16(1, cpu.sbase[SR_DS]);
+        goto L_after_run;
+    }
+    cmp16(AX, BX);
+    if (ja()) goto L6FFB;
+    SI += AX;  // the whole run is hidden
+    DI += AX;
+    BX -= AX;
+    goto L_after_run;
+L6FFB:  // a run longer than the hidden count: its visible rest
+    SI += BX;
+    DI += BX;
+    AX -= BX;
+    BX = 0;
+    CX = AX;
+    rt_rep_movs16(1, cpu.sbase[SR_DS]);
+L_after_run:
+    lodsb();
+    if (AL == 0) goto L_row_end;
+L_skip:
+    AL = neg8(AL);
+    DI += AX;
+    if (static_cast<u16>(BX) != 0) {
+        BX = sub16(BX, AX);
+        if (jl()) BX = 0;
+    }
+    lodsb();
+    if (AL == 0) goto L_row_end;
+    POLL();
+    goto L_run;
+L_row_end:
+    DX += kRowBytes;
+    CX = pop16();
+    BX = pop16();
+    if (loop()) {
+        POLL();
+        goto L_row;
+    }
+    BX = pop16();
+    BX -= 1;
+    AX = pop16();
+    DI = pop16();
+    AL = shl8(AL, 1);
+    if (AL == 0x10) {
+        AL = 1;
+        DI += 1;
+    }
+    CX = pop16();
+    if (loop()) {
+        POLL();
+        goto L_plane;
+    }
+    JUMP(gm_01_726c);
+}
+void gm_01_6fb1() { blit_left_cut(0x6fb1); }
+void gm_01_6ffb() { blit_left_cut(0x6ffb); }

@@ -459,7 +459,7 @@ inline void idiv16(u32 b, u32 at) {
 inline void cbw() { AX = static_cast<u32>(static_cast<s32>(static_cast<s8>(cpu.r[R_AX]))); }
 inline void cwd() { DX = (cpu.r[R_AX] & 0x8000) ? 0xFFFF : 0; }
 
-// ---- exchange, LODSB and LODSW, LOOPZ and LOOPNZ ----
+// ---- exchange ----
 
 // XCHG of two registers of one width (AH with AL, BX with DX ...); no flag changes.
 template <class A, class B>
@@ -467,29 +467,6 @@ inline void xchg(const A& a, const B& b) {
     const u32 t = a;
     a = static_cast<u32>(b);
     b = t;
-}
-// LODSB: AL = DS:[SI]; SI steps by one, downward while DF is set.
-inline void lodsb() {
-    AL = RD8(ds(SI));
-    SI = static_cast<u32>(static_cast<u16>(SI)) + (cpu.df ? 0xFFFFu : 1u);
-}
-
-// LODSW: AX = DS:[SI]; SI steps by two, downward while DF is set.
-inline void lodsw() {
-    AX = RD16(ds(SI));
-    SI = static_cast<u32>(static_cast<u16>(SI)) + (cpu.df ? 0xFFFEu : 2u);
-}
-
-// LOOPZ and LOOPNZ: CX steps down by one (no flag changes); true when the instruction jumps
-// back, that is when CX is not 0 and ZF is set (LOOPZ) or clear (LOOPNZ). A counter that starts
-// at 0 thus allows 65536 passes.
-inline bool loopz() {
-    CX -= 1;
-    return CX != 0 && cpu.zf;
-}
-inline bool loopnz() {
-    CX -= 1;
-    return CX != 0 && !cpu.zf;
 }
 
 // ---- conditions of the conditional jumps ----
@@ -524,6 +501,51 @@ inline u16 pop16() {
 }
 inline void pushf() { push16(flags_word()); }
 inline void popf() { set_flags_word(pop16()); }
+
+// ---- single string instructions (no REP): DS:SI source, ES:DI destination, stepping by the
+// direction flag (downward while it is set, wrapping at 64 KB); no flag changes ----
+
+inline void step_si(u32 n) { SI = static_cast<u32>(static_cast<u16>(SI)) + (cpu.df ? 0u - n : n); }
+inline void step_di(u32 n) { DI = static_cast<u32>(static_cast<u16>(DI)) + (cpu.df ? 0u - n : n); }
+inline u8 lodsb() {
+    AL = RD8(ds(SI));
+    step_si(1);
+    return AL;
+}
+inline u16 lodsw() {
+    AX = RD16(ds(SI));
+    step_si(2);
+    return AX;
+}
+inline void stosb() {
+    WR8(es(DI), AL);
+    step_di(1);
+}
+inline void stosw() {
+    WR16(es(DI), AX);
+    step_di(2);
+}
+// MOVSB with the source segment given by its base (DS, or another segment of an override).
+inline void movsb(u32 srcbase) {
+    WR8(es(DI), RD8(srcbase + static_cast<u16>(SI)));
+    step_si(1);
+    step_di(1);
+}
+// LOOP: CX - 1 without touching the flags; true while the jump is taken (CX not 0).
+inline bool loop() {
+    CX -= 1;
+    return static_cast<u16>(CX) != 0;
+}
+// LOOPZ and LOOPNZ: the same count, the jump taken only while ZF is set (LOOPZ) or clear
+// (LOOPNZ). A counter that starts at 0 thus allows 65536 passes.
+inline bool loopz() {
+    CX -= 1;
+    return static_cast<u16>(CX) != 0 && cpu.zf;
+}
+inline bool loopnz() {
+    CX -= 1;
+    return static_cast<u16>(CX) != 0 && !cpu.zf;
+}
 
 // Near call: store the return offset and run the callee to its return.
 inline void call_near(fn f, u16 ret) {

@@ -1,5 +1,3 @@
 // Entries that built game code calls before their own code exists. Each ends the run as a
 // transfer to missing code does: its offset goes to misses.txt and the process ends with 3.
 #include "gm.h"
-
-void gm_01_e9d8_orig() { rt_pending(0xe9d8); }

@@ -208,17 +208,16 @@ void rt_fpu_restore(u32 a);
 // missing code does (src/game/pending.cpp).
 [[noreturn]] void rt_pending(u32 off);
 
-// Paragraphs of the DOS memory block that starts at segment seg, 0 when no block starts there:
-// what a DOS program would read from the block's arena header, for code that checks offsets it
-// takes from a loaded file against the block that holds the file.
-u32 rt_block_paras(u16 seg);
-
 // ---- services that use the register file ----
 
 void irq_poll();
 void rt_int(u32 n, u32 at);
 void rt_rep_movs16(int sz, u32 srcbase);
 void rt_rep_stos16(int sz);
+
+// Paragraphs from segment seg to the end of the DOS block that holds it; 0 when no allocated
+// block holds it. Game code that writes a buffer whose size comes from data bounds it by this.
+u32 rt_block_room(u16 seg);
 
 u32 rt_in8(u32 port, u32 at);
 u32 rt_in16(u32 port, u32 at);

@@ -686,11 +686,6 @@ void dos_services_reset() {
     nblk = 1;
 }
 
-u32 rt_block_paras(u16 seg) {
-    const int i = blk_find(seg);
-    return i < 0 ? 0 : blk[i].size;
-}
-
 void int21(u32 at) {
     const u32 ah = hi8(R_AX);
     if (tracing() && ah != 0x2C && ah != 0x0B) host_log("int21 %02x at %x", ah, at);

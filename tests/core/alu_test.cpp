@@ -147,6 +147,34 @@ TEST_F(Alu, FlagsWordRoundTrip) {
     EXPECT_EQ(cpu.cf + cpu.zf + cpu.df + cpu.of, 4u);
 }
 
+TEST_F(Alu, SingleStringInstructionsAndLoop) {
+    use_data_segment();
+    WR16(data_lin(0x100), 0xBBAA);
+    SI = 0x100, DI = 0x200, cpu.df = 0;
+    cpu.cf = 1;
+    EXPECT_EQ(lodsb(), 0xAA);
+    EXPECT_EQ(static_cast<u16>(SI), 0x101);
+    movsb(cpu.sbase[SR_DS]);  // the second byte to ES:0200
+    EXPECT_EQ(RD8(data_lin(0x200)), 0xBB);
+    EXPECT_EQ(static_cast<u16>(SI), 0x102);
+    EXPECT_EQ(static_cast<u16>(DI), 0x201);
+    AX = 0x1234;
+    stosw();
+    EXPECT_EQ(RD16(data_lin(0x201)), 0x1234);
+    cpu.df = 1;  // downwards, wrapping at 16 bits
+    SI = 0, DI = 0;
+    lodsw();
+    stosb();
+    EXPECT_EQ(static_cast<u16>(SI), 0xFFFE);
+    EXPECT_EQ(static_cast<u16>(DI), 0xFFFF);
+    EXPECT_EQ(cpu.cf, 1u);  // no flag changes
+    CX = 2;
+    EXPECT_TRUE(loop());
+    EXPECT_FALSE(loop());
+    EXPECT_TRUE(loop());  // from 0 LOOP counts through 0xFFFF
+    EXPECT_EQ(static_cast<u16>(CX), 0xFFFF);
+}
+
 TEST_F(Alu, ExchangeAndLodsb) {
     use_data_segment();
     AX = 0x1234;
@@ -173,21 +201,7 @@ TEST_F(Alu, ExchangeAndLodsb) {
     cpu.df = 0;
 }
 
-TEST_F(Alu, LodswAndConditionalLoops) {
-    use_data_segment();
-    WR16(data_lin(0xFFFE), 0xA1B2);
-    WR16(data_lin(0x0000), 0xC3D4);
-    cpu.df = 0;
-    SI = 0xFFFE;
-    lodsw();
-    EXPECT_EQ(static_cast<u16>(AX), 0xA1B2);
-    EXPECT_EQ(static_cast<u16>(SI), 0x0000) << "SI wraps at 64 KB";
-    cpu.df = 1;
-    lodsw();
-    EXPECT_EQ(static_cast<u16>(AX), 0xC3D4);
-    EXPECT_EQ(static_cast<u16>(SI), 0xFFFE);
-    cpu.df = 0;
-
+TEST_F(Alu, ConditionalLoops) {
     // A counter from 0 gives 65536 passes; the flag test never stops the count early.
     int passes = 0;
     CX = 0;

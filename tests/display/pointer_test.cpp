@@ -169,9 +169,13 @@ TEST_F(Pointer, HiddenPointerStillEmptiesTheSave) {
 
 TEST_F(Pointer, OtherCallersRunTheGameRoutine) {
     ask(100, 50);
-    // The panel's call: the game's own routine runs in its place (here the placeholder,
-    // which ends the run as missing code does), and the smooth pointer goes off.
-    EXPECT_EQ(exit_code_of([&] { ask(100, 50, 0xA001, 0xDC14); }), 3);
+    // The panel's call: the game's own routine runs in its place, saving the block under
+    // the pointer and recording it for the page, and the smooth pointer goes off.
+    WR16(code_lin(0x0000), kData);   // game_ds and the save block of page 0xA001, as in the
+    WR16(code_lin(0xE9D4), 0xAFF6);  // game image
+    EXPECT_EQ(exit_code_of([&] { ask(100, 50, 0xA001, 0xDC14); }), -1);
+    EXPECT_EQ(RD16(code_lin(0xEACF)), 0xA001u);
+    EXPECT_EQ(RD16(code_lin(0xEACD)), 50u * 112 + 100 / 4);
     EXPECT_TRUE(blank(draw()));
 }
 

@@ -1,0 +1,284 @@
+// The sprite blitter 1:6D8C with its six plane drawers: every cut (none, left, right, both,
+// mirrored, top, bottom, off the screen) checked pixel by pixel in all four planes of video
+// memory against where the Sprite format puts each pixel, plus the DirtyList append and what
+// a call gives back.
+#include <algorithm>
+
+#include "game_fixture.h"
+#include "sprites.h"
+
+using namespace test;
+using namespace gm;
+
+namespace {
+
+constexpr u16 kPage0 = 0xA001, kPage1 = 0xA587;
+constexpr u32 kPage0Base = 0x10, kPage1Base = 0x5870;
+
+class Blit : public GameMachine {
+protected:
+    void SetUp() override {
+        GameMachine::SetUp();
+        init();
+    }
+    // A fresh machine for the next case of a table.
+    void reset() {
+        fresh();
+        init();
+    }
+    void init() {
+        planar_mode();
+        for (u32 y = 0; y < 200; ++y) WR16(code_lin(0x6BFC + 2 * y), y * 112);  // blit_row_offsets
+        WR8(code_lin(0x0BF7), 1);                                               // record_dirty
+        bank_ = alloc(0x800);
+        background_ = pattern_planes(3);
+        write_planes(background_);
+    }
+
+    // Draws `pic` at (x, y) into `page` as the game calls the blitter, and checks what the call
+    // gives back.
+    void draw(const Picture& pic, int x, int y, u16 mirror = 0, u16 page = kPage0, u16 at = 0x20) {
+        put(lin(bank_, at), encode_sprite(pic));
+        set_marker_registers();
+        cpu.r[R_AX] = mirror;
+        cpu.r[R_SI] = at;
+        rt_load_seg(SR_DS, bank_);
+        rt_load_seg(SR_ES, page);
+        push16(static_cast<u16>(y));
+        push16(static_cast<u16>(x));
+        const Regs before = regs();
+        const u16 sp = static_cast<u16>(cpu.r[R_SP]);
+        call(gm_01_6d8c, 0xEC05);
+        EXPECT_EQ(static_cast<u16>(cpu.r[R_SP]), sp);
+        EXPECT_TRUE(same_regs(regs(), before, false)) << "AX BX CX DX DI BP DS ES come back";
+        x_after_ = static_cast<s16>(pop16());
+        y_after_ = static_cast<s16>(pop16());
+    }
+
+    void expect_planes(const Planes& want, const char* what) { expect_same_planes(want, read_planes(), what); }
+
+    std::array<u16, 4> dirty(u16 list, u32 k) const {
+        const u32 e = data_lin(list + 2 + 8 * k);
+        return {static_cast<u16>(RD16(e)), static_cast<u16>(RD16(e + 2)), static_cast<u16>(RD16(e + 4)),
+                static_cast<u16>(RD16(e + 6))};
+    }
+
+    u16 bank_ = 0;
+    Planes background_;
+    s16 x_after_ = 0, y_after_ = 0;
+};
+
+// A 20 x 10 picture with holes, colour 0 among its colours.
+Picture sprite20() {
+    return make_picture(20, 10, 0, [](int x, int y) { return (x + y) % 7 == 3 || (x > 8 && x < 12 && y > 3); });
+}
+
+TEST_F(Blit, EveryCutPixelByPixel) {
+    const Picture pic = sprite20();
+    struct Case {
+        const char* what;
+        int x, y;
+        u16 mirror;
+        std::array<s16, 4> rect;  // the DirtyRect; width 0: nothing drawn or recorded
+    };
+    const Case cases[] = {
+        {"inside, x & 3 = 2", 6, 20, 0, {6, 20, 20, 10}},
+        {"inside, x & 3 = 1", 101, 0, 0, {101, 0, 20, 10}},
+        {"left cut by 1", -1, 50, 0, {0, 50, 19, 10}},
+        {"left cut by 5", -5, 50, 0, {0, 50, 15, 10}},
+        {"left cut to one column", -19, 50, 0, {0, 50, 1, 10}},
+        {"right cut", 310, 60, 0, {310, 60, 10, 10}},
+        {"right cut to one column", 319, 60, 0, {319, 60, 1, 10}},
+        {"right cut, two columns", 318, 60, 0, {318, 60, 2, 10}},
+        {"top cut", 40, -3, 0, {40, 0, 20, 7}},
+        {"bottom cut", 40, 195, 0, {40, 195, 20, 5}},
+        {"last row only", 40, 199, 0, {40, 199, 20, 1}},
+        {"mirrored inside", 6, 20, 0x80, {6, 20, 20, 10}},
+        {"mirrored inside, right edge & 3 = 3", 100, 20, 0x0100, {100, 20, 20, 10}},
+        {"mirrored, right part cut", 310, 30, 0x80, {310, 30, 10, 10}},
+        {"mirrored, right cut to one column", 319, 30, 0x80, {319, 30, 1, 10}},
+        {"mirrored, left part cut", -5, 30, 0x80, {0, 30, 15, 10}},
+        {"mirrored, left cut to one column", -19, 30, 0x80, {0, 30, 1, 10}},
+        {"mirrored, top and bottom", -3, -4, 0x80, {0, 0, 17, 6}},
+        {"off screen right", 320, 10, 0, {}},
+        {"off screen left", -20, 10, 0, {}},
+        {"off screen below", 10, 200, 0, {}},
+        {"off screen above", 10, -10, 0, {}},
+        {"mirrored off screen right", 320, 10, 0x80, {}},
+        {"mirrored off screen left", -20, 10, 0x80, {}},
+    };
+    for (const auto& c : cases) {
+        reset();
+        WR16(data_lin(0x0358), 0);
+        draw(pic, c.x, c.y, c.mirror);
+        Planes want = background_;
+        if (c.rect[2]) paint(want, kPage0Base, pic, c.x, c.y, c.mirror != 0);
+        expect_planes(want, c.what);
+        EXPECT_EQ(RD16(data_lin(0x0358)), c.rect[2] ? 1u : 0u) << c.what;
+        if (c.rect[2]) {
+            const auto r = dirty(0x0358, 0);
+            EXPECT_EQ((std::array<s16, 4>{static_cast<s16>(r[0]), static_cast<s16>(r[1]), static_cast<s16>(r[2]),
+                                          static_cast<s16>(r[3])}),
+                      c.rect)
+                << c.what;
+            EXPECT_EQ(RD16(code_lin(0x7275)), c.mirror ? std::max(0, c.x + 19 - 319) : std::max(0, -c.x)) << c.what;
+        }
+        // The stack words: a mirrored sprite's x becomes its right edge, a top cut's y 0.
+        EXPECT_EQ(x_after_, c.mirror ? c.x + 19 : c.x) << c.what;
+        if (c.rect[2]) {
+            EXPECT_EQ(y_after_, std::max(0, c.y)) << c.what;
+        }
+    }
+}
+
+TEST_F(Blit, FormatEdgeCases) {
+    // A 9-pixel-wide sprite: stream 0 holds columns 0, 4, 8; the row 01 11 FF 01 22 00 of
+    // stream 0 draws column 0 and column 8 and leaves column 4 alone.
+    Picture nine = make_picture(9, 1, 0, [](int, int) { return true; });
+    nine[0][0] = 0x11;
+    nine[0][8] = 0x22;
+    const auto bytes = encode_sprite(nine);
+    EXPECT_EQ(std::vector<u8>(bytes.begin() + 10, bytes.begin() + 16), (std::vector<u8>{1, 0x11, 0xFF, 1, 0x22, 0}));
+    // By hand, at x = 6: column 0 on page column 6 (plane 2, byte 1), column 8 on column 14
+    // (plane 2, byte 3), column 4's byte 2 untouched; mirrored (right edge 14) the other way.
+    draw(nine, 6, 7);
+    Planes got = read_planes();
+    const u32 row = kPage0Base + 7 * 112;
+    EXPECT_EQ(got[2][row + 1], 0x11);
+    EXPECT_EQ(got[2][row + 3], 0x22);
+    EXPECT_EQ(got[2][row + 2], background_[2][row + 2]);
+    reset();
+    draw(nine, 6, 7, 0x80);
+    got = read_planes();
+    EXPECT_EQ(got[2][row + 3], 0x11);
+    EXPECT_EQ(got[2][row + 1], 0x22);
+    EXPECT_EQ(got[2][row + 2], background_[2][row + 2]);
+    for (u16 mirror : {0, 0x80})
+        for (int x : {6, 0, 311}) {
+            reset();
+            draw(nine, x, 7, mirror);
+            Planes want = background_;
+            paint(want, kPage0Base, nine, x, 7, mirror != 0);
+            expect_planes(want, mirror ? "mirrored nine" : "nine");
+        }
+    // Rows that are all transparent draw nothing but the box is recorded.
+    reset();
+    draw(make_picture(8, 3, 0, [](int, int) { return true; }), 30, 30);
+    expect_planes(background_, "empty rows");
+    EXPECT_EQ(RD16(data_lin(0x0358)), 1u);
+    // Colour 0 is drawn, not transparent; a one-pixel sprite uses one plane.
+    reset();
+    Picture zero = {{0}};
+    draw(zero, 33, 44);
+    Planes want = background_;
+    paint(want, kPage0Base, zero, 33, 44, false);
+    expect_planes(want, "colour 0");
+}
+
+TEST_F(Blit, LongRunsAndSkipsAcrossTheEdges) {
+    // 516 pixels wide: each stream holds 129 columns, with runs of 127 (code 0x7F), skips of
+    // 128 (code 0x80) and of 1 (0xFF).
+    Picture wide = make_picture(516, 4, 5, [](int x, int y) {
+        const int k = x & 3, j = x >> 2;
+        if (k == 0) return j == 127;           // run 127, skip 1, run 1
+        if (k == 1) return j < 128 && y != 2;  // skip 128, run 1 (row 2: opaque)
+        if (k == 2) return j >= 1 && j < 129;  // run 1, the rest transparent
+        return (j & 1) == 1;                   // runs and skips of 1
+    });
+    wide[2][1 + 4 * 127] = -1;  // row 2 of stream 1: two runs of at most 127
+    struct Case {
+        int x;
+        u16 mirror;
+        bool drawn;
+        int hi;
+    } cases[] = {
+        {0, 0, true, 319},        // right cut
+        {-200, 0, true, 319},     // left cut, ends at 315
+        {-100, 0, true, 415},     // both sides, 96 columns past 319: into the unseen columns
+        {-300, 0, true, 319},     // left cut only
+        {0, 0x80, true, 319},     // mirrored, first columns beyond 319
+        {-300, 0x80, true, 319},  // mirrored, last columns left of 0
+        {-100, 0x80, false, 0},   // mirrored, cut at both sides: nothing can stay in the page
+        {-20, 0, false, 0},       // both sides with 176 columns past 319: it would leave its row
+    };
+    for (const auto& c : cases) {
+        reset();
+        draw(wide, c.x, 100, c.mirror);
+        Planes want = background_;
+        if (c.drawn) paint(want, kPage0Base, wide, c.x, 100, c.mirror != 0, 0, c.hi);
+        expect_planes(want, "wide sprite");
+    }
+}
+
+TEST_F(Blit, DirtyListsByPage) {
+    const Picture pic = sprite20();
+    WR16(data_lin(0x0358), 0);
+    WR16(data_lin(0x0616), 3);
+    draw(pic, 10, 10, 0, kPage1);
+    EXPECT_EQ(RD16(data_lin(0x0616)), 4u);
+    EXPECT_EQ(dirty(0x0616, 3), (std::array<u16, 4>{10, 10, 20, 10}));
+    EXPECT_EQ(RD16(data_lin(0x0358)), 0u);
+    Planes want = background_;
+    paint(want, kPage1Base, pic, 10, 10, false);
+    expect_planes(want, "page 0xA587");
+    // Any segment but 0xA001 takes the second list (the icon panel's strip, say).
+    draw(pic, 10, 10, 0, 0xA400);
+    EXPECT_EQ(RD16(data_lin(0x0616)), 5u);
+    // record_dirty 0: no list changes.
+    WR8(code_lin(0x0BF7), 0);
+    draw(pic, 10, 10);
+    EXPECT_EQ(RD16(data_lin(0x0358)), 0u);
+}
+
+TEST_F(Blit, AFullDirtyListGrowsItsLastBox) {
+    // 87 boxes fill the list; an 88th would reach the other list's count, so it is taken into
+    // the last box, which then still covers everything drawn.
+    const Picture pic = sprite20();
+    WR16(data_lin(0x0358), 86);
+    WR16(data_lin(0x0358 + 2 + 8 * 86), 100);
+    WR16(data_lin(0x0358 + 2 + 8 * 86 + 2), 100);
+    WR16(data_lin(0x0358 + 2 + 8 * 86 + 4), 5);
+    WR16(data_lin(0x0358 + 2 + 8 * 86 + 6), 5);
+    WR16(data_lin(0x0616), 0x1234);
+    draw(pic, 200, 150);  // the 87th
+    EXPECT_EQ(RD16(data_lin(0x0358)), 87u);
+    draw(pic, 10, 20);  // the 88th joins the 87th
+    draw(pic, 300, 190);
+    EXPECT_EQ(RD16(data_lin(0x0358)), 87u);
+    EXPECT_EQ(RD16(data_lin(0x0616)), 0x1234u);
+    EXPECT_EQ(dirty(0x0358, 86), (std::array<u16, 4>{10, 20, 310, 180}));
+}
+
+TEST_F(Blit, HeightZeroDrawsNothing) {
+    // Outside the format: no rows to draw, nothing recorded, and no row count from 0.
+    std::vector<u8> flat = {8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    put(lin(bank_, 0x20), flat);
+    WR16(data_lin(0x0358), 0);
+    set_marker_registers();
+    cpu.r[R_AX] = 0;
+    cpu.r[R_SI] = 0x20;
+    rt_load_seg(SR_DS, bank_);
+    rt_load_seg(SR_ES, kPage0);
+    push16(10);
+    push16(10);
+    call(gm_01_6d8c, 0xEC05);
+    cpu.r[R_SP] += 4;
+    expect_planes(background_, "height 0");
+    EXPECT_EQ(RD16(data_lin(0x0358)), 0u);
+}
+
+TEST_F(Blit, PlanesAndSequencerLeftBehind) {
+    // After drawing, the sequencer index is 2 and the map mask holds the fourth stream's plane;
+    // a culled sprite touches no port.
+    draw(sprite20(), 6, 20);
+    EXPECT_EQ(vga_in(0x3C4), 2u);
+    EXPECT_EQ(vga_in(0x3C5), 1u << ((6 + 3) & 3));
+    draw(sprite20(), 6, 20, 0x80);
+    EXPECT_EQ(vga_in(0x3C5), 1u << ((25 - 3) & 3));
+    vga_reg(0x3C4, 2, 0x0F);
+    vga_out(0x3C4, 0);
+    draw(sprite20(), 400, 20);
+    EXPECT_EQ(vga_in(0x3C4), 0u);
+}
+
+}  // namespace

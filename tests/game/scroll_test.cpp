@@ -1,0 +1,202 @@
+// The room scroll transitions 1:EC8A (right) and 1:EF7F (left): the new view built in the
+// background and both pages, the old column kept in the unseen bytes of the shown page, the
+// display-start sequence of the slide, every screen x shifted by 32, and a blank column.
+#include "rnc_propack.h"
+#include "screen_fixture.h"
+
+using namespace test;
+using namespace gm;
+
+namespace {
+
+constexpr int kColumns = 16;
+constexpr u16 kStripList = 0x6000;  // DS: the room's strip numbers, one per column
+
+std::vector<u8> strip_pixels(int s) {
+    std::vector<u8> v(6400);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 32; ++x)
+            v[static_cast<size_t>(y * 32 + x)] = static_cast<u8>(s * 16 + ((x + y) % 13) + (x == y % 32 ? 0x80 : 0));
+    return v;
+}
+
+class Scroll : public ScreenMachine {
+protected:
+    void SetUp() override {
+        ScreenMachine::SetUp();
+        // The room picture: strips 0 to 15 (column c shows strip c, column 5 is blank) packed with
+        // method 2 behind a StripDirectory.
+        std::vector<std::vector<u8>> blocks;
+        for (int s = 0; s < kColumns; ++s) {
+            std::vector<u8> b;
+            RncPackOptions opt;
+            opt.method = 2;
+            ASSERT_EQ(rnc_pack(strip_pixels(s), b, opt), RncCode::ok);
+            blocks.push_back(b);
+        }
+        u32 paras = 4;
+        std::vector<u16> dir;
+        for (const auto& b : blocks) {
+            dir.push_back(static_cast<u16>(paras));
+            paras += static_cast<u32>(b.size() + 15) / 16;
+        }
+        const u16 picture = alloc(static_cast<u16>(paras));
+        for (int s = 0; s < kColumns; ++s) {
+            WR16(lin(picture, 2 * static_cast<u32>(s)), dir[static_cast<size_t>(s)]);
+            put(lin(static_cast<u16>(picture + dir[static_cast<size_t>(s)])), blocks[static_cast<size_t>(s)]);
+        }
+        WR16(code_lin(0x0016), picture);       // picture_buffer_seg
+        WR16(code_lin(0x0012), alloc(0x191));  // strip_buffer_seg
+        for (int c = 0; c < kColumns; ++c) WR8(data_lin(kStripList + c), c == 5 ? 0xFF : c);
+        WR8(data_lin(0x0AEC), kColumns);
+        WR16(data_lin(0x0AED), kStripList);
+        // The view from column 2: the background and page 0xA001 (the back page) hold it.
+        view_ = 2;
+        WR8(data_lin(0x3597), 2);
+        WR16(data_lin(0x3591), 64);
+        pl_ = pattern_planes(17);
+        paint_view(pl_, kBackgroundBase, 320, view_);
+        paint_view(pl_, kPage0Base, 448, view_);
+        paint_view(pl_, kPage1Base, 448, view_);
+        write_planes(pl_);
+        // Screen x values that move with the view, and the pointer limits of the mouse code.
+        for (int k = 0; k < 70; ++k) WR16(data_lin(0x2C0C + 33 * k), static_cast<u16>(100 + k));
+        WR16(data_lin(0x2C0E), 77);
+        for (int i = 0; i < 3; ++i) WR16(data_lin(0x3510 + 12 * i), static_cast<u16>(200 + i));
+        WR16(data_lin(0x358A), 2);
+        WR16(data_lin(0x35A0), 150);
+        for (u16 a : {0x1A38, 0x1A3E, 0x1A44}) WR16(data_lin(a), 60);
+        for (u16 a : {0x9916, 0x9918, 0x991A, 0x991C}) WR16(data_lin(a), a == 0x9918 ? 319 : a == 0x991C ? 199 : 0);
+        WR16(code_lin(0xEACF), kPage0);
+        WR16(code_lin(0xEAD3), kPage1);
+        WR16(data_lin(0x0358), 5);
+        WR16(data_lin(0x0616), 6);
+        for (u32 i = 0; i < 69; ++i) WR16(data_lin(0xBDD2 + 4 * i + 2), 0x2C0A + 33 * (i + 1));
+        WR8(code_lin(0x0275), 9);
+    }
+
+    // Columns first .. first + 9 of the room into a planar picture.
+    static void paint_view(Planes& pl, u32 base, u32 pitch, int first) {
+        for (int c = 0; c < 10; ++c) {
+            const int s = first + c;
+            const auto px = s == 5 ? std::vector<u8>(6400, 0) : strip_pixels(s);
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 32; ++x)
+                    pixel(pl, base, pitch, c * 32 + x, y) = px[static_cast<size_t>(y * 32 + x)];
+        }
+    }
+
+    void scroll(fn f) {
+        use_data_segment();
+        cpu.cf = 1;
+        call(f, 0xEB1D);
+        EXPECT_EQ(cpu.cf, 0u);
+        EXPECT_EQ(cpu.sreg[SR_DS], kData);
+        EXPECT_EQ(cpu.df, 0u);
+    }
+
+    int view_ = 0;
+    Planes pl_;
+};
+
+TEST_F(Scroll, RightByOneColumn) {
+    const Planes before = pl_;
+    scroll(gm_01_ec8a);
+    EXPECT_EQ(RD8(data_lin(0x3597)), 3u);
+    EXPECT_EQ(RD16(data_lin(0x3591)), 96u);
+    // The slide: the start moves from 8 bytes in front of the old back page to its start.
+    const std::vector<u32> slide = {0x0008, 0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x000E, 0x000F, 0x0010};
+    ASSERT_GE(starts_.size(), slide.size());
+    EXPECT_EQ(std::vector<u32>(starts_.end() - 9, starts_.end()), slide);
+    EXPECT_EQ(RD16(code_lin(0x0008)), kPage1) << "the other page is drawn next";
+    EXPECT_EQ(RD8(code_lin(0x0275)), 0u);
+
+    Planes want = before;
+    paint_view(want, kBackgroundBase, 320, 3);
+    paint_view(want, kPage0Base, 448, 3);
+    paint_view(want, kPage1Base, 448, 3);
+    // The old view's left column (bytes 0 to 7 of each row) in the 8 bytes in front of the row.
+    for (u32 y = 0; y < 200; ++y)
+        for (u32 b = 0; b < 8; ++b)
+            for (u32 p = 0; p < 4; ++p) want[p][kPage0Base + y * 112 - 8 + b] = before[p][kPage0Base + y * 112 + b];
+    expect_same_planes(want, read_planes(), "after the right scroll");
+
+    // Screen x: records 1 to 69, two overlays, the walk and the scripted target move by -32;
+    // the pointer figure does not, and the mouse position is set to it.
+    EXPECT_EQ(RD16(data_lin(0x2C0C)), 100u);
+    for (int k = 1; k < 70; ++k) EXPECT_EQ(RD16(data_lin(0x2C0C + 33 * k)), static_cast<u16>(100 + k - 32)) << k;
+    EXPECT_EQ(RD16(data_lin(0x3510)), 168u);
+    EXPECT_EQ(RD16(data_lin(0x351C)), 169u);
+    EXPECT_EQ(RD16(data_lin(0x3528)), 202u) << "only overlay_count overlays";
+    EXPECT_EQ(RD16(data_lin(0x35A0)), 118u);
+    for (u16 a : {0x1A38, 0x1A3E, 0x1A44}) EXPECT_EQ(RD16(data_lin(a)), 28u);
+    EXPECT_EQ(RD16(data_lin(0x9912)), 100u);
+    EXPECT_EQ(RD16(data_lin(0x9914)), 77u);
+    EXPECT_EQ(RD16(data_lin(0x0358)), 0u);
+    EXPECT_EQ(RD16(data_lin(0x0616)), 0u);
+    EXPECT_EQ(RD16(code_lin(0xEACF)), 0u);
+    EXPECT_EQ(RD16(code_lin(0xEAD3)), 0u);
+}
+
+TEST_F(Scroll, LeftBringsInABlankColumn) {
+    // From column 6 to column 5, which is blank: it shows colour 0, as when the room is entered.
+    WR8(data_lin(0x3597), 6);
+    paint_view(pl_, kBackgroundBase, 320, 6);
+    paint_view(pl_, kPage0Base, 448, 6);
+    write_planes(pl_);
+    const Planes before = pl_;
+    scroll(gm_01_ef7f);
+    EXPECT_EQ(RD8(data_lin(0x3597)), 5u);
+    const std::vector<u32> slide = {0x0018, 0x0017, 0x0016, 0x0015, 0x0014, 0x0013, 0x0012, 0x0011, 0x0010};
+    EXPECT_EQ(std::vector<u32>(starts_.end() - 9, starts_.end()), slide);
+    Planes want = before;
+    paint_view(want, kBackgroundBase, 320, 5);
+    paint_view(want, kPage0Base, 448, 5);
+    paint_view(want, kPage1Base, 448, 5);
+    // The old view's right column (bytes 72 to 79) in bytes 80 to 87 of each row.
+    for (u32 y = 0; y < 200; ++y)
+        for (u32 b = 0; b < 8; ++b)
+            for (u32 p = 0; p < 4; ++p)
+                want[p][kPage0Base + y * 112 + 80 + b] = before[p][kPage0Base + y * 112 + 72 + b];
+    expect_same_planes(want, read_planes(), "after the left scroll");
+    for (int k = 1; k < 70; ++k) EXPECT_EQ(RD16(data_lin(0x2C0C + 33 * k)), static_cast<u16>(100 + k + 32)) << k;
+    EXPECT_EQ(RD16(data_lin(0x35A0)), 182u);
+}
+
+TEST_F(Scroll, RightThenLeftRestoresTheView) {
+    Planes before = pl_;
+    scroll(gm_01_ec8a);
+    // The next scroll starts on the other page, as the screen update leaves it.
+    scroll(gm_01_ef7f);
+    EXPECT_EQ(RD8(data_lin(0x3597)), 2u);
+    EXPECT_EQ(RD16(data_lin(0x3591)), 64u);
+    for (int k = 0; k < 70; ++k) EXPECT_EQ(RD16(data_lin(0x2C0C + 33 * k)), static_cast<u16>(100 + k)) << k;
+    for (u16 a : {0x1A38, 0x1A3E, 0x1A44}) EXPECT_EQ(RD16(data_lin(a)), 60u);
+    Planes got = read_planes();
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(pixel(got, kBackgroundBase, 320, x, y), pixel(before, kBackgroundBase, 320, x, y))
+                << x << "," << y;
+    // The second slide ran on page 0xA587: 0x5878 down to 0x5870.
+    EXPECT_EQ(starts_.back(), 0x5870u);
+}
+
+TEST_F(Scroll, TheScreenUpdateScrollsUntilThePlayerIsInside) {
+    // The player's centre at the right limit: one scroll moves it 32 pixels back, still at the
+    // limit; the second brings it inside. Each scroll swaps the pages once more.
+    WR16(data_lin(0x358D), 64);
+    WR16(data_lin(0x358F), 223);
+    WR16(data_lin(0x2C2D), 250);  // the player's x; width 20: centre 260
+    WR16(data_lin(0x2C31), 20);
+    WR8(data_lin(0x2C0A), 0);
+    on_look_ = [](u64 n) {  // the game's timer: a scroll's end sets timer_ticks to 0
+        if (n % 200 == 0) WR8(code_lin(0x0275), RD8(code_lin(0x0275)) + 1);
+    };
+    call(gm_01_ead5, 0x06E8);
+    EXPECT_EQ(RD8(data_lin(0x3597)), 4u);
+    EXPECT_EQ(RD16(data_lin(0x2C2D)), 186u);
+    EXPECT_EQ(RD16(code_lin(0x0008)), kPage1) << "two scrolls and the flip: three swaps";
+    EXPECT_EQ(crtc_start(), 0x0010u) << "the page the last render drew is shown";
+}
+
+}  // namespace
