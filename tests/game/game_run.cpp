@@ -47,6 +47,7 @@ std::vector<u8> GameRun::data_file(const std::string& name) const {
 }
 
 void GameRun::load_image() {
+    host_reset();  // frame count, limit and scripted events of the run before
     start_machine(synthetic::load_module());
     cpu.r[R_SP] = synthetic::kStackTop;  // inside the block the start-up keeps
     g_clock = 1.0;

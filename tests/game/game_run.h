@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gm.h"
+#include "host.h"
 #include "host_state.h"
 #include "machine.h"
 #include "synthetic_game.h"
@@ -41,7 +42,8 @@ protected:
     void write_data(const std::string& name, const std::vector<u8>& bytes) const;
     void remove_data(const std::string& name) const;
     std::vector<u8> data_file(const std::string& name) const;
-    // A fresh machine with the synthetic image, SP where the game's own stack starts.
+    // A fresh machine with the synthetic image, SP where the game's own stack starts, and a
+    // fresh host state (no frames counted, no scripted events).
     void load_image();
 
     // Runs entry f (a near call from 0xFFFF) until frame `frames` ends the run, the game
