@@ -11,38 +11,38 @@ using namespace gm;
 namespace {
 
 // Words of the game's code segment.
-constexpr u16 kGameDs = 0x0000;           // the game's data segment
-constexpr u16 kGameCs = 0x0002;           // the game's code segment
-constexpr u16 kDisplayStart = 0x0004;     // paragraph offset of the shown page from 0xA000
-constexpr u16 kDrawPage = 0x0008;         // segment of the page being drawn
-constexpr u16 kDefaultBankSeg = 0x000E;   // the default player SpriteBank
-constexpr u16 kLoadedBankSeg = 0x0010;    // block for the banks loaded on request
-constexpr u16 kStripBufferSeg = 0x0012;   // one unpacked PictureStrip
-constexpr u16 kPictureBufferSeg = 0x0016; // the packed title pictures
+constexpr u16 kGameDs = 0x0000;            // the game's data segment
+constexpr u16 kGameCs = 0x0002;            // the game's code segment
+constexpr u16 kDisplayStart = 0x0004;      // paragraph offset of the shown page from 0xA000
+constexpr u16 kDrawPage = 0x0008;          // segment of the page being drawn
+constexpr u16 kDefaultBankSeg = 0x000E;    // the default player SpriteBank
+constexpr u16 kLoadedBankSeg = 0x0010;     // block for the banks loaded on request
+constexpr u16 kStripBufferSeg = 0x0012;    // one unpacked PictureStrip
+constexpr u16 kPictureBufferSeg = 0x0016;  // the packed title pictures
 constexpr u16 kTimerChainAcc = 0x026F;
-constexpr u16 kOldInt8 = 0x0271;          // offset, then segment at 0x0273
+constexpr u16 kOldInt8 = 0x0271;  // offset, then segment at 0x0273
 constexpr u16 kTimerTicks = 0x0275;
 constexpr u16 kRecordDirty = 0x0BF7;
-constexpr u16 kSampleBankSeg = 0x5284;    // `global_sample_bank_seg`
+constexpr u16 kSampleBankSeg = 0x5284;  // `global_sample_bank_seg`
 
 // Bytes and words of the game's data segment.
 constexpr u16 kGamePsp = 0x0081;
 constexpr u16 kGameDirName = 0x0083;
 constexpr u16 kExitDirName = 0x0088;
 constexpr u16 kMousePresent = 0x0AD2;
-constexpr u16 kMusicDevice = 0x0AD3;      // 0 none, 2 AdLib, 4 MPU-401
-constexpr u16 kEffectsDevice = 0x0AD4;    // 0 none, 1 PC speaker, 3 Sound Blaster, 4 MPU-401
-constexpr u16 kInputDevice = 0x0AD5;      // 1 mouse, 2 joystick, other keyboard
+constexpr u16 kMusicDevice = 0x0AD3;    // 0 none, 2 AdLib, 4 MPU-401
+constexpr u16 kEffectsDevice = 0x0AD4;  // 0 none, 1 PC speaker, 3 Sound Blaster, 4 MPU-401
+constexpr u16 kInputDevice = 0x0AD5;    // 1 mouse, 2 joystick, other keyboard
 constexpr u16 kOptionalObjects = 0x0AD6;
-constexpr u16 kPalette = 0x0AEF;          // 256 x R, G, B
-constexpr u16 kSpriteColours = 0x0D2F;    // colour 192 of `palette`
+constexpr u16 kPalette = 0x0AEF;        // 256 x R, G, B
+constexpr u16 kSpriteColours = 0x0D2F;  // colour 192 of `palette`
 constexpr u16 kConfigFileName = 0x0DFD;
 constexpr u16 kTitleMidiStart = 0x0E19;
-constexpr u16 kPointerState = 0x2C0A;     // `pointer_object`: state, frame, x, y
+constexpr u16 kPointerState = 0x2C0A;  // `pointer_object`: state, frame, x, y
 constexpr u16 kPointerX = 0x2C0C;
 constexpr u16 kPointerY = 0x2C0E;
-constexpr u16 kPlayerBankSeg = 0x2C4A;    // `player_object` bank_segment
-constexpr u16 kMidiTrack0 = 0x9926;       // offset, then segment at 0x9928
+constexpr u16 kPlayerBankSeg = 0x2C4A;  // `player_object` bank_segment
+constexpr u16 kMidiTrack0 = 0x9926;     // offset, then segment at 0x9928
 constexpr u16 kKeyLast = 0x988C;
 constexpr u16 kKeyDown = 0x988D;
 constexpr u16 kJoyThresholds = 0x99BA;
@@ -55,14 +55,14 @@ constexpr u16 kTitle1PaletteName = 0x0906;
 constexpr u16 kTitle1PictureName = 0x090F;
 
 // The four whole-file loads of the main routine.
-constexpr WholeFileLoad kPlayerBank{0x08EA, false, kPlayerBankSeg, false,
-                                    0x02A9, 0x02AF, 0x02D5, 0x02DF, 0x02F7, 0x0307, 0x030D};
-constexpr WholeFileLoad kPointerBank{0x08E0, false, 0x2C29, false,
-                                     0x031F, 0x0325, 0x034B, 0x0355, 0x036D, 0x037D, 0x0383};
-constexpr WholeFileLoad kSampleBank{0x0E11, true, kSampleBankSeg, true,
-                                    0x0395, 0x039B, 0x03C1, 0x03CC, 0x03E5, 0x03F5, 0x03FB};
-constexpr WholeFileLoad kTitleMusic{0x0E07, false, kMidiTrack0 + 2, true,
-                                    0x040D, 0x0413, 0x0439, 0x0443, 0x045B, 0x046B, 0x0471};
+constexpr WholeFileLoad kPlayerBank{0x08EA, false,  kPlayerBankSeg, false,  0x02A9, 0x02AF,
+                                    0x02D5, 0x02DF, 0x02F7,         0x0307, 0x030D};
+constexpr WholeFileLoad kPointerBank{0x08E0, false,  0x2C29, false,  0x031F, 0x0325,
+                                     0x034B, 0x0355, 0x036D, 0x037D, 0x0383};
+constexpr WholeFileLoad kSampleBank{0x0E11, true,   kSampleBankSeg, true,   0x0395, 0x039B,
+                                    0x03C1, 0x03CC, 0x03E5,         0x03F5, 0x03FB};
+constexpr WholeFileLoad kTitleMusic{0x0E07, false,  kMidiTrack0 + 2, true,   0x040D, 0x0413,
+                                    0x0439, 0x0443, 0x045B,          0x046B, 0x0471};
 
 // A zero-terminated name of the game's data segment, for the log: printable characters only,
 // at most 64 of them.
@@ -167,8 +167,8 @@ third_rcr:
     {
         const u32 bytes = static_cast<u32>(static_cast<u16>(DI)) << 16 | static_cast<u16>(SI);
         if (bytes >= 0xFFFF1) {
-            host_log("data file %s refused: %u bytes do not fit a DOS block (1:%04x)", game_name(s.name).c_str(),
-                     bytes, s.at_alloc);
+            host_log("data file %s refused: %u bytes do not fit a DOS block (1:%04x)", game_name(s.name).c_str(), bytes,
+                     s.at_alloc);
             cpu.cf = 1;
             goto pop_ds;
         }

@@ -10,20 +10,20 @@ using namespace gm;
 
 namespace {
 
-constexpr u16 kGameDs = 0x0000;       // CS: the game's data segment
-constexpr u16 kDrawPage = 0x0008;     // CS
-constexpr u16 kIconBankSeg = 0xD57A;  // CS
-constexpr u16 kFontBankSeg = 0xD57C;  // CS
-constexpr u16 kPanelPictureSeg = 0xD580;  // CS
-constexpr u16 kPanelSaveSeg = 0xD584;     // CS
-constexpr u16 kBoxSaveSeg = 0xD586;   // CS
-constexpr u16 kPalette = 0x0AEF;      // DS: 256 x R, G, B
+constexpr u16 kGameDs = 0x0000;            // CS: the game's data segment
+constexpr u16 kDrawPage = 0x0008;          // CS
+constexpr u16 kIconBankSeg = 0xD57A;       // CS
+constexpr u16 kFontBankSeg = 0xD57C;       // CS
+constexpr u16 kPanelPictureSeg = 0xD580;   // CS
+constexpr u16 kPanelSaveSeg = 0xD584;      // CS
+constexpr u16 kBoxSaveSeg = 0xD586;        // CS
+constexpr u16 kPalette = 0x0AEF;           // DS: 256 x R, G, B
 constexpr u16 kPanelPictureName = 0xB5DB;  // DS
 constexpr u16 kFatalMessage = 0xB740;      // DS: the GameText of the fatal-error exit
-constexpr u16 kInputDevice = 0x0AD5;  // DS
-constexpr u16 kKeyLast = 0x988C;      // DS
-constexpr u16 kKeyDown = 0x988D;      // DS: 128 bytes by scan code
-constexpr u16 kGlyphMap = 0xB6B4;     // DS: 128 bytes, character to font frame
+constexpr u16 kInputDevice = 0x0AD5;       // DS
+constexpr u16 kKeyLast = 0x988C;           // DS
+constexpr u16 kKeyDown = 0x988D;           // DS: 128 bytes by scan code
+constexpr u16 kGlyphMap = 0xB6B4;          // DS: 128 bytes, character to font frame
 
 // The message box's five local words below its saved BP.
 constexpr u16 kBoxX = 0xFFFE;
@@ -35,10 +35,10 @@ constexpr u16 kBoxOffset = 0xFFF6;
 u32 local(u16 off) { return ss(BP + off); }
 
 // The start-up data loader's two bank loads.
-constexpr WholeFileLoad kIconBank{0xB5E4, true, kIconBankSeg, false,
-                                  0xD755, 0xD75B, 0xD781, 0xD78C, 0xD7A5, 0xD7B5, 0xD7BB};
-constexpr WholeFileLoad kFontBank{0xB5EE, true, kFontBankSeg, false,
-                                  0xD7C6, 0xD7CC, 0xD7F2, 0xD7FD, 0xD816, 0xD826, 0xD82C};
+constexpr WholeFileLoad kIconBank{0xB5E4, true,   kIconBankSeg, false,  0xD755, 0xD75B,
+                                  0xD781, 0xD78C, 0xD7A5,       0xD7B5, 0xD7BB};
+constexpr WholeFileLoad kFontBank{0xB5EE, true,   kFontBankSeg, false,  0xD7C6, 0xD7CC,
+                                  0xD7F2, 0xD7FD, 0xD816,       0xD826, 0xD82C};
 
 // The fatal message as one log line: 0xFF line breaks become spaces, bytes outside printable
 // ASCII become '?'; it ends at 0xFE, a 0 byte or after 200 bytes.

@@ -57,7 +57,7 @@ TEST_F(MainRoutine, WholeFileLoadBySize) {
         const char* what;
         long size;  // -1: no file
     };
-    const Case cases[] = {{"missing", -1}, {"empty", 0},        {"one byte", 1},        {"32 KB", 32768},
+    const Case cases[] = {{"missing", -1},  {"empty", 0},       {"one byte", 1},       {"32 KB", 32768},
                           {"64 KB", 65536}, {"100000", 100000}, {"too large", 0xFFFF1}};
     for (const Case& c : cases) {
         remove_data("MAN.BNK");
@@ -72,8 +72,9 @@ TEST_F(MainRoutine, WholeFileLoadBySize) {
         EXPECT_NE(w(var::pointer_bank), 0) << c.what;  // the next load runs either way
         if (c.size < 0 || c.size >= 0xFFFF1) {
             EXPECT_EQ(seg, 0) << c.what;
-            EXPECT_TRUE(log_has(c.size < 0 ? "data file MAN.BNK missing (1:02a9)"
-                                           : "data file MAN.BNK refused: 1048561 bytes do not fit a DOS block (1:02d5)"))
+            EXPECT_TRUE(log_has(c.size < 0
+                                    ? "data file MAN.BNK missing (1:02a9)"
+                                    : "data file MAN.BNK refused: 1048561 bytes do not fit a DOS block (1:02d5)"))
                 << c.what << "\n"
                 << log_text();
             continue;
@@ -107,8 +108,8 @@ TEST_F(MainRoutine, ExitTimeFreesFourOfTheFiveBlocks) {
     resize();
     use_data_segment();
     call(gm_01_d717);
-    const u16 segs[5] = {w(var::font_bank_seg), w(var::icon_bank_seg), w(var::panel_picture_seg),
-                         w(var::box_save_seg), w(var::panel_save_seg)};
+    const u16 segs[5] = {w(var::font_bank_seg), w(var::icon_bank_seg), w(var::panel_picture_seg), w(var::box_save_seg),
+                         w(var::panel_save_seg)};
     for (u16 s : segs) ASSERT_NE(block(s), nullptr);
     call(gm_01_d855);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(block(segs[i]), nullptr) << i;

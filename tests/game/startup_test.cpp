@@ -178,8 +178,7 @@ TEST_F(StartUp, ShutdownStopsTheSelectedDevicesFirst) {
         u8 music, effects;
         u16 first;  // 0: no sound routine
     };
-    const Case cases[] = {{2, 1, 0x7a61}, {2, 0, 0x8f4f}, {4, 3, 0x82ac}, {4, 4, 0x7cf3},
-                          {0, 4, 0x7cf3}, {0, 0, 0}};
+    const Case cases[] = {{2, 1, 0x7a61}, {2, 0, 0x8f4f}, {4, 3, 0x82ac}, {4, 4, 0x7cf3}, {0, 4, 0x7cf3}, {0, 0, 0}};
     for (const Case& c : cases) {
         load_image();
         std::filesystem::remove(dir() / "brackwold.log");

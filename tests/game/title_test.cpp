@@ -61,12 +61,12 @@ TEST_F(Title, MenuChoices) {
     struct Case {
         const char* what;
         u8 input;
-        int key;     // scan code, or -1 left click, -2 right click
-        u16 leads;   // the entry it leads to (0: the menu goes on waiting)
+        int key;    // scan code, or -1 left click, -2 right click
+        u16 leads;  // the entry it leads to (0: the menu goes on waiting)
     };
     const Case cases[] = {
-        {"enter, mouse", 1, 0x1C, 0x28b2}, {"esc, mouse", 1, 0x01, 0xe19f},   {"left click", 1, -1, 0x28b2},
-        {"right click", 1, -2, 0xe19f},    {"enter, joystick", 2, 0x1C, 0x28b2}, {"esc, keyboard", 0, 0x01, 0xe19f},
+        {"enter, mouse", 1, 0x1C, 0x28b2},  {"esc, mouse", 1, 0x01, 0xe19f},      {"left click", 1, -1, 0x28b2},
+        {"right click", 1, -2, 0xe19f},     {"enter, joystick", 2, 0x1C, 0x28b2}, {"esc, keyboard", 0, 0x01, 0xe19f},
         {"click, keyboard only", 0, -1, 0}, {"click, joystick", 2, -2, 0},
     };
     for (const Case& c : cases) {
@@ -101,7 +101,8 @@ TEST_F(Title, OversizedPictureHeaderIsRefused) {
     load_image();
     key_at(60, 0x39);
     EXPECT_EQ(run(gm_01_001a, 50), 0);
-    EXPECT_EQ(bytes(static_cast<u32>(w(var::picture_buffer_seg)) << 4, 8), std::vector<u8>(pic.begin(), pic.begin() + 8));
+    EXPECT_EQ(bytes(static_cast<u32>(w(var::picture_buffer_seg)) << 4, 8),
+              std::vector<u8>(pic.begin(), pic.begin() + 8));
     host_reset();
     load_image();
     key_at(60, 0x39);

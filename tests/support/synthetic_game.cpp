@@ -186,18 +186,19 @@ Bytes packed(const Bytes& raw) {
 struct Rgb {
     u8 r, g, b;
 };
-constexpr Rgb kBands1[8] = {{42, 0, 0},  {0, 42, 0},  {0, 0, 42},  {0, 42, 42},
+constexpr Rgb kBands1[8] = {{42, 0, 0},  {0, 42, 0},  {0, 0, 42},   {0, 42, 42},
                             {42, 0, 42}, {42, 21, 0}, {21, 21, 21}, {21, 42, 0}};
-constexpr Rgb kBands2[10] = {{63, 21, 0}, {0, 21, 63}, {21, 63, 21}, {63, 0, 21}, {0, 63, 63},
+constexpr Rgb kBands2[10] = {{63, 21, 0}, {0, 21, 63}, {21, 63, 21}, {63, 0, 21},  {0, 63, 63},
                              {42, 42, 0}, {21, 0, 42}, {0, 42, 21},  {63, 42, 42}, {42, 63, 0}};
 
 Bytes base_palette() {
     Bytes p(768, 0);
-    for (int i = 0; i < 256; ++i) p[static_cast<size_t>(3 * i)] = p[static_cast<size_t>(3 * i + 1)] =
-        p[static_cast<size_t>(3 * i + 2)] = static_cast<u8>(i / 4);
+    for (int i = 0; i < 256; ++i)
+        p[static_cast<size_t>(3 * i)] = p[static_cast<size_t>(3 * i + 1)] = p[static_cast<size_t>(3 * i + 2)] =
+            static_cast<u8>(i / 4);
     auto set = [&](int i, Rgb c) {
         p[static_cast<size_t>(3 * i)] = c.r, p[static_cast<size_t>(3 * i + 1)] = c.g,
-                               p[static_cast<size_t>(3 * i + 2)] = c.b;
+                                  p[static_cast<size_t>(3 * i + 2)] = c.b;
     };
     set(0, {0, 0, 0});
     set(1, {63, 63, 63});
@@ -386,7 +387,9 @@ std::vector<Entry> image_layout() {
         {Seg::code, 0x8DAC, "adlib_song_table", words({kSong0, kSong1})},
         {Seg::code, 0x8E5B, "adlib_step_countdown", word(1)},
         {Seg::code, 0x8E5D, "adlib_step_reload", word(7)},
-        {Seg::code, 0x958F, "adlib_instrument_0",
+        {Seg::code,
+         0x958F,
+         "adlib_instrument_0",
          {0, 0, 0, 0, 0x01, 0x10, 0xF2, 0x74, 0x00, 0x01, 0x00, 0xF2, 0x74, 0x00, 0x08}},
         {Seg::code, kSong0, "adlib_song_0_channels", song_table(kStopList)},
         {Seg::code, kSong1, "adlib_song_1_channels", song_table(kSong1List)},
@@ -447,8 +450,7 @@ Bytes module_bytes(std::vector<u32>* relocs) {
         for (const auto& [at, other] : used) {
             const u32 a = base + e.off, b = at;
             const u32 an = static_cast<u32>(e.bytes.size()), bn = static_cast<u32>(other->bytes.size());
-            if (a < b + bn && b < a + an)
-                throw std::runtime_error(std::string(e.name) + " overlaps " + other->name);
+            if (a < b + bn && b < a + an) throw std::runtime_error(std::string(e.name) + " overlaps " + other->name);
         }
         used.emplace_back(base + e.off, &e);
         std::copy(e.bytes.begin(), e.bytes.end(), m.begin() + base + e.off);
@@ -506,7 +508,7 @@ std::vector<u8> title_palette(int n) {
     Bytes p = base_palette();
     auto set = [&](int i, Rgb c) {
         p[static_cast<size_t>(3 * i)] = c.r, p[static_cast<size_t>(3 * i + 1)] = c.g,
-                               p[static_cast<size_t>(3 * i + 2)] = c.b;
+                                  p[static_cast<size_t>(3 * i + 2)] = c.b;
     };
     set(2, n == 1 ? Rgb{63, 63, 0} : Rgb{63, 21, 21});
     if (n == 1)
@@ -525,7 +527,8 @@ u32 probe_colour(int n, int x, int y) {
 
 std::vector<DataFile> data_files() {
     const Bytes t1 = packed(title_pixels(1)), t2 = packed(title_pixels(2)), panel = packed(panel_picture());
-    if (t1.size() > 0xFA00 || t2.size() > 0xFA00) throw std::runtime_error("a title picture packs to more than 64000 bytes");
+    if (t1.size() > 0xFA00 || t2.size() > 0xFA00)
+        throw std::runtime_error("a title picture packs to more than 64000 bytes");
     if (panel.size() > 0x075D) throw std::runtime_error("the panel picture packs to more than 1885 bytes");
     return {
         {kIconBankFile, sprite_bank(icon_frames())},
