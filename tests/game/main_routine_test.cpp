@@ -63,8 +63,8 @@ TEST_F(MainRoutine, WholeFileLoadBySize) {
         remove_data("MAN.BNK");
         const std::vector<u8> file = pattern(c.size < 0 ? 0 : static_cast<size_t>(c.size));
         if (c.size >= 0) write_data("MAN.BNK", file);
+        host_log_reset();  // closed first: Windows removes no open file
         std::filesystem::remove(dir() / "brackwold.log");
-        host_log_reset();
         load_image();
         EXPECT_EQ(run(gm_01_001a, 60), 0) << c.what;
         const u16 seg = w(var::player_bank);
@@ -131,8 +131,8 @@ TEST_F(MainRoutine, RefusedLoaderBlockEndsThroughTheFatalExit) {
                           {"click, keyboard only", 0, 1, false},
                           {"nothing", 1, 2, false}};
     for (const Case& c : cases) {
+        host_log_reset();  // closed first: Windows removes no open file
         std::filesystem::remove(dir() / "brackwold.log");
-        host_log_reset();
         host_reset();
         load_image();
         resize();

@@ -147,7 +147,7 @@ TEST_F(StartUp, SoundDevicesAreStartedInOrder) {
     for (const Case& c : cases) {
         write_game_file("GLOAM.CFG", {0, 0, 0, 0, 0, 0, 0, 0, c.music, c.effects, 1, 1});
         load_image();
-        host_log_reset();
+        host_log_reset();  // closed first: Windows removes no open file
         std::filesystem::remove(dir() / "brackwold.log");
         EXPECT_EQ(run(gm_01_001a, 3), 3);
         EXPECT_TRUE(missing_line(c.first)) << int(c.music) << "/" << int(c.effects) << ": " << log_text();
@@ -181,8 +181,8 @@ TEST_F(StartUp, ShutdownStopsTheSelectedDevicesFirst) {
     const Case cases[] = {{2, 1, 0x7a61}, {2, 0, 0x8f4f}, {4, 3, 0x82ac}, {4, 4, 0x7cf3}, {0, 4, 0x7cf3}, {0, 0, 0}};
     for (const Case& c : cases) {
         load_image();
+        host_log_reset();  // closed first: Windows removes no open file
         std::filesystem::remove(dir() / "brackwold.log");
-        host_log_reset();
         // The state the main routine's quit path leaves: the game's handlers installed.
         rt_load_seg(SR_DS, kData);
         call(gm_01_8c26);

@@ -18,8 +18,8 @@ protected:
         opt.input_device = input;
         write_game(opt);
         host_reset();
+        host_log_reset();  // closed first: Windows removes no open file
         std::filesystem::remove(dir() / "brackwold.log");
-        host_log_reset();
         load_image();
     }
     static std::vector<u8> dac() { return std::vector<u8>(vga_dac(), vga_dac() + 768); }
