@@ -2,3 +2,6 @@
 #include "gm.h"
 
 using namespace gm;
+
+// 1:4A76 a lone near return; the main routine calls it right after the start-up data loader
+void gm_01_4a76() { RET(); }

@@ -1,3 +1,8 @@
 // Entries that built game code calls before their own code exists. Each ends the run as a
 // transfer to missing code does: its offset goes to misses.txt and the process ends with 3.
 #include "gm.h"
+
+// The intro, the room loader and the restore panel, which the title menu leads into.
+void gm_01_28b2() { rt_pending(0x28b2); }
+void gm_01_4af0() { rt_pending(0x4af0); }
+void gm_01_e19f() { rt_pending(0xe19f); }

@@ -98,6 +98,9 @@ TEST_F(Transfer, MissingCodeIsReportedAndEndsWithCode3) {
 }
 
 TEST_F(Transfer, EntryWithoutFunctionIsMissing) {
+    // A table without the game's entry (which the game's table now holds).
+    Table t;
+    t.add(0x0100, [] {}).install();
     EXPECT_EQ(exit_code_of([] { dos_run(nullptr, 0, 0x1010, 0, 0x001A, 0x0F31, 0x400, 0); }), 3);
     EXPECT_TRUE(log_has("MISSING CODE: entry to 1010:001a from 1:0000 - added to misses.txt"));
 }

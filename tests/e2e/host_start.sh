@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # brackwold.exe under Wine with a small DOS executable of our own as game\GLOAM.EXE: the
 # program loads and relocates it, writes the default GLOAM.CFG and the first run's
-# brackwold.ini, and enters the machine at the header's entry, whose game code is not
-# there: the run ends through the missing-code path.
+# brackwold.ini, and enters the machine at the header's entry 0x0006, where the game has no
+# code: the run ends through the missing-code path.
 #
 # Pass condition:
 #   1. hidden run (--hidden 50): exit code 3; brackwold.log has the line
-#      "MISSING CODE: entry to 1010:001a from 1:0000 - added to misses.txt"; misses.txt holds
-#      001a; game\GLOAM.CFG is the 12 bytes 00 x 8, 02 03 01 01; brackwold.ini has
+#      "MISSING CODE: entry to 1010:0006 from 1:0000 - added to misses.txt"; misses.txt holds
+#      0006; game\GLOAM.CFG is the 12 bytes 00 x 8, 02 03 01 01; brackwold.ini has
 #      [mouse] speed=1.0 and written=1.
 #   2. visible run (a window under Xvfb, fullscreen from the settings) with the player's own
 #      GLOAM.CFG and settings: exit code 3 with the same log line; GLOAM.CFG unchanged; the
@@ -41,15 +41,15 @@ mkdir -p "$work/game"
 # MZ header of 2 paragraphs (one relocation at 0000:0010), 64 bytes of load module.
 {
   printf 'MZ\x60\x00\x01\x00\x01\x00\x02\x00\x00\x01\xff\xff\x31\x1f\x00\x04'
-  printf '\x00\x00\x1a\x00\x00\x00\x1c\x00\x00\x00\x10\x00\x00\x00'
+  printf '\x00\x00\x06\x00\x00\x00\x1c\x00\x00\x00\x10\x00\x00\x00'
   head -c 64 /dev/zero
 } >"$work/game/GLOAM.EXE"
 
 rc=$(run --hidden 50)
 [ "$rc" = 3 ] || fail "hidden run: exit code $rc, expected 3"
-has_line "$work/brackwold.log" "MISSING CODE: entry to 1010:001a from 1:0000 - added to misses.txt" ||
+has_line "$work/brackwold.log" "MISSING CODE: entry to 1010:0006 from 1:0000 - added to misses.txt" ||
   fail "hidden run: no missing-code line for the entry"
-has_line "$work/misses.txt" "001a" || fail "misses.txt does not hold 001a"
+has_line "$work/misses.txt" "0006" || fail "misses.txt does not hold 0006"
 [ "$(od -An -tx1 -v "$work/game/GLOAM.CFG" | tr -d ' \n')" = 000000000000000002030101 ] ||
   fail "GLOAM.CFG is not the default"
 [ "$(ini_value "$work/brackwold.ini" mouse speed)" = 1.0 ] || fail "first run: no [mouse] speed=1.0"
@@ -60,7 +60,7 @@ printf '[video]\r\nfullscreen=1\r\n[mouse]\r\nspeed=2.5\r\nwritten=1\r\n' >"$wor
 rm -f "$work/brackwold.log"
 rc=$(run)
 [ "$rc" = 3 ] || fail "visible run: exit code $rc, expected 3"
-has_line "$work/brackwold.log" "MISSING CODE: entry to 1010:001a from 1:0000 - added to misses.txt" ||
+has_line "$work/brackwold.log" "MISSING CODE: entry to 1010:0006 from 1:0000 - added to misses.txt" ||
   fail "visible run: no missing-code line for the entry"
 [ "$(od -An -tx1 -v "$work/game/GLOAM.CFG" | tr -d ' \n')" = 010203 ] || fail "the player's GLOAM.CFG was changed"
 [ "$(ini_value "$work/brackwold.ini" mouse speed)" = 2.5 ] || fail "the player's mouse speed was changed"

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# The game on the synthetic game (tools/make_game; no sound device selected): the start-up, the
+# two title pictures and the title menu, then each way out of the menu. Every case runs twice:
+# the Windows program under Wine and the native program under AddressSanitizer.
+#
+# Pass condition, for both programs:
+#   1. --hidden 1000 --shots DIR 10 --key 150:39:60 (space ends the first title's wait): exit code 0
+#      and "test run done: 1000 frames" in brackwold.log; f00100.bmp shows the first title and
+#      f01000.bmp (the menu waiting) the second, every probe point of `make_game --probes N`
+#      with exactly its colour; the log has "timer set to 70.29 Hz" and no "MISSING CODE" line.
+#   2. a key at the menu (Enter): exit code 3, the log line
+#      "MISSING CODE: call to 1010:28b2 from 1:0000 - added to misses.txt" (the intro) and 28b2
+#      in misses.txt.
+#   3. Esc at the menu: exit code 3 and the same line for 1010:e19f (the restore panel).
+#   4. a left click at the menu (mouse input): the intro's line, as in 2.
+# The menu's input is given every 100 frames from frame 300 on: a frame service that is slow
+# (a hidden window under Wine) stretches the first title's fade over more frames than the
+# retraces it waits for, and a choice made before the menu waits is not taken.
+set -euo pipefail
+root=$1
+win_exe=$root/build-win/brackwold.exe
+native_exe=$root/build-asan/brackwold
+make_game=$root/build-asan/make_game
+for f in "$win_exe" "$native_exe" "$make_game"; do [ -f "$f" ] || { echo "missing $f" >&2; exit 1; }; done
+source "$root/scripts/wine-env.sh"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+work=$(mktemp -d)
+trap 'kill ${BRAK_XVFB_PID:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAIL ($kind): $*" >&2
+  [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
+  exit 1
+}
+has_line() { tr -d '\r' <"$1" | grep -Fxq -- "$2"; }
+
+# A fresh program folder with the program of this kind and a newly generated game.
+setup() {
+  dir=$work/$kind-$1
+  mkdir -p "$dir/shots"
+  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
+  "$make_game" "$dir/game" >/dev/null
+}
+run() { # run ARGS...: the exit code of the program in $dir
+  local rc=0
+  if [ "$kind" = wine ]; then
+    (cd "$dir" && timeout 120 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
+  else
+    (cd "$dir" && timeout 120 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
+  fi
+  echo "$rc"
+}
+# The colour of pixel (x, y) of a frame dump (24-bit, top row first, 54-byte header) as rrggbb.
+pixel() {
+  local b
+  b=$(od -An -tx1 -v -j $((54 + $3 * 960 + $2 * 3)) -N3 "$1" | tr -d ' \n')
+  echo "${b:4:2}${b:2:2}${b:0:2}"
+}
+check_title() { # check_title N DUMP
+  [ -f "$2" ] || fail "no frame dump $2"
+  local x y want got
+  while read -r x y want; do
+    got=$(pixel "$2" "$x" "$y")
+    [ "$got" = "$want" ] || fail "$(basename "$2"): pixel $x,$y is $got, title $1 has $want"
+  done < <("$make_game" --probes "$1")
+}
+expect_missing() { # expect_missing RC OFFSET
+  [ "$1" = 3 ] || fail "exit code $1, expected 3"
+  has_line "$dir/brackwold.log" "MISSING CODE: call to 1010:$2 from 1:0000 - added to misses.txt" ||
+    fail "no missing-code line for $2"
+  has_line "$dir/misses.txt" "$2" || fail "misses.txt does not hold $2"
+}
+
+# The same menu input every 100 frames from frame 300: menu_input --key 1c, --click X:Y.
+menu_input() {
+  local f
+  for f in $(seq 300 100 1400); do echo "$1 $f:$2"; done
+}
+
+start_xvfb
+for kind in native wine; do
+  setup title
+  rc=$(run --hidden 1000 --shots shots 10 --key 150:39:60)
+  [ "$rc" = 0 ] || fail "title run: exit code $rc, expected 0"
+  has_line "$dir/brackwold.log" "test run done: 1000 frames" || fail "no 'test run done: 1000 frames'"
+  has_line "$dir/brackwold.log" "timer set to 70.29 Hz" || fail "the timer was not set to 70.29 Hz"
+  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the title run"
+  check_title 1 "$dir/shots/f00100.bmp"
+  check_title 2 "$dir/shots/f01000.bmp"
+
+  setup new-game
+  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --key 1c))" 28b2
+  setup restore
+  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --key 01))" e19f
+  setup click
+  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --click 100:100))" 28b2
+  echo "game_title ($kind): passed"
+done

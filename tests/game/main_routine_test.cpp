@@ -1,0 +1,185 @@
+// The whole-file loads of the main routine and the start-up data loader, the fatal-error exit,
+// the exit-time frees and a continuation entry of the main routine, on the synthetic game.
+#include "game_run.h"
+#include "host.h"
+#include "vga.h"
+
+using namespace test;
+using namespace gm;
+
+namespace {
+
+u16 w(u32 lin) { return static_cast<u16>(RD16(lin)); }
+u32 lin(u16 seg) { return static_cast<u32>(seg) << 4; }
+u16 vec_off(int n) { return static_cast<u16>(RD16(static_cast<u32>(n) * 4)); }
+u16 vec_seg(int n) { return static_cast<u16>(RD16(static_cast<u32>(n) * 4 + 2)); }
+
+std::vector<u8> pattern(size_t n) {
+    std::vector<u8> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<u8>(i * 7 + i / 251 + 3);
+    return v;
+}
+
+class MainRoutine : public GameRun {
+protected:
+    // The start-up's resize of the program's block, so that the rest of memory is free, and
+    // its change into the data folder.
+    static void resize() {
+        rt_load_seg(SR_ES, kPsp);
+        BX = kStackSeg + 0x40 - kPsp;
+        AH = 0x4A;
+        rt_int(0x21, AT(0));
+        rt_load_seg(SR_DS, kData);
+        AH = 0x3B;
+        DX = 0x0083;
+        rt_int(0x21, AT(0));
+    }
+    // The game's keyboard handler and joystick link, which the fatal-error exit takes out.
+    void hooks() {
+        use_data_segment();
+        call(gm_01_8c26);
+        call(gm_01_6a4e);
+    }
+    // Takes all free memory but `leave` paragraphs.
+    static void fill_memory(u16 leave) {
+        AH = 0x48;
+        BX = 0xFFFF;
+        rt_int(0x21, AT(0));
+        const u16 largest = BX;
+        AH = 0x48;
+        BX = largest - leave;
+        rt_int(0x21, AT(0));
+    }
+};
+
+TEST_F(MainRoutine, WholeFileLoadBySize) {
+    struct Case {
+        const char* what;
+        long size;  // -1: no file
+    };
+    const Case cases[] = {{"missing", -1},  {"empty", 0},       {"one byte", 1},       {"32 KB", 32768},
+                          {"64 KB", 65536}, {"100000", 100000}, {"too large", 0xFFFF1}};
+    for (const Case& c : cases) {
+        remove_data("MAN.BNK");
+        const std::vector<u8> file = pattern(c.size < 0 ? 0 : static_cast<size_t>(c.size));
+        if (c.size >= 0) write_data("MAN.BNK", file);
+        host_log_reset();  // closed first: Windows removes no open file
+        std::filesystem::remove(dir() / "brackwold.log");
+        load_image();
+        EXPECT_EQ(run(gm_01_001a, 60), 0) << c.what;
+        const u16 seg = w(var::player_bank);
+        EXPECT_EQ(w(var::default_bank_seg), seg) << c.what;
+        EXPECT_NE(w(var::pointer_bank), 0) << c.what;  // the next load runs either way
+        if (c.size < 0 || c.size >= 0xFFFF1) {
+            EXPECT_EQ(seg, 0) << c.what;
+            EXPECT_TRUE(log_has(c.size < 0
+                                    ? "data file MAN.BNK missing (1:02a9)"
+                                    : "data file MAN.BNK refused: 1048561 bytes do not fit a DOS block (1:02d5)"))
+                << c.what << "\n"
+                << log_text();
+            continue;
+        }
+        ASSERT_NE(block(seg), nullptr) << c.what << "\n" << log_text();
+        EXPECT_EQ(block(seg)->size, (c.size + 15) / 16) << c.what;
+        EXPECT_EQ(bytes(lin(seg), static_cast<u32>(file.size())), file) << c.what;
+    }
+}
+
+TEST_F(MainRoutine, LoaderPassesOverMissingBanksAndKeepsDs) {
+    remove_data("ICONS.BNK");
+    remove_data("FONT.BNK");
+    resize();
+    WR16(var::icon_bank_seg, 0x1234);
+    WR16(var::font_bank_seg, 0x2345);
+    rt_load_seg(SR_DS, 0x0555);
+    call(gm_01_d717);
+    EXPECT_EQ(static_cast<u16>(DS), 0x0555);
+    EXPECT_EQ(static_cast<u16>(ES), w(var::panel_picture_seg));
+    EXPECT_EQ(w(var::icon_bank_seg), 0x1234);
+    EXPECT_EQ(w(var::font_bank_seg), 0x2345);
+    EXPECT_TRUE(log_has("data file ICONS.BNK missing (1:d755)"));
+    EXPECT_TRUE(log_has("data file FONT.BNK missing (1:d7c6)"));
+    const auto panel = bytes(lin(w(var::panel_picture_seg)), 320 * 32);
+    EXPECT_EQ(panel[0], 4);            // unpacked in place
+    EXPECT_EQ(panel[2 * 320 + 1], 1);  // a slot frame
+}
+
+TEST_F(MainRoutine, ExitTimeFreesFourOfTheFiveBlocks) {
+    resize();
+    use_data_segment();
+    call(gm_01_d717);
+    const u16 segs[5] = {w(var::font_bank_seg), w(var::icon_bank_seg), w(var::panel_picture_seg), w(var::box_save_seg),
+                         w(var::panel_save_seg)};
+    for (u16 s : segs) ASSERT_NE(block(s), nullptr);
+    call(gm_01_d855);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(block(segs[i]), nullptr) << i;
+    EXPECT_NE(block(segs[4]), nullptr);  // the panel save block stays
+    EXPECT_EQ(static_cast<u16>(ES), segs[3]);
+}
+
+// A refused fixed-size block: the fatal exit shows its message and waits for a key (or the
+// input device's button), then takes out INT 9 and INT 8 and ends with code 0.
+TEST_F(MainRoutine, RefusedLoaderBlockEndsThroughTheFatalExit) {
+    struct Case {
+        const char* what;
+        u8 input;
+        int event;  // 0 key, 1 left click, 2 none
+        bool ends;
+    };
+    const Case cases[] = {{"key", 0, 0, true},
+                          {"click, mouse", 1, 1, true},
+                          {"click, keyboard only", 0, 1, false},
+                          {"nothing", 1, 2, false}};
+    for (const Case& c : cases) {
+        host_log_reset();  // closed first: Windows removes no open file
+        std::filesystem::remove(dir() / "brackwold.log");
+        host_reset();
+        load_image();
+        resize();
+        hooks();
+        WR8(var::input_device, c.input);
+        fill_memory(2 * 0x281 + 0x10);  // the message-box save block does not fit
+        if (c.event == 0) key_at(120, 0x1C);
+        if (c.event == 1) click_at(120);
+        EXPECT_EQ(run(gm_01_d717, 400), 0) << c.what;
+        EXPECT_TRUE(log_has("fatal error: THE GAME CANNOT GO ON. PRESS A KEY.")) << c.what;
+        EXPECT_EQ(log_has("game exit, code 0"), c.ends) << c.what;
+        EXPECT_NE(w(var::panel_save_seg), 0) << c.what;
+        EXPECT_EQ(w(var::box_save_seg), 0) << c.what;  // the refused block's word is not written
+        EXPECT_EQ(vga_get_start(), 0u) << c.what;
+        EXPECT_EQ(std::vector<u8>(vga_dac(), vga_dac() + 768), bytes(var::palette, 768)) << c.what;
+        if (c.ends) {
+            EXPECT_EQ(vec_seg(9), 0xF000) << c.what;
+            EXPECT_EQ(vec_seg(8), 0xF000) << c.what;
+            EXPECT_EQ(vec_off(8), 0x0008) << c.what;
+        }
+    }
+}
+
+// The title's picture buffer: the game stores the allocation's AX untested; a refusal takes
+// the fatal exit with a log line instead.
+TEST_F(MainRoutine, RefusedTitleBufferTakesTheFatalExit) {
+    hooks();  // no resize: the program's block holds all memory
+    push16(0x01C3);
+    cpu.zf = 0;  // music_device is not 4
+    key_at(60, 0x1C);
+    EXPECT_EQ(run(gm_01_0403, 400), 0);
+    EXPECT_TRUE(log_has("title picture buffer: DOS refused 0fa1 paragraphs (1:0492)"));
+    EXPECT_TRUE(log_has("fatal error: THE GAME CANNOT GO ON. PRESS A KEY."));
+    EXPECT_TRUE(log_has("game exit, code 0"));
+    EXPECT_EQ(w(var::picture_buffer_seg), 0);
+}
+
+// 1:0281: the rest of the routine without the loader.
+TEST_F(MainRoutine, Entry0281RunsTheRestWithoutTheLoader) {
+    resize();
+    use_data_segment();
+    push16(0x01C3);
+    EXPECT_EQ(run(gm_01_0281, 60), 0);
+    EXPECT_EQ(w(var::icon_bank_seg), 0);
+    EXPECT_NE(w(var::strip_buffer_seg), 0);
+    EXPECT_NE(w(var::player_bank), 0);
+    EXPECT_EQ(std::vector<u8>(vga_dac(), vga_dac() + 768), synthetic::title_palette(1));
+}
+
+}  // namespace

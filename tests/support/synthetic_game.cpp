@@ -1,0 +1,562 @@
+#include "synthetic_game.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+#include "rnc_propack.h"
+
+namespace synthetic {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// File names of the game image (each must fit the room before the next name).
+
+constexpr const char* kPlayerBankFile = "MAN.BNK";
+constexpr const char* kPointerBankFile = "POINT.BNK";
+constexpr const char* kSampleBankFile = "SFX.SMP";
+constexpr const char* kSpritePaletteFile = "SPRITES.PAL";
+constexpr const char* kTitle1PaletteFile = "TTL1.PAL";
+constexpr const char* kTitle1PictureFile = "TTL1.PIC";
+constexpr const char* kTitle2PaletteFile = "TTL2.PAL";
+constexpr const char* kTitle2PictureFile = "TTL2.PIC";
+constexpr const char* kPanelPictureFile = "PANEL.PK";
+constexpr const char* kIconBankFile = "ICONS.BNK";
+constexpr const char* kFontBankFile = "FONT.BNK";
+
+using Bytes = std::vector<u8>;
+
+Bytes word(u16 v) { return {static_cast<u8>(v), static_cast<u8>(v >> 8)}; }
+Bytes words(std::initializer_list<u16> vs) {
+    Bytes b;
+    for (u16 v : vs) {
+        b.push_back(static_cast<u8>(v));
+        b.push_back(static_cast<u8>(v >> 8));
+    }
+    return b;
+}
+Bytes cstr(const char* s) {
+    Bytes b(s, s + std::char_traits<char>::length(s));
+    b.push_back(0);
+    return b;
+}
+// A GameText: characters, 0xFF line breaks given as '\n', 0xFE at the end.
+Bytes game_text(const char* s) {
+    Bytes b;
+    for (; *s; ++s) b.push_back(*s == '\n' ? 0xFF : static_cast<u8>(*s));
+    b.push_back(0xFE);
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A 5 x 7 font for the pictures' words and the font bank: rows top first, bit 4 the left column.
+
+struct Glyph {
+    char c;
+    u8 rows[7];
+};
+constexpr Glyph kFont[] = {
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}}, {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {'Y', {0x11, 0x11, 0x0A, 0x04, 0x04, 0x04, 0x04}}, {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}}, {'!', {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}},
+    {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}}, {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
+    {',', {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08}}, {'?', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04}},
+};
+constexpr int kFontGlyphs = static_cast<int>(sizeof kFont / sizeof kFont[0]);
+
+const Glyph* glyph(char c) {
+    for (const Glyph& g : kFont)
+        if (g.c == c) return &g;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chunky pictures.
+
+struct Picture {
+    int w, h;
+    std::vector<int> px;  // colour index; -1 transparent (sprites only)
+    Picture(int w_, int h_, int fill = -1) : w(w_), h(h_), px(static_cast<size_t>(w_ * h_), fill) {}
+    int& at(int x, int y) { return px[static_cast<size_t>(y * w + x)]; }
+    void put(int x, int y, int c) {
+        if (x >= 0 && y >= 0 && x < w && y < h) at(x, y) = c;
+    }
+    // Text in the 5 x 7 font, each font pixel scale x scale, 6 * scale apart.
+    void text(int x, int y, const char* s, int scale, int colour) {
+        for (; *s; ++s, x += 6 * scale) {
+            const Glyph* g = glyph(*s);
+            if (!g) continue;
+            for (int r = 0; r < 7; ++r)
+                for (int c = 0; c < 5; ++c)
+                    if (g->rows[r] >> (4 - c) & 1)
+                        for (int dy = 0; dy < scale; ++dy)
+                            for (int dx = 0; dx < scale; ++dx) put(x + c * scale + dx, y + r * scale + dy, colour);
+        }
+    }
+    Bytes chunky() const {
+        Bytes b;
+        for (int v : px) b.push_back(static_cast<u8>(std::max(v, 0)));
+        return b;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Sprites and sprite banks: a sprite is {width, height, off3, off2, off1} and the four streams
+// of columns k, k + 4, ... as run-length rows (0 ends a row, 1..7F a literal run, 80..FF skips
+// 256 - b columns); a bank is a table of paragraph offsets, one word per frame.
+
+Bytes sprite_stream(const Picture& p, int k) {
+    Bytes s;
+    for (int y = 0; y < p.h; ++y) {
+        std::vector<int> col;
+        for (int x = k; x < p.w; x += 4) col.push_back(p.px[static_cast<size_t>(y * p.w + x)]);
+        while (!col.empty() && col.back() < 0) col.pop_back();  // the row ends early
+        size_t i = 0;
+        while (i < col.size()) {
+            size_t j = i;
+            if (col[i] < 0) {
+                while (j < col.size() && col[j] < 0 && j - i < 128) ++j;
+                s.push_back(static_cast<u8>(256 - (j - i)));
+            } else {
+                while (j < col.size() && col[j] >= 0 && j - i < 127) ++j;
+                s.push_back(static_cast<u8>(j - i));
+                for (size_t q = i; q < j; ++q) s.push_back(static_cast<u8>(col[q]));
+            }
+            i = j;
+        }
+        s.push_back(0);
+    }
+    return s;
+}
+
+Bytes sprite(const Picture& p) {
+    Bytes st[4];
+    for (int k = 0; k < 4; ++k) st[k] = sprite_stream(p, k);
+    const u16 off1 = static_cast<u16>(st[0].size());
+    const u16 off2 = static_cast<u16>(off1 + st[1].size());
+    const u16 off3 = static_cast<u16>(off2 + st[2].size());
+    Bytes b = words({static_cast<u16>(p.w), static_cast<u16>(p.h), off3, off2, off1});
+    for (const Bytes& s : st) b.insert(b.end(), s.begin(), s.end());
+    return b;
+}
+
+Bytes sprite_bank(const std::vector<Picture>& frames) {
+    const size_t table = (frames.size() * 2 + 15) & ~size_t{15};
+    Bytes b(table, 0);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const u16 para = static_cast<u16>(b.size() / 16);
+        b[2 * i] = static_cast<u8>(para);
+        b[2 * i + 1] = static_cast<u8>(para >> 8);
+        Bytes s = sprite(frames[i]);
+        b.insert(b.end(), s.begin(), s.end());
+        b.resize((b.size() + 15) & ~size_t{15}, 0);
+    }
+    return b;
+}
+
+Bytes packed(const Bytes& raw) {
+    Bytes block;
+    if (rnc_pack(raw, block, RncPackOptions{1, 0, 0}) != RncCode::ok) throw std::runtime_error("rnc_pack failed");
+    return block;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Palettes (6-bit values): 0 black, 1 white, 2 the words' colour, 15 white (text); the title
+// bands from 16 (first title) and 32 (second title); the sprite colours from 192.
+
+struct Rgb {
+    u8 r, g, b;
+};
+constexpr Rgb kBands1[8] = {{42, 0, 0},  {0, 42, 0},  {0, 0, 42},   {0, 42, 42},
+                            {42, 0, 42}, {42, 21, 0}, {21, 21, 21}, {21, 42, 0}};
+constexpr Rgb kBands2[10] = {{63, 21, 0}, {0, 21, 63}, {21, 63, 21}, {63, 0, 21},  {0, 63, 63},
+                             {42, 42, 0}, {21, 0, 42}, {0, 42, 21},  {63, 42, 42}, {42, 63, 0}};
+
+Bytes base_palette() {
+    Bytes p(768, 0);
+    for (int i = 0; i < 256; ++i)
+        p[static_cast<size_t>(3 * i)] = p[static_cast<size_t>(3 * i + 1)] = p[static_cast<size_t>(3 * i + 2)] =
+            static_cast<u8>(i / 4);
+    auto set = [&](int i, Rgb c) {
+        p[static_cast<size_t>(3 * i)] = c.r, p[static_cast<size_t>(3 * i + 1)] = c.g,
+                                  p[static_cast<size_t>(3 * i + 2)] = c.b;
+    };
+    set(0, {0, 0, 0});
+    set(1, {63, 63, 63});
+    set(15, {63, 63, 63});
+    return p;
+}
+
+Bytes sprite_palette() {
+    Bytes p(768, 0);
+    for (int i = 192; i < 256; ++i) {
+        const int k = i - 192;
+        p[static_cast<size_t>(3 * i)] = static_cast<u8>(k % 4 * 21);
+        p[static_cast<size_t>(3 * i + 1)] = static_cast<u8>(k / 4 % 4 * 21);
+        p[static_cast<size_t>(3 * i + 2)] = static_cast<u8>(k / 16 * 21);
+    }
+    return p;
+}
+
+// Title 1: eight horizontal bands 25 rows each, a grid every 32 pixels, GLOAM. Title 2: ten
+// vertical bands 32 pixels each, a grid every 40 rows and 64 columns (from 16), BRACKWOLD.
+Picture title_picture(int n) {
+    Picture p(320, 200, 0);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            if (n == 1)
+                p.at(x, y) = (x % 32 == 0 || y % 32 == 0) ? 1 : 16 + y / 25;
+            else
+                p.at(x, y) = (y % 40 == 0 || x % 64 == 16) ? 1 : 32 + x / 32;
+        }
+    if (n == 1)
+        p.text(73, 79, "GLOAM", 6, 2);
+    else
+        p.text(54, 86, "BRACKWOLD", 4, 2);
+    return p;
+}
+
+// The font bank: frame 0 blank, then one 8 x 8 glyph per font character in colour 15.
+std::vector<Picture> font_frames() {
+    std::vector<Picture> f;
+    f.emplace_back(8, 8);
+    for (const Glyph& g : kFont) {
+        Picture p(8, 8);
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 5; ++c)
+                if (g.rows[r] >> (4 - c) & 1) p.at(c + 1, r) = 15;
+        f.push_back(p);
+    }
+    return f;
+}
+
+Bytes glyph_map() {
+    Bytes m(128, 0);
+    for (int i = 0; i < kFontGlyphs; ++i) {
+        const unsigned char c = static_cast<unsigned char>(kFont[i].c);
+        m[c] = static_cast<u8>(i + 1);
+        if (c >= 'A' && c <= 'Z') m[c - 'A' + 'a'] = static_cast<u8>(i + 1);
+    }
+    return m;
+}
+
+std::vector<Picture> pointer_frames() {
+    Picture p(8, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x <= std::min(y, 7); ++x) p.at(x, y) = (x == 0 || x == std::min(y, 7) || y == 11) ? 0 : 15;
+    return {p};
+}
+
+// Eight frames of a 16 x 32 figure whose body colour tells the frame apart.
+std::vector<Picture> player_frames() {
+    std::vector<Picture> f;
+    for (int i = 0; i < 8; ++i) {
+        Picture p(16, 32);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 5; x < 11; ++x) p.at(x, y) = 200;  // head
+        for (int y = 8; y < 24; ++y)
+            for (int x = 3; x < 13; ++x) p.at(x, y) = 208 + i;  // body
+        for (int y = 24; y < 32; ++y) {
+            p.at(4 + (i & 1), y) = 196;
+            p.at(11 - (i & 1), y) = 196;
+        }
+        f.push_back(p);
+    }
+    return f;
+}
+
+// Twelve 32 x 24 icons: a frame and the icon's number.
+std::vector<Picture> icon_frames() {
+    std::vector<Picture> f;
+    for (int i = 0; i < 12; ++i) {
+        Picture p(32, 24, 224 + i);
+        for (int x = 0; x < 32; ++x) p.at(x, 0) = p.at(x, 23) = 1;
+        for (int y = 0; y < 24; ++y) p.at(0, y) = p.at(31, y) = 1;
+        char num[4];
+        std::snprintf(num, sizeof num, "%d", i);
+        p.text(i < 10 ? 14 : 10, 8, num, 1, 15);
+        f.push_back(p);
+    }
+    return f;
+}
+
+// The icon panel's background: 320 x 32 chunky pixels, ten slot frames on a dark band.
+Bytes panel_picture() {
+    Picture p(320, 32, 4);
+    for (int s = 0; s < 10; ++s)
+        for (int y = 2; y < 30; ++y)
+            for (int x = s * 32 + 1; x < s * 32 + 31; ++x)
+                p.at(x, y) = (y == 2 || y == 29 || x == s * 32 + 1 || x == s * 32 + 30) ? 1 : 5;
+    return p.chunky();
+}
+
+// The global SampleBank: fifteen effects, each a length word and unsigned 8-bit samples of a
+// square wave whose period grows with the effect number.
+Bytes sample_bank() {
+    constexpr int kCount = 15;
+    Bytes b(2 * kCount, 0);
+    for (int i = 0; i < kCount; ++i) {
+        const u16 at = static_cast<u16>(b.size());
+        b[static_cast<size_t>(2 * i)] = static_cast<u8>(at);
+        b[static_cast<size_t>(2 * i + 1)] = static_cast<u8>(at >> 8);
+        const u16 len = 400;
+        Bytes w = word(len);
+        b.insert(b.end(), w.begin(), w.end());
+        for (int k = 0; k < len; ++k) b.push_back((k / (4 + 2 * i)) & 1 ? 0xC0 : 0x40);
+    }
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// AdLib music data of the code segment: the driver's timing words, the empty pattern, the song
+// table with two songs, their channel tables and order lists, one pattern, one instrument, the
+// initialisation table and a note table (F-number and block per note number, from 0 = C of
+// octave 1 upwards).
+
+constexpr u16 kSong0 = 0x95A0, kSong1 = 0x95B2, kStopList = 0x95C4, kSong1List = 0x95C6, kPattern = 0x95D0;
+
+Bytes song_table(u16 ch0_list) {
+    Bytes b;
+    for (int i = 0; i < 9; ++i) {
+        Bytes w = word(i == 0 ? ch0_list : kStopList);
+        b.insert(b.end(), w.begin(), w.end());
+    }
+    return b;
+}
+
+Bytes note_table() {
+    Bytes b;
+    for (int n = 0; n < 96; ++n) {
+        const double hz = 32.703 * std::pow(2.0, n / 12.0);
+        int block = 0;
+        double f = hz * 1048576.0 / 49716.0;  // F-number at block 0
+        while (f >= 1024 && block < 7) f /= 2, ++block;
+        const u16 fnum = static_cast<u16>(std::min(1023.0, f));
+        Bytes w = word(static_cast<u16>((fnum & 0xFF) | (((fnum >> 8) & 3) | block << 2) << 8));
+        b.insert(b.end(), w.begin(), w.end());
+    }
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The image layout: every value the game code reads in its code or data segment.
+
+enum class Seg { code, data };
+struct Entry {
+    Seg seg;
+    u16 off;
+    const char* name;
+    Bytes bytes;
+    bool relocated = false;  // a segment word: the load segment is added at load time
+};
+
+std::vector<Entry> image_layout() {
+    return {
+        // Code segment: the segment words, the pages, the block segments, the timer's counters.
+        {Seg::code, 0x0000, "game_ds", word(kCodeParas), true},
+        {Seg::code, 0x0002, "game_cs", word(0), true},
+        {Seg::code, 0x0004, "display_start", word(0x0001)},
+        {Seg::code, 0x0008, "draw_page", word(0xA001)},
+        {Seg::code, 0x026F, "timer_chain_acc", word(0)},
+        {Seg::code, 0x0275, "timer_ticks", {0}},
+        {Seg::code, 0x0BF7, "record_dirty", {0}},
+        {Seg::code, 0x5284, "global_sample_bank_seg", word(0)},
+        {Seg::code, 0x78E8, "text_screen_seg", word(0xB800)},
+        {Seg::code, 0x8243, "sb_irq_vector", {0}},
+        {Seg::code, 0x8D7B, "adlib_instrument_table", word(0x0000)},
+        {Seg::code, 0x8DAB, "adlib_empty_pattern", {0xFF}},
+        {Seg::code, 0x8DAC, "adlib_song_table", words({kSong0, kSong1})},
+        {Seg::code, 0x8E5B, "adlib_step_countdown", word(1)},
+        {Seg::code, 0x8E5D, "adlib_step_reload", word(7)},
+        {Seg::code,
+         0x958F,
+         "adlib_instrument_0",
+         {0, 0, 0, 0, 0x01, 0x10, 0xF2, 0x74, 0x00, 0x01, 0x00, 0xF2, 0x74, 0x00, 0x08}},
+        {Seg::code, kSong0, "adlib_song_0_channels", song_table(kStopList)},
+        {Seg::code, kSong1, "adlib_song_1_channels", song_table(kSong1List)},
+        {Seg::code, kStopList, "adlib_order_stop", word(0xFFFF)},
+        {Seg::code, kSong1List, "adlib_song_1_order", words({kPattern, 0xFFFD, kSong1List})},
+        {Seg::code, kPattern, "adlib_song_1_pattern", {0xFE, 0x00, 0x82, 0x30, 0x34, 0x37, 0x3C, 0x84, 0x00, 0xFF}},
+        {Seg::code, 0x9749, "adlib_init_table", words({0x2001, 0x0008, 0x00BD, 0xFFFF})},
+        {Seg::code, 0x97D1, "adlib_note_table", note_table()},
+        {Seg::code, 0xD57A, "icon_bank_seg", word(0)},
+        {Seg::code, 0xD57C, "font_bank_seg", word(0)},
+        {Seg::code, 0xD580, "panel_picture_seg", word(0)},
+        {Seg::code, 0xD584, "panel_save_seg", word(0)},
+        {Seg::code, 0xD586, "box_save_seg", word(0)},
+
+        // Data segment: directories, file names, device bytes, palette, input state.
+        {Seg::data, 0x0083, "game_dir_name", cstr(kDataDir)},
+        {Seg::data, 0x0088, "exit_dir_name", cstr("..")},
+        {Seg::data, 0x08D4, "sprite_palette_name", cstr(kSpritePaletteFile)},
+        {Seg::data, 0x08E0, "pointer_bank_name", cstr(kPointerBankFile)},
+        {Seg::data, 0x08EA, "player_bank_name", cstr(kPlayerBankFile)},
+        {Seg::data, 0x08F2, "title2_palette_name", cstr(kTitle2PaletteFile)},
+        {Seg::data, 0x08FC, "title2_picture_name", cstr(kTitle2PictureFile)},
+        {Seg::data, 0x0906, "title1_palette_name", cstr(kTitle1PaletteFile)},
+        {Seg::data, 0x090F, "title1_picture_name", cstr(kTitle1PictureFile)},
+        {Seg::data, 0x0AD1, "joystick_allowed", {1}},
+        {Seg::data, 0x0AD2, "mouse_present", {0}},
+        {Seg::data, 0x0AD3, "device_bytes", {0, 0, 0, 1}},  // music, effects, input, optional objects
+        {Seg::data, 0x0AEF, "palette", base_palette()},
+        {Seg::data, 0x0DFD, "config_file_name", cstr("GLOAM.CFG")},
+        {Seg::data, 0x0E07, "title_music_name", cstr("TITLE.MID")},
+        {Seg::data, 0x0E11, "sample_bank_name", cstr(kSampleBankFile)},
+        {Seg::data, 0x0E19, "title_midi_start_string", {0xC0, 0x00, 0xFF}},
+        {Seg::data, 0x988C, "key_last", {0xFF}},
+        {Seg::data, 0x9912, "mouse_position", words({160, 100})},
+        {Seg::data, 0x9916, "mouse_limits", words({0, 319, 0, 199})},
+        {Seg::data, 0x9953, "mpu_irq_vector", {0}},
+        {Seg::data, 0x99BA, "joy_thresholds", words({40, 80, 40, 80})},
+        {Seg::data, 0xB5DB, "panel_picture_name", cstr(kPanelPictureFile)},
+        {Seg::data, 0xB5E4, "icon_bank_name", cstr(kIconBankFile)},
+        {Seg::data, 0xB5EE, "font_bank_name", cstr(kFontBankFile)},
+        {Seg::data, 0xB6B4, "glyph_map", glyph_map()},
+        {Seg::data, 0xB740, "fatal_message", game_text("THE GAME CANNOT GO ON.\nPRESS A KEY.")},
+    };
+}
+
+constexpr u32 kCodeBytes = u32{kCodeParas} * 16;
+constexpr u32 kHeaderBytes = 64;
+
+// The unrelocated load module, with the relocated words' offsets in it.
+Bytes module_bytes(std::vector<u32>* relocs) {
+    Bytes m(kCodeBytes + kDataBytes, 0);
+    std::vector<std::pair<u32, const Entry*>> used;
+    const std::vector<Entry> layout = image_layout();
+    for (const Entry& e : layout) {
+        const u32 base = e.seg == Seg::code ? 0 : kCodeBytes;
+        const u32 limit = e.seg == Seg::code ? kCodeBytes : kDataBytes;
+        if (e.off + e.bytes.size() > limit) throw std::runtime_error(std::string(e.name) + " runs past its segment");
+        for (const auto& [at, other] : used) {
+            const u32 a = base + e.off, b = at;
+            const u32 an = static_cast<u32>(e.bytes.size()), bn = static_cast<u32>(other->bytes.size());
+            if (a < b + bn && b < a + an) throw std::runtime_error(std::string(e.name) + " overlaps " + other->name);
+        }
+        used.emplace_back(base + e.off, &e);
+        std::copy(e.bytes.begin(), e.bytes.end(), m.begin() + base + e.off);
+        if (e.relocated && relocs) relocs->push_back(base + e.off);
+    }
+    return m;
+}
+
+bool write_bytes(const std::filesystem::path& p, const Bytes& b, std::string* error) {
+    std::ofstream o(p, std::ios::binary);
+    o.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    if (o) return true;
+    if (error) *error = "cannot write " + p.string();
+    return false;
+}
+
+}  // namespace
+
+std::vector<u8> make_exe() {
+    std::vector<u32> relocs;
+    const Bytes module = module_bytes(&relocs);
+    const u32 file_size = kHeaderBytes + static_cast<u32>(module.size());
+    Bytes h = words({0x5A4D, static_cast<u16>(file_size % 512), static_cast<u16>((file_size + 511) / 512),
+                     static_cast<u16>(relocs.size()), kHeaderBytes / 16, kStackParas, 0xFFFF,
+                     static_cast<u16>(kCodeParas + kDataBytes / 16), kStackTop, 0, 0x001A, 0, 0x1C, 0});
+    for (u32 r : relocs) {
+        Bytes w = words({static_cast<u16>(r & 0xF), static_cast<u16>(r >> 4)});
+        h.insert(h.end(), w.begin(), w.end());
+    }
+    h.resize(kHeaderBytes, 0);
+    h.insert(h.end(), module.begin(), module.end());
+    return h;
+}
+
+std::vector<u8> load_module() {
+    std::vector<u32> relocs;
+    Bytes m = module_bytes(&relocs);
+    for (u32 r : relocs) {
+        const u16 v = static_cast<u16>((m[r] | m[r + 1] << 8) + 0x1010);
+        m[r] = static_cast<u8>(v);
+        m[r + 1] = static_cast<u8>(v >> 8);
+    }
+    return m;
+}
+
+std::vector<u8> make_config(const Options& opt) {
+    Bytes c = words({0, 0, 0, 0});
+    c.insert(c.end(), {opt.music_device, opt.effects_device, opt.input_device, opt.optional_objects});
+    return c;
+}
+
+std::vector<u8> title_pixels(int n) { return title_picture(n).chunky(); }
+
+std::vector<u8> title_palette(int n) {
+    Bytes p = base_palette();
+    auto set = [&](int i, Rgb c) {
+        p[static_cast<size_t>(3 * i)] = c.r, p[static_cast<size_t>(3 * i + 1)] = c.g,
+                                  p[static_cast<size_t>(3 * i + 2)] = c.b;
+    };
+    set(2, n == 1 ? Rgb{63, 63, 0} : Rgb{63, 21, 21});
+    if (n == 1)
+        for (int i = 0; i < 8; ++i) set(16 + i, kBands1[i]);
+    else
+        for (int i = 0; i < 10; ++i) set(32 + i, kBands2[i]);
+    return p;
+}
+
+u32 probe_colour(int n, int x, int y) {
+    const Bytes pal = title_palette(n);
+    const int c = title_picture(n).at(x, y);
+    auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+    return c8(0) << 16 | c8(1) << 8 | c8(2);
+}
+
+std::vector<DataFile> data_files() {
+    const Bytes t1 = packed(title_pixels(1)), t2 = packed(title_pixels(2)), panel = packed(panel_picture());
+    if (t1.size() > 0xFA00 || t2.size() > 0xFA00)
+        throw std::runtime_error("a title picture packs to more than 64000 bytes");
+    if (panel.size() > 0x075D) throw std::runtime_error("the panel picture packs to more than 1885 bytes");
+    return {
+        {kIconBankFile, sprite_bank(icon_frames())},
+        {kFontBankFile, sprite_bank(font_frames())},
+        {kPanelPictureFile, panel},
+        {kPlayerBankFile, sprite_bank(player_frames())},
+        {kPointerBankFile, sprite_bank(pointer_frames())},
+        {kSampleBankFile, sample_bank()},
+        {kTitle1PaletteFile, title_palette(1)},
+        {kTitle1PictureFile, t1},
+        {kTitle2PaletteFile, title_palette(2)},
+        {kTitle2PictureFile, t2},
+        {kSpritePaletteFile, sprite_palette()},
+    };
+}
+
+bool write_game(const std::filesystem::path& game_dir, const Options& opt, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(game_dir / kDataDir, ec);
+    if (ec) {
+        if (error) *error = "cannot create " + (game_dir / kDataDir).string();
+        return false;
+    }
+    if (!write_bytes(game_dir / "GLOAM.EXE", make_exe(), error)) return false;
+    if (opt.write_config && !write_bytes(game_dir / "GLOAM.CFG", make_config(opt), error)) return false;
+    for (const DataFile& f : data_files())
+        if (!write_bytes(game_dir / kDataDir / f.name, f.bytes, error)) return false;
+    return true;
+}
+
+}  // namespace synthetic

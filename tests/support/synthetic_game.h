@@ -1,0 +1,69 @@
+// The synthetic game: a small but complete `game` folder of our own making, in the layout the
+// importer writes for an installed copy (GLOAM.EXE and GLOAM.CFG at the top, the data files in
+// DATA, the folder the game changes into at start-up). Its GLOAM.EXE is an MZ executable whose
+// code-segment bytes are never run (the game code is our compiled functions); what matters is
+// the data the game code reads there and in the data segment, at the offsets the game uses.
+//
+// Everything the game reads is listed in one place, synthetic_game.cpp's `image_layout` (the
+// words and strings of the code and data segments, by name and offset) and `data_files` (the
+// files of DATA). A later part of the game that reads more adds its entries there; the builder
+// refuses two entries that overlap.
+//
+// The pictures are easy to tell apart in a frame dump: the first title has eight horizontal
+// colour bands, a grid and the word GLOAM; the second has ten vertical bands, a grid and the
+// word BRACKWOLD. `probe_colour` gives the colour a pixel of either must show.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cpu.h"
+
+namespace synthetic {
+
+struct Options {
+    // GLOAM.CFG: the device bytes (music 0 none, 2 AdLib, 4 MPU-401; effects 0 none, 1 PC
+    // speaker, 3 Sound Blaster, 4 MPU-401; input 1 mouse, 2 joystick, other keyboard).
+    u8 music_device = 0;
+    u8 effects_device = 0;
+    u8 input_device = 1;
+    u8 optional_objects = 1;
+    bool write_config = true;  // false: no GLOAM.CFG (the host writes its default)
+};
+
+// The layout of the executable.
+constexpr u16 kCodeParas = 0x0F31;   // code segment: 0x1010 .. 0x1F41 after loading
+constexpr u32 kDataBytes = 0x10000;  // data segment: 0x1F41 .. 0x2F41
+constexpr u16 kStackParas = 0x0040;  // the stack segment above it; SP at its top
+constexpr u16 kStackTop = 0x0400;
+
+// Data folder below `game` and the file names of the game image.
+inline constexpr const char* kDataDir = "DATA";
+
+// GLOAM.EXE as bytes.
+std::vector<u8> make_exe();
+// The load module as the host leaves it in memory (relocated for load segment 0x1010): code
+// segment, then data segment.
+std::vector<u8> load_module();
+// GLOAM.CFG for the options.
+std::vector<u8> make_config(const Options& opt);
+
+// One data file of DATA: its name as the game image spells it and its bytes.
+struct DataFile {
+    std::string name;
+    std::vector<u8> bytes;
+};
+std::vector<DataFile> data_files();
+
+// Writes the whole folder (game_dir is the `game` folder itself, created when missing).
+// Returns false with a message in *error when a file cannot be written.
+bool write_game(const std::filesystem::path& game_dir, const Options& opt, std::string* error);
+
+// The unpacked 320 x 200 chunky pixels of title picture 1 or 2, and its 768-byte palette.
+std::vector<u8> title_pixels(int n);
+std::vector<u8> title_palette(int n);
+// 0x00RRGGBB of pixel (x, y) of title n as the presenter shows it (6-bit DAC values x 255 / 63).
+u32 probe_colour(int n, int x, int y);
+
+}  // namespace synthetic

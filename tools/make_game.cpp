@@ -1,0 +1,75 @@
+// make_game: writes the synthetic game, a small `game` folder of our own making that the
+// program runs like a player's copy (tests/support/synthetic_game.h says what it holds).
+//
+//   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]
+//   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
+//
+// GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
+// (default: no music, no effects, mouse, optional objects on); --no-config leaves the file out.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "synthetic_game.h"
+
+namespace {
+
+// Points of the pictures that a frame dump is checked at: bands, grid lines and a letter.
+struct Probe {
+    int x, y;
+};
+constexpr Probe kProbes1[] = {{10, 10},  {10, 40},  {10, 60}, {10, 85}, {10, 110}, {10, 135},
+                              {10, 160}, {10, 190}, {32, 5},  {5, 64},  {78, 79},  {300, 12}};
+constexpr Probe kProbes2[] = {{5, 5},    {40, 5},   {70, 20},  {100, 20}, {140, 20}, {170, 20}, {200, 20},
+                              {230, 20}, {270, 20}, {300, 20}, {16, 10},  {10, 40},  {54, 86}};
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]\n"
+                 "       make_game --probes 1|2\n");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) try {
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0) {
+        const int n = std::atoi(argv[2]);
+        if (n != 1 && n != 2) return usage();
+        const Probe* b = n == 1 ? kProbes1 : kProbes2;
+        const Probe* e = n == 1 ? std::end(kProbes1) : std::end(kProbes2);
+        for (const Probe* p = b; p != e; ++p)
+            std::printf("%d %d %06x\n", p->x, p->y, synthetic::probe_colour(n, p->x, p->y));
+        return 0;
+    }
+    if (argc < 2 || argv[1][0] == '-') return usage();
+    synthetic::Options opt;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> u8 { return i + 1 < argc ? static_cast<u8>(std::atoi(argv[++i])) : 0; };
+        if (a == "--music")
+            opt.music_device = value();
+        else if (a == "--effects")
+            opt.effects_device = value();
+        else if (a == "--input")
+            opt.input_device = value();
+        else if (a == "--optional")
+            opt.optional_objects = value();
+        else if (a == "--no-config")
+            opt.write_config = false;
+        else
+            return usage();
+    }
+    std::string error;
+    if (!synthetic::write_game(argv[1], opt, &error)) {
+        std::fprintf(stderr, "make_game: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("synthetic game written to %s\n", argv[1]);
+    return 0;
+} catch (const std::exception& e) {
+    std::fprintf(stderr, "make_game: %s\n", e.what());
+    return 1;
+}
