@@ -7,6 +7,7 @@
 // game loop calls irq_poll, which presents a frame every 1/70.086 s (host_frame) and delivers
 // at most one keyboard, Sound Blaster and timer interrupt per call into the game's handlers.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,21 @@ const FuncEnt* functab_override = nullptr;
 int nfuncs_override = 0;
 
 constexpr double kTimerCatchUp = 0.5;  // a timer further behind than this drops its backlog
+
+// Seconds the last frame service took. The game sees the vertical retrace only in the last 8 %
+// of each frame period (dos_retrace); a frame service that runs across that stretch would hide
+// it from the game's retrace waits, and since frames and retraces share one period it would do
+// so frame after frame. A due frame therefore waits while it would still be running at the end
+// of the coming retrace, and is served right after it instead.
+double frame_cost = 0;
+constexpr double kRetraceSeen = 0.01;  // part of a period the game keeps to see the retrace
+
+bool frame_may_start(double t) {
+    const double cost = frame_cost * 70.086;  // in frame periods
+    if (cost >= 0.9) return true;              // nothing fits around a service that long
+    const double p = t * 70.086;
+    return p - std::floor(p) + cost < 1.0 - kRetraceSeen;
+}
 
 }  // namespace
 
@@ -230,6 +246,7 @@ void dos_machine_init(const u8* image, u32 imglen, u16 load, u16 cs, u16 ss, u16
     dos_ports_reset();
     dos_input_reset();
     in_irq = 0;
+    frame_cost = 0;
     dos_quit = 0;
     rt_next = nullptr;
     timer_period = BIOS_TICK_PERIOD;
@@ -313,10 +330,11 @@ void raise_irq(int vec) {
 void irq_poll() {
     if (in_irq) return;
     const double t = dos_now();
-    if (t >= next_frame) {
+    if (t >= next_frame && frame_may_start(t)) {
         next_frame = t + FRAME_PERIOD;
         vga_retrace();
         host_frame();
+        frame_cost = dos_now() - t;
     }
     if (kq_r != kq_w && vector_seg(9) == load_seg) {
         take_key_byte();

@@ -245,3 +245,56 @@ TEST_F(Irq, FrameServiceEndsTheProcessAfterQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clock that stands at g_clock for the poll's own read and g_step later for every read after
+// it: the frame service then seems to take g_step.
+double g_clock = 0, g_step = 0;
+bool g_first_read = true;
+double stepping_clock() {
+    if (g_first_read) {
+        g_first_read = false;
+        return g_clock;
+    }
+    return g_clock + g_step;
+}
+
+class FrameTiming : public Machine {
+protected:
+    void SetUp() override {
+        Machine::SetUp();
+        dos_clock_hook = stepping_clock;
+        next_timer = 1e9;
+    }
+    // Polls once at phase p of frame period n, with a frame due; true when the frame ran.
+    static bool frame_at(int n, double p) {
+        g_clock = (n + p) * FRAME_PERIOD;
+        g_first_read = true;
+        next_frame = 0;
+        irq_poll();
+        return next_frame != 0;
+    }
+};
+
+TEST_F(FrameTiming, SlowFrameServiceLeavesTheRetraceVisible) {
+    g_step = 0.45 * FRAME_PERIOD;
+    EXPECT_TRUE(frame_at(10, 0.05));  // no cost known yet
+    // The service now takes 0.45 of a period: started at 0.80 it would cover the whole retrace
+    // (0.92 to 1.0), started inside the retrace it would cover the rest of it.
+    EXPECT_FALSE(frame_at(11, 0.80));
+    EXPECT_FALSE(frame_at(11, 0.95));
+    EXPECT_TRUE(frame_at(12, 0.02));
+    EXPECT_TRUE(frame_at(13, 0.50));
+    // A service that takes nearly a whole period fits nowhere: it runs when due.
+    g_step = 0.95 * FRAME_PERIOD;
+    EXPECT_TRUE(frame_at(14, 0.05));
+    EXPECT_TRUE(frame_at(15, 0.95));
+}
+
+TEST_F(FrameTiming, FastFrameServiceRunsWhenDue) {
+    g_step = 0;
+    for (double p : {0.05, 0.5, 0.92, 0.97}) EXPECT_TRUE(frame_at(20, p)) << p;
+}
+
+}  // namespace
