@@ -3,6 +3,7 @@
 //
 //   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
+//   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
 //
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
 // (default: no music, no effects, mouse, optional objects on); --no-config leaves the file out.
@@ -28,7 +29,8 @@ constexpr Probe kProbes2[] = {{5, 5},    {40, 5},   {70, 20},  {100, 20}, {140, 
 int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]\n"
-                 "       make_game --probes 1|2\n");
+                 "       make_game --probes 1|2\n"
+                 "       make_game --melody\n");
     return 1;
 }
 
@@ -42,6 +44,10 @@ int main(int argc, char** argv) try {
         const Probe* e = n == 1 ? std::end(kProbes1) : std::end(kProbes2);
         for (const Probe* p = b; p != e; ++p)
             std::printf("%d %d %06x\n", p->x, p->y, synthetic::probe_colour(n, p->x, p->y));
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--melody") == 0) {
+        for (const synthetic::Note& n : synthetic::title_melody()) std::printf("%.4f %.2f\n", n.seconds, n.hz);
         return 0;
     }
     if (argc < 2 || argv[1][0] == '-') return usage();

@@ -536,6 +536,16 @@ inline bool loop() {
     CX -= 1;
     return static_cast<u16>(CX) != 0;
 }
+// LOOPZ and LOOPNZ: the same count, the jump taken only while ZF is set (LOOPZ) or clear
+// (LOOPNZ). A counter that starts at 0 thus allows 65536 passes.
+inline bool loopz() {
+    CX -= 1;
+    return static_cast<u16>(CX) != 0 && cpu.zf;
+}
+inline bool loopnz() {
+    CX -= 1;
+    return static_cast<u16>(CX) != 0 && !cpu.zf;
+}
 
 // Near call: store the return offset and run the callee to its return.
 inline void call_near(fn f, u16 ret) {

@@ -60,6 +60,8 @@ u32 opl_status_read() {
 
 }  // namespace
 
+int (*dos_port_hook)(u32 port, int out, u32* v) = nullptr;
+
 void dos_ports_reset() { ps = PortState{}; }
 
 void port_note(u32 port, u32 v, int out) {
@@ -74,6 +76,10 @@ u32 rt_in8(u32 port, u32 /*at*/) {
     if (port - 0x3C0 <= 0x1F) {
         if (port == 0x3DA) irq_poll();  // a retrace wait keeps frames and interrupts moving
         return vga_in(port) & 0xFF;
+    }
+    if (dos_port_hook) {
+        u32 hv = 0;
+        if (dos_port_hook(port, 0, &hv)) return hv & 0xFF;
     }
     int v = 0;
     if (sb_in(port, &v)) return static_cast<u32>(v) & 0xFF;
@@ -110,6 +116,7 @@ void rt_out8(u32 port, u32 v, u32 /*at*/) {
         vga_out(port, v);
         return;
     }
+    if (dos_port_hook && dos_port_hook(port, 1, &v)) return;
     if (sb_out(port, static_cast<int>(v))) return;
     switch (port) {
     case 0x61: return;  // speaker gate: not modelled

@@ -71,6 +71,9 @@ int dos_retrace();
 // ---- ports ----
 
 void port_note(u32 port, u32 v, int out);
+// Test seam: a device of a test, asked first about every port outside the VGA range. It returns
+// 1 when it answered the access (a read's byte in *v), 0 to let the machine's devices answer.
+extern int (*dos_port_hook)(u32 port, int out, u32* v);
 void dos_ports_reset();
 void dos_input_reset();
 

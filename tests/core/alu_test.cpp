@@ -201,4 +201,33 @@ TEST_F(Alu, ExchangeAndLodsb) {
     cpu.df = 0;
 }
 
+TEST_F(Alu, ConditionalLoops) {
+    // A counter from 0 gives 65536 passes; the flag test never stops the count early.
+    int passes = 0;
+    CX = 0;
+    cpu.zf = 0;
+    do ++passes;
+    while (loopnz());
+    EXPECT_EQ(passes, 65536);
+    EXPECT_EQ(static_cast<u16>(CX), 0);
+    EXPECT_EQ(cpu.zf, 0u) << "the loop changes no flag";
+
+    const struct {
+        bool (*op)();
+        u32 zf;
+        u16 cx, cx_after;
+        bool jumps;
+    } cases[] = {
+        {loopz, 1, 5, 4, true},  {loopz, 0, 5, 4, false},  {loopz, 1, 1, 0, false},
+        {loopnz, 0, 5, 4, true}, {loopnz, 1, 5, 4, false}, {loopnz, 0, 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        CX = c.cx;
+        cpu.zf = c.zf;
+        EXPECT_EQ(c.op(), c.jumps) << c.cx << " zf" << c.zf;
+        EXPECT_EQ(static_cast<u16>(CX), c.cx_after);
+        EXPECT_EQ(cpu.zf, c.zf);
+    }
+}
+
 }  // namespace

@@ -135,24 +135,88 @@ TEST_F(StartUp, MouseDriverPresentAbsentOrAnIret) {
     }
 }
 
-// The sound set-ups run in a fixed order; the first one called is the missing-code line (the
-// drivers are not built here), and everything before it is in place.
+// The port writes of a run, with the timer and keyboard vectors as they stood at the first write
+// of a sound driver; a driver shows by its first write: the speaker stop's gate write, the AdLib
+// initialisation's gate write followed by channel 2's set-up, the Sound Blaster reset or (at
+// the shutdown) its speaker-off command, the MPU-401 reset.
+struct SoundPorts {
+    struct Write {
+        u32 port, v;
+    };
+    std::vector<Write> writes;
+    int first_sound = -1;
+    u16 vec8 = 0, vec9 = 0;
+};
+SoundPorts g_sound;
+int sound_port_hook(u32 port, int out, u32* v) {
+    if (!out) return 0;
+    if (g_sound.first_sound < 0 && (port == 0x61 || port == 0x226 || port == 0x22C || port == 0x331)) {
+        g_sound.first_sound = static_cast<int>(g_sound.writes.size());
+        g_sound.vec8 = vec_off(8);
+        g_sound.vec9 = vec_off(9);
+    }
+    g_sound.writes.push_back({port, *v & 0xFF});
+    return 0;
+}
+struct WatchSoundPorts {
+    WatchSoundPorts() {
+        g_sound = SoundPorts{};
+        dos_port_hook = sound_port_hook;
+    }
+    ~WatchSoundPorts() { dos_port_hook = nullptr; }
+};
+std::vector<std::string> sound_order() {
+    std::vector<std::string> order;
+    bool sb = false, mpu = false, adlib_restore = false;
+    const auto& w = g_sound.writes;
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (w[i].port == 0x61 && adlib_restore) {
+            adlib_restore = false;  // the AdLib initialisation puts the gate back at its end
+        } else if (w[i].port == 0x61 && i + 1 < w.size() && w[i + 1].port == 0x43 && w[i + 1].v == 0xB6) {
+            order.push_back("adlib");
+            adlib_restore = true;
+        } else if (w[i].port == 0x61) {
+            order.push_back("speaker");
+        }
+        if (!sb && (w[i].port == 0x226 || (w[i].port == 0x22C && w[i].v == 0xD3))) {
+            order.push_back("sb");
+            sb = true;
+        }
+        if (!mpu && w[i].port == 0x331) {
+            order.push_back("mpu");
+            mpu = true;
+        }
+    }
+    return order;
+}
+
+// Frames enough for the sound set-ups under the test clock, which moves 10 us at every reading:
+// the MPU-401 set-up's 65536 polls alone take 46 frames.
+constexpr int kSoundFrames = 100;
+
+// The sound set-ups run in a fixed order, after the keyboard handler is in and before the timer
+// handler is; a failed one clears its device byte (the machine's MPU-401 never answers).
 TEST_F(StartUp, SoundDevicesAreStartedInOrder) {
     struct Case {
         u8 music, effects;
-        u16 first;
+        std::vector<std::string> order;
+        u8 music_after, effects_after;
     };
-    const Case cases[] = {{2, 1, 0x7a61}, {2, 0, 0x8f4f}, {0, 3, 0x8073}, {2, 3, 0x8f4f},
-                          {4, 0, 0x7b2e}, {0, 4, 0x7b2e}, {4, 3, 0x8073}, {4, 1, 0x7a61}};
+    const Case cases[] = {{2, 1, {"speaker", "adlib"}, 2, 1}, {2, 0, {"adlib"}, 2, 0},         {0, 3, {"sb"}, 0, 3},
+                          {2, 3, {"adlib", "sb"}, 2, 3},      {4, 0, {"mpu"}, 0, 0},           {0, 4, {"mpu"}, 0, 0},
+                          {4, 3, {"sb", "mpu"}, 0, 3},        {4, 1, {"speaker", "mpu"}, 0, 1}};
     for (const Case& c : cases) {
         write_game_file("GLOAM.CFG", {0, 0, 0, 0, 0, 0, 0, 0, c.music, c.effects, 1, 1});
         load_image();
-        host_log_reset();  // closed first: Windows removes no open file
-        std::filesystem::remove(dir() / "brackwold.log");
-        EXPECT_EQ(run(gm_01_001a, 3), 3);
-        EXPECT_TRUE(missing_line(c.first)) << int(c.music) << "/" << int(c.effects) << ": " << log_text();
-        EXPECT_EQ(vec_off(9), 0x6A8C);  // the keyboard handler is in before any sound set-up
-        EXPECT_EQ(vec_off(8), 0x8C51);  // the timer handler only after them
+        WatchSoundPorts watch;
+        EXPECT_EQ(run(gm_01_001a, kSoundFrames), 0);
+        const std::string what = std::to_string(c.music) + "/" + std::to_string(c.effects);
+        EXPECT_EQ(sound_order(), c.order) << what;
+        EXPECT_EQ(RD8(var::music_device), c.music_after) << what;
+        EXPECT_EQ(RD8(var::effects_device), c.effects_after) << what;
+        EXPECT_EQ(g_sound.vec9, 0x6A8C) << what;  // the keyboard handler is in before any sound set-up
+        EXPECT_EQ(g_sound.vec8, 0x8C51) << what;  // the timer handler only after them
+        EXPECT_EQ(vec_off(8), 0x0238) << what;
     }
 }
 
@@ -173,34 +237,50 @@ TEST_F(StartUp, ShutdownPutsTheMachineBackAndExitsWithZero) {
     EXPECT_EQ(vga_mode, 3);
 }
 
+// The shutdown takes the timer handler out and then stops the devices of the device bytes: the
+// speaker, the AdLib (its initialisation again silences the chip), the Sound Blaster (speaker
+// off, DMA halted, its vector back) and the MPU-401 (its vector back). With the machine's
+// MPU-401 the start-up has switched that device off; the bytes are set to 4 again here, with
+// the vector the shutdown puts back marked.
 TEST_F(StartUp, ShutdownStopsTheSelectedDevicesFirst) {
     struct Case {
         u8 music, effects;
-        u16 first;  // 0: no sound routine
+        std::vector<std::string> order;
     };
-    const Case cases[] = {{2, 1, 0x7a61}, {2, 0, 0x8f4f}, {4, 3, 0x82ac}, {4, 4, 0x7cf3}, {0, 4, 0x7cf3}, {0, 0, 0}};
+    const Case cases[] = {{2, 1, {"speaker", "adlib"}},
+                          {2, 0, {"adlib"}},
+                          {0, 3, {"sb"}},
+                          {2, 3, {"adlib", "sb"}},
+                          {4, 0, {}},
+                          {0, 4, {}},
+                          {4, 3, {"sb"}},
+                          {0, 0, {}}};
     for (const Case& c : cases) {
+        write_game_file("GLOAM.CFG", {0, 0, 0, 0, 0, 0, 0, 0, c.music, c.effects, 1, 1});
         load_image();
-        host_log_reset();  // closed first: Windows removes no open file
-        std::filesystem::remove(dir() / "brackwold.log");
-        // The state the main routine's quit path leaves: the game's handlers installed.
-        rt_load_seg(SR_DS, kData);
-        call(gm_01_8c26);
-        call(gm_01_6a4e);
+        ASSERT_EQ(run(gm_01_001a, kSoundFrames), 0);
+        const bool mpu = c.music == 4 || c.effects == 4;
         WR8(var::music_device, c.music);
         WR8(var::effects_device, c.effects);
-        WR16(var::old_int8, 0x8C51);
-        WR16(var::old_int8 + 2, kCode);
+        WR16(code_lin(0x7DF5), 0x5678);  // `mpu_old_vector`, for vector `mpu_irq_vector` (0)
+        WR16(code_lin(0x7DF7), 0x1234);
+        const u32 vec0 = RD32(0);
+        host.max_frames = 0;
+        cpu.r[R_SP] = 0x0300;
+        rt_load_seg(SR_DS, kData);
         push16(kData);
-        const int code = exit_code_of([] { rt_run(gm_01_01cc); });
-        if (c.first) {
-            EXPECT_EQ(code, 3);
-            EXPECT_TRUE(missing_line(c.first)) << int(c.music) << "/" << int(c.effects);
-            EXPECT_EQ(vec_off(8), 0x8C51);  // the timer handler is out before the sound stops
-        } else {
-            EXPECT_EQ(code, 0);
-            EXPECT_EQ(vec_off(8), 0x0008);
+        WatchSoundPorts watch;
+        EXPECT_EQ(exit_code_of([] { rt_run(gm_01_01cc); }), 0);
+        const std::string what = std::to_string(c.music) + "/" + std::to_string(c.effects);
+        EXPECT_EQ(sound_order(), c.order) << what;
+        if (!c.order.empty()) {
+            EXPECT_EQ(g_sound.vec8, 0x8C51) << what;  // the timer handler is out before the sound stops
         }
+        EXPECT_EQ(RD32(0), mpu ? 0x12345678u : vec0) << what;
+        if (c.effects == 3) {
+            EXPECT_EQ(RD32(0x0D * 4), 0xF000000Du) << what;
+        }
+        EXPECT_EQ(vec_off(8), 0x0008) << what;
     }
 }
 

@@ -1,6 +1,8 @@
 // The timer interrupt handler 1:0238 delivered through the real poll: tick counting, the
 // chaining accumulator, the chain through the joystick link 1:8C51 to the BIOS tick, the
 // device ticks, and the registers and stack on both paths.
+#include <algorithm>
+
 #include "game_run.h"
 
 using namespace test;
@@ -88,26 +90,44 @@ TEST_F(TimerIrq, KeepsRegistersOnBothPaths) {
     }
 }
 
-// The speaker tick comes before the AdLib tick; the drivers are not built, so the first one
-// called ends the run with its missing-code line.
+// The speaker tick comes before the AdLib tick, each only for its device: a speaker effect whose
+// step is due and a channel whose note is due show which ticks ran, and their port writes in
+// which order (the step's divisor to port 0x42, the note's registers through port 0x388).
+std::vector<u32> g_ports;
+int port_hook(u32 port, int out, u32*) {
+    if (out && (port == 0x42 || port == 0x388)) g_ports.push_back(port);
+    return 0;
+}
 TEST_F(TimerIrq, DeviceTicks) {
     struct Case {
         u8 music, effects;
-        u16 first;  // 0: no tick
+        std::vector<u32> first;  // the first write of each tick that ran
     };
-    const Case cases[] = {{2, 1, 0x7ac6}, {2, 0, 0x8dfe}, {0, 1, 0x7ac6}, {4, 3, 0}, {0, 4, 0}};
+    const Case cases[] = {{2, 1, {0x42, 0x388}}, {2, 0, {0x388}}, {0, 1, {0x42}}, {4, 3, {}}, {0, 4, {}}};
     for (const Case& c : cases) {
         WR8(var::music_device, c.music);
         WR8(var::effects_device, c.effects);
-        const int code = exit_code_of([&] { tick(); });
-        if (!c.first) {
-            EXPECT_EQ(code, -1);
-            continue;
-        }
-        EXPECT_EQ(code, 3);
-        char line[80];
-        std::snprintf(line, sizeof line, "MISSING CODE: call to 1010:%04x from 1:0000 - added to misses.txt", c.first);
-        EXPECT_TRUE(log_has(line)) << int(c.music) << "/" << int(c.effects);
+        // A speaker effect whose first step is read at this tick.
+        WR16(data_lin(0x6000), 3);
+        WR16(data_lin(0x6002), 0x1234);
+        WR16(data_lin(0x9920), 0x6000);
+        WR16(data_lin(0x9922), 1);
+        // AdLib: a step at this tick, channel 0 playing a note, the others stopped.
+        WR16(code_lin(0x8E5B), 1);
+        WR16(code_lin(0x8E5D), 7);
+        WR16(code_lin(0x8FF8), 1);
+        WR16(code_lin(0x8FFA), 1);
+        for (u32 ch = 0; ch < 9; ++ch) WR16(code_lin(0x8CE2 + 17 * ch + 11), ch ? 0xFFFF : 0xA100);
+        WR16(code_lin(0x8CE2 + 5), 0xA200);
+        WR8(code_lin(0xA200), 0x30);
+        g_ports.clear();
+        dos_port_hook = port_hook;
+        EXPECT_EQ(exit_code_of([&] { tick(); }), -1);
+        dos_port_hook = nullptr;
+        g_ports.erase(std::unique(g_ports.begin(), g_ports.end()), g_ports.end());
+        EXPECT_EQ(g_ports, c.first) << int(c.music) << "/" << int(c.effects);
+        EXPECT_EQ(RD16(data_lin(0x9920)), c.effects == 1 ? 0x6004u : 0x6000u);
+        EXPECT_EQ(RD16(code_lin(0x8E5B)), c.music == 2 ? 7u : 1u);
         start_machine();
         prepare();
     }

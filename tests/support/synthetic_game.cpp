@@ -327,33 +327,104 @@ Bytes sample_bank() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// AdLib music data of the code segment: the driver's timing words, the empty pattern, the song
-// table with two songs, their channel tables and order lists, one pattern, one instrument, the
-// initialisation table and a note table (F-number and block per note number, from 0 = C of
-// octave 1 upwards).
+// AdLib music data of the code segment: the driver's timing words, the empty pattern, the
+// operator table, the song table with two songs (0 silent, 1 the title song), their channel
+// tables, order lists and patterns, two instruments, the initialisation table and a note table
+// (F-number and block per note number, from 0 = C of octave 1 upwards).
+//
+// The title song is our own: a sixteen-note melody in D minor on channel 0 over a bass of four
+// long notes on channel 1, both looping every 64 steps. The driver steps every seventh timer
+// tick, so a melody note (four steps) lasts 398 ms. The melody's instrument is a near-pure tone
+// and the bass lies two octaves lower, so that a recording shows each melody note's frequency
+// plainly.
 
-constexpr u16 kSong0 = 0x95A0, kSong1 = 0x95B2, kStopList = 0x95C4, kSong1List = 0x95C6, kPattern = 0x95D0;
+constexpr u16 kInstrumentBase = 0x958F;  // the instrument table counts from here
+constexpr u16 kMelodyInstrument = 0x958F, kBassInstrument = 0x959E;
+constexpr u16 kSong0 = 0x95B0, kSong1 = 0x95C2, kStopList = 0x95D4;
+constexpr u16 kMelodyList = 0x95D6, kBassList = 0x95DC, kMelodyPattern = 0x95E2, kBassPattern = 0x95F6;
+// Steps per note, and the notes: D5 F5 A5 G5 F5 E5 D5 E5 F5 G5 A5 C6 A5 G5 E5 D5 over D3 B-flat2 C3 A2.
+constexpr u8 kMelodyLength = 4, kBassLength = 4 * kMelodyLength;
+constexpr u8 kMelody[16] = {50, 53, 57, 55, 53, 52, 50, 52, 53, 55, 57, 60, 57, 55, 52, 50};
+constexpr u8 kBass[4] = {26, 22, 24, 21};
 
-Bytes song_table(u16 ch0_list) {
+Bytes song_table(u16 ch0_list, u16 ch1_list) {
     Bytes b;
     for (int i = 0; i < 9; ++i) {
-        Bytes w = word(i == 0 ? ch0_list : kStopList);
+        Bytes w = word(i == 0 ? ch0_list : i == 1 ? ch1_list : kStopList);
         b.insert(b.end(), w.begin(), w.end());
     }
     return b;
 }
 
+// Instrument 0 for the melody, then the length code, the notes and the pattern's end.
+Bytes melody_pattern() {
+    Bytes b = {0xFE, 0x00, static_cast<u8>(0x80 | kMelodyLength)};
+    b.insert(b.end(), std::begin(kMelody), std::end(kMelody));
+    b.push_back(0xFF);
+    return b;
+}
+
+Bytes bass_pattern() {
+    Bytes b = {0xFE, 0x01, static_cast<u8>(0x80 | kBassLength)};
+    b.insert(b.end(), std::begin(kBass), std::end(kBass));
+    b.push_back(0xFF);
+    return b;
+}
+
+// The note word of note number n: F-number bits 0-7, then block and F-number bits 8-9.
+u16 note_word(int n) {
+    const double hz = 32.703 * std::pow(2.0, n / 12.0);
+    int block = 0;
+    double f = hz * 1048576.0 / 49716.0;  // F-number at block 0
+    while (f >= 1024 && block < 7) f /= 2, ++block;
+    const u16 fnum = static_cast<u16>(std::min(1023.0, f));
+    return static_cast<u16>((fnum & 0xFF) | (((fnum >> 8) & 3) | block << 2) << 8);
+}
+
 Bytes note_table() {
     Bytes b;
     for (int n = 0; n < 96; ++n) {
-        const double hz = 32.703 * std::pow(2.0, n / 12.0);
-        int block = 0;
-        double f = hz * 1048576.0 / 49716.0;  // F-number at block 0
-        while (f >= 1024 && block < 7) f /= 2, ++block;
-        const u16 fnum = static_cast<u16>(std::min(1023.0, f));
-        Bytes w = word(static_cast<u16>((fnum & 0xFF) | (((fnum >> 8) & 3) | block << 2) << 8));
+        Bytes w = word(note_word(n));
         b.insert(b.end(), w.begin(), w.end());
     }
+    return b;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound-effect data of the data segment: each back end's global table and the table of its
+// sound classes (one class here, which every room has), the PC speaker's step lists, and the
+// MPU-401 strings. The Sound Blaster effects 0 to 14 play the global bank's samples 0 to 14.
+
+constexpr u16 kSpeakerClass0 = 0x8E50, kSpeakerEffects = 0x8E60;
+constexpr u16 kSampleClass0 = 0x9030, kMidiClass0 = 0x9300;
+
+// Effects 0 to 2 rise in pitch (two, three and four tones of four ticks); the others are none.
+Bytes speaker_effect_table() {
+    Bytes b;
+    for (int i = 0; i < 15; ++i) {
+        const u16 effect = i < 3 ? static_cast<u16>(kSpeakerEffects + 0x20 * i) : 0;
+        b.push_back(static_cast<u8>(i));
+        Bytes w = word(effect);
+        b.insert(b.end(), w.begin(), w.end());
+    }
+    return b;
+}
+Bytes speaker_effect(int tones) {
+    Bytes b;
+    for (int k = 0; k < tones; ++k) {
+        Bytes step = words({4, static_cast<u16>(1193182 / (440 + 220 * k))});
+        b.insert(b.end(), step.begin(), step.end());
+    }
+    Bytes end = word(0);
+    b.insert(b.end(), end.begin(), end.end());
+    return b;
+}
+
+// Priority, time constant (A6h: 11111 Hz, the rate the bank's samples are made for), trim 0,
+// sample number.
+Bytes sample_effect_table() {
+    Bytes b;
+    for (int i = 0; i < 15; ++i) b.insert(b.end(), {static_cast<u8>(i), 0xA6, 0x00, 0x00, static_cast<u8>(i)});
     return b;
 }
 
@@ -380,22 +451,36 @@ std::vector<Entry> image_layout() {
         {Seg::code, 0x0275, "timer_ticks", {0}},
         {Seg::code, 0x0BF7, "record_dirty", {0}},
         {Seg::code, 0x5284, "global_sample_bank_seg", word(0)},
+        {Seg::code, 0x52B2, "effect_dispatch_table", words({0x52BD, 0x52BF, 0x52BD, 0x5307, 0x5376})},
+        {Seg::code, 0x5306, "speaker_effect_priority", {0}},
+        {Seg::code, 0x5375, "sb_effect_priority", {0}},
         {Seg::code, 0x78E8, "text_screen_seg", word(0xB800)},
         {Seg::code, 0x8243, "sb_irq_vector", {0}},
-        {Seg::code, 0x8D7B, "adlib_instrument_table", word(0x0000)},
+        {Seg::code, 0x8351, "sb_block_playing", {0}},
+        {Seg::code, 0x8D7B, "adlib_instrument_table",
+         words({kMelodyInstrument - kInstrumentBase, kBassInstrument - kInstrumentBase})},
         {Seg::code, 0x8DAB, "adlib_empty_pattern", {0xFF}},
         {Seg::code, 0x8DAC, "adlib_song_table", words({kSong0, kSong1})},
         {Seg::code, 0x8E5B, "adlib_step_countdown", word(1)},
         {Seg::code, 0x8E5D, "adlib_step_reload", word(7)},
+        {Seg::code, 0x90BB, "adlib_operator_table", {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11, 0x12}},
+        // Melody: a sine carrier at full level, a modulator 33 dB down; the sustain held.
         {Seg::code,
-         0x958F,
-         "adlib_instrument_0",
-         {0, 0, 0, 0, 0x01, 0x10, 0xF2, 0x74, 0x00, 0x01, 0x00, 0xF2, 0x74, 0x00, 0x08}},
-        {Seg::code, kSong0, "adlib_song_0_channels", song_table(kStopList)},
-        {Seg::code, kSong1, "adlib_song_1_channels", song_table(kSong1List)},
+         kMelodyInstrument,
+         "adlib_instrument_melody",
+         {0, 0, 0, 0, 0x21, 0x2C, 0xF1, 0x11, 0x00, 0x21, 0x00, 0xF2, 0x24, 0x00, 0x00}},
+        // Bass: a sine 9 dB down, the modulator silent.
+        {Seg::code,
+         kBassInstrument,
+         "adlib_instrument_bass",
+         {0, 0, 0, 0, 0x21, 0x3F, 0xF1, 0x11, 0x00, 0x21, 0x0C, 0xF1, 0x14, 0x00, 0x01}},
+        {Seg::code, kSong0, "adlib_song_0_channels", song_table(kStopList, kStopList)},
+        {Seg::code, kSong1, "adlib_song_1_channels", song_table(kMelodyList, kBassList)},
         {Seg::code, kStopList, "adlib_order_stop", word(0xFFFF)},
-        {Seg::code, kSong1List, "adlib_song_1_order", words({kPattern, 0xFFFD, kSong1List})},
-        {Seg::code, kPattern, "adlib_song_1_pattern", {0xFE, 0x00, 0x82, 0x30, 0x34, 0x37, 0x3C, 0x84, 0x00, 0xFF}},
+        {Seg::code, kMelodyList, "adlib_song_1_melody_order", words({kMelodyPattern, 0xFFFD, kMelodyList})},
+        {Seg::code, kBassList, "adlib_song_1_bass_order", words({kBassPattern, 0xFFFD, kBassList})},
+        {Seg::code, kMelodyPattern, "adlib_song_1_melody", melody_pattern()},
+        {Seg::code, kBassPattern, "adlib_song_1_bass", bass_pattern()},
         {Seg::code, 0x9749, "adlib_init_table", words({0x2001, 0x0008, 0x00BD, 0xFFFF})},
         {Seg::code, 0x97D1, "adlib_note_table", note_table()},
         {Seg::code, 0xD57A, "icon_bank_seg", word(0)},
@@ -422,10 +507,31 @@ std::vector<Entry> image_layout() {
         {Seg::data, 0x0E07, "title_music_name", cstr("TITLE.MID")},
         {Seg::data, 0x0E11, "sample_bank_name", cstr(kSampleBankFile)},
         {Seg::data, 0x0E19, "title_midi_start_string", {0xC0, 0x00, 0xFF}},
+        {Seg::data, 0x8C90, "midi_stop_string", {0xFF}},
+        {Seg::data, 0x8E14, "speaker_effect_table", speaker_effect_table()},
+        {Seg::data, 0x8E41, "speaker_class_tables", word(kSpeakerClass0)},
+        {Seg::data, kSpeakerClass0, "speaker_class_0", {15, 0x00, 0x00}},
+        {Seg::data, kSpeakerEffects, "speaker_effect_0", speaker_effect(2)},
+        {Seg::data, kSpeakerEffects + 0x20, "speaker_effect_1", speaker_effect(3)},
+        {Seg::data, kSpeakerEffects + 0x40, "speaker_effect_2", speaker_effect(4)},
+        {Seg::data, 0x8FD3, "sample_effect_table", sample_effect_table()},
+        {Seg::data, 0x901E, "sample_class_tables", word(kSampleClass0)},
+        {Seg::data, kSampleClass0, "sample_class_0", {15, 0xA6, 0x00, 0x00, 0x00}},
+        {Seg::data, 0x9048, "room_sound_class", Bytes(256, 0)},
+        {Seg::data, 0x92E9, "midi_effect_string", {0x02, 0xD0, 0x00, 0x00, 0xFF}},
+        {Seg::data, 0x92EF, "midi_effect_table", Bytes(15, 0xFF)},
+        {Seg::data, 0x92FE, "midi_class_tables", word(kMidiClass0)},
+        {Seg::data, kMidiClass0, "midi_class_0", {0xFF}},
         {Seg::data, 0x988C, "key_last", {0xFF}},
         {Seg::data, 0x9912, "mouse_position", words({160, 100})},
         {Seg::data, 0x9916, "mouse_limits", words({0, 319, 0, 199})},
+        {Seg::data, 0x9920, "speaker_state", {0, 0, 0, 0, 0}},  // effect, ticks left, busy
         {Seg::data, 0x9953, "mpu_irq_vector", {0}},
+        {Seg::data, 0x9956, "mpu_setup_string", {0xFF}},
+        {Seg::data, 0x995B, "midi_all_end_string", {0xFF}},
+        {Seg::data, 0x995E, "midi_stop_reply", {0xF8, 0xFC}},
+        {Seg::data, 0x9961, "midi_clock_cue_string", {0xFF}},
+        {Seg::data, 0x9966, "midi_clock_end_string", {0xFF}},
         {Seg::data, 0x99BA, "joy_thresholds", words({40, 80, 40, 80})},
         {Seg::data, 0xB5DB, "panel_picture_name", cstr(kPanelPictureFile)},
         {Seg::data, 0xB5E4, "icon_bank_name", cstr(kIconBankFile)},
@@ -503,6 +609,17 @@ std::vector<u8> make_config(const Options& opt) {
 }
 
 std::vector<u8> title_pixels(int n) { return title_picture(n).chunky(); }
+
+std::vector<Note> title_melody() {
+    const double step_s = 7 * 16976.0 / 1193182.0;  // every seventh tick at divisor 4250h
+    std::vector<Note> notes;
+    for (u8 n : kMelody) {
+        const u16 w = note_word(n);
+        const int block = w >> 10 & 7, fnum = w & 0x3FF;
+        notes.push_back({fnum * 49716.0 / (1 << (20 - block)), kMelodyLength * step_s});
+    }
+    return notes;
+}
 
 std::vector<u8> title_palette(int n) {
     Bytes p = base_palette();

@@ -11,7 +11,10 @@
 //
 // The pictures are easy to tell apart in a frame dump: the first title has eight horizontal
 // colour bands, a grid and the word GLOAM; the second has ten vertical bands, a grid and the
-// word BRACKWOLD. `probe_colour` gives the colour a pixel of either must show.
+// word BRACKWOLD. `probe_colour` gives the colour a pixel of either must show. The title song
+// (AdLib song 1, which the main routine starts at the title) is a tune of our own; `title_melody`
+// gives the notes a recording of it must show. The sample bank and the effect tables give every
+// back end of the sound-effect dispatcher something to play.
 #pragma once
 
 #include <filesystem>
@@ -65,5 +68,12 @@ std::vector<u8> title_pixels(int n);
 std::vector<u8> title_palette(int n);
 // 0x00RRGGBB of pixel (x, y) of title n as the presenter shows it (6-bit DAC values x 255 / 63).
 u32 probe_colour(int n, int x, int y);
+
+// The melody of the title song (AdLib song 1, channel 0) as the OPL2 sounds it: each note's
+// frequency and length, in the order it plays; the song repeats it.
+struct Note {
+    double hz, seconds;
+};
+std::vector<Note> title_melody();
 
 }  // namespace synthetic
