@@ -16,7 +16,8 @@ start_xvfb() {
     sleep 1
     if kill -0 "$BRAK_XVFB_PID" 2>/dev/null; then
       export DISPLAY=":$d"
-      trap 'kill $BRAK_XVFB_PID 2>/dev/null || true' EXIT
+      # A script's own exit trap (which also stops the server) stays in place.
+      [ -n "$(trap -p EXIT)" ] || trap 'kill $BRAK_XVFB_PID 2>/dev/null || true' EXIT
       return 0
     fi
   done

@@ -13,22 +13,10 @@ using namespace gm;
 
 namespace {
 
-constexpr u32 kHigh = 0xA5A50000;  // upper halves the services must keep
 constexpr u32 kAt = AT(0x4567);
 
-class Bios : public Machine {
+class Bios : public ServiceMachine {
 protected:
-    void SetUp() override {
-        Machine::SetUp();
-        use_data_segment();
-        for (int r : {R_AX, R_CX, R_DX, R_BX, R_BP, R_SI, R_DI}) cpu.r[r] = kHigh;
-    }
-    void TearDown() override {
-        for (int r : {R_AX, R_CX, R_DX, R_BX, R_BP, R_SI, R_DI})
-            EXPECT_EQ(cpu.r[r] & 0xFFFF0000u, kHigh) << "upper half of register " << r;
-        Machine::TearDown();
-    }
-
     static void interrupt(u32 n) { rt_int(n, kAt); }
 
     static void mouse(u16 ax, u16 bx = 0, u16 cx = 0, u16 dx = 0) {

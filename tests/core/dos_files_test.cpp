@@ -25,25 +25,12 @@ constexpr char kSep = '\\';
 constexpr char kSep = '/';
 #endif
 
-constexpr u32 kHigh = 0xA5A50000;  // upper halves the services must keep
 constexpr u16 kName = 0x0100;      // DS offset of the DOS name
 constexpr u16 kBuf = 0x1000;       // DS offset of the transfer buffer
 constexpr u32 kAt = AT(0x4CEB);
 
-class DosFiles : public Machine {
+class DosFiles : public ServiceMachine {
 protected:
-    void SetUp() override {
-        Machine::SetUp();
-        use_data_segment();
-        for (int r : {R_AX, R_CX, R_DX, R_BX, R_BP, R_SI, R_DI}) cpu.r[r] = kHigh;
-    }
-
-    void TearDown() override {
-        for (int r : {R_AX, R_CX, R_DX, R_BX, R_BP, R_SI, R_DI})
-            EXPECT_EQ(cpu.r[r] & 0xFFFF0000u, kHigh) << "upper half of register " << r;
-        Machine::TearDown();
-    }
-
     static void int21h() { rt_int(0x21, kAt); }
 
     // The host path of a file or folder in the game folder, components joined as the host does.

@@ -18,21 +18,14 @@
 # retraces it waits for, and a choice made before the menu waits is not taken.
 set -euo pipefail
 root=$1
-win_exe=$root/build-win/brackwold.exe
-native_exe=$root/build-asan/brackwold
-make_game=$root/build-asan/make_game
-for f in "$win_exe" "$native_exe" "$make_game"; do [ -f "$f" ] || { echo "missing $f" >&2; exit 1; }; done
-source "$root/scripts/wine-env.sh"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
-work=$(mktemp -d)
-trap 'kill ${BRAK_XVFB_PID:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$root/scripts/e2e-lib.sh"
+game_runs_setup "$root"
 
 fail() {
   echo "FAIL ($kind): $*" >&2
   [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
   exit 1
 }
-has_line() { tr -d '\r' <"$1" | grep -Fxq -- "$2"; }
 
 # A fresh program folder with the program of this kind and a newly generated game.
 setup() {
@@ -49,12 +42,6 @@ run() { # run ARGS...: the exit code of the program in $dir
     (cd "$dir" && timeout 120 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
   fi
   echo "$rc"
-}
-# The colour of pixel (x, y) of a frame dump (24-bit, top row first, 54-byte header) as rrggbb.
-pixel() {
-  local b
-  b=$(od -An -tx1 -v -j $((54 + $3 * 960 + $2 * 3)) -N3 "$1" | tr -d ' \n')
-  echo "${b:4:2}${b:2:2}${b:0:2}"
 }
 check_title() { # check_title N DUMP
   [ -f "$2" ] || fail "no frame dump $2"

@@ -16,12 +16,12 @@ root=$1
 exe=$root/build-win/brackwold.exe
 [ -f "$exe" ] || { echo "missing $exe" >&2; exit 1; }
 source "$root/scripts/wine-env.sh"
+source "$root/scripts/e2e-lib.sh"
 start_xvfb
 work=$(mktemp -d)
 trap 'kill $BRAK_XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; [ -f "$work/brackwold.log" ] && sed 's/^/  log: /' "$work/brackwold.log" >&2; exit 1; }
-has_line() { tr -d '\r' <"$1" | grep -Fxq -- "$2"; }
 run() {
   local rc=0
   (cd "$work" && timeout 120 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?

@@ -10,7 +10,7 @@ set -euo pipefail
 root=${1:?repository root}
 exe=$root/build-win/brackwold.exe
 if [ ! -f "$exe" ]; then
-  echo "skip: $exe is not built (the program's main, src/main/, is not in this tree yet)"
+  echo "skip: $exe is not built"
   exit 0
 fi
 gen=$root/build-asan/test_import

@@ -14,24 +14,11 @@
 # initialisation's write to timer channel 2 ("port out 042 (00)") exactly when music is 2.
 set -euo pipefail
 root=$1
-win_exe=$root/build-win/brackwold.exe
-native_exe=$root/build-asan/brackwold
-make_game=$root/build-asan/make_game
-for f in "$win_exe" "$native_exe" "$make_game"; do [ -f "$f" ] || { echo "missing $f" >&2; exit 1; }; done
-source "$root/scripts/wine-env.sh"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
-work=$(mktemp -d)
-trap 'kill ${BRAK_XVFB_PID:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$root/scripts/e2e-lib.sh"
+game_runs_setup "$root"
 
 "$make_game" --probes 1 >"$work/probes.txt"
 
-# The colour of pixel (x, y) of a frame dump (24-bit, top row first, 54-byte header) as rrggbb.
-pixel() {
-  local b
-  b=$(od -An -tx1 -v -j $((54 + $3 * 960 + $2 * 3)) -N3 "$1" | tr -d ' \n')
-  echo "${b:4:2}${b:2:2}${b:0:2}"
-}
-has_line() { tr -d '\r' <"$1" | grep -Fxq -- "$2"; }
 
 # One run; writes "ok" or the reason it failed to $dir/result.
 one() { # one KIND MUSIC EFFECTS

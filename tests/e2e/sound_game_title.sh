@@ -18,22 +18,14 @@
 #      on as one run).
 set -euo pipefail
 root=$1
-win_exe=$root/build-win/brackwold.exe
-native_exe=$root/build-asan/brackwold
-make_game=$root/build-asan/make_game
-for f in "$win_exe" "$native_exe" "$make_game"; do [ -f "$f" ] || { echo "missing $f" >&2; exit 1; }; done
-source "$root/scripts/wine-env.sh"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
-work=$(mktemp -d)
-trap 'kill ${BRAK_XVFB_PID:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$root/scripts/e2e-lib.sh"
+game_runs_setup "$root"
 
 fail() {
   echo "FAIL sound_game_title ($kind): $*" >&2
   [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
   exit 1
 }
-has_line() { tr -d '\r' <"$1" | grep -Fxq -- "$2"; }
-le32() { local h=$1; echo $((16#${h:6:2}${h:4:2}${h:2:2}${h:0:2})); }
 
 "$make_game" --melody >"$work/melody.txt"
 freqs=$(awk '{print $2}' "$work/melody.txt" | sort -un | tr '\n' ' ')
@@ -135,16 +127,7 @@ for kind in native wine; do
     fail "GLOAM.CFG is not the default: $(od -An -tx1 "$dir/game/GLOAM.CFG")"
 
   wav=$dir/title.wav
-  [ -f "$wav" ] || fail "no title.wav"
-  size=$(stat -c %s "$wav")
-  hdr=$(od -An -tx1 -N44 "$wav" | tr -d ' \n')
-  [ "${hdr:0:8}" = 52494646 ] && [ "${hdr:16:32}" = 57415645666d74201000000001000100 ] ||
-    fail "not a PCM mono WAV header: $hdr"
-  [ "${hdr:48:16}" = 34c2000068840100 ] || fail "not 49716 Hz, 99432 bytes a second: ${hdr:48:16}"
-  [ "$(le32 "${hdr:8:8}")" -eq $((size - 8)) ] || fail "RIFF size does not match the file"
-  [ "${hdr:72:8}" = 64617461 ] && [ "$(le32 "${hdr:80:8}")" -eq $((size - 44)) ] ||
-    fail "data size does not match the file"
-  [ "$size" -gt $((44 + 13 * 99432)) ] || fail "recording too short: $size bytes"
+  problem=$(wav_problem "$wav" $((44 + 13 * 99432))) || fail "$problem"
 
   windows "$wav" >"$dir/windows.txt"
   found=$(check_notes "$work/melody.txt" "$dir/windows.txt") || fail "$found"

@@ -12,6 +12,7 @@ win=$root/build-win/audio_wav.exe
 [ -f "$win" ] || { echo "missing $win (build the Windows version first)" >&2; exit 1; }
 
 source "$root/scripts/wine-env.sh"
+source "$root/scripts/e2e-lib.sh"
 start_xvfb
 work=$(mktemp -d)
 trap 'kill ${BRAK_XVFB_PID:-} 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -28,15 +29,8 @@ audio_lines=$(grep -c '^audio: ' "$work/log.txt" || true)
 grep -qx 'audio: cannot open the sound output (error [0-9-]*), running silent' "$work/log.txt" ||
   fail "unexpected audio line: $(grep '^audio: ' "$work/log.txt")"
 
+problem=$(wav_problem "$work/win.wav" 300000) || fail "$problem"
 size=$(stat -c %s "$work/win.wav")
-hdr=$(od -An -tx1 -N44 "$work/win.wav" | tr -d ' \n')
-[ "${hdr:0:8}" = 52494646 ] && [ "${hdr:16:32}" = 57415645666d74201000000001000100 ] ||
-  fail "not a PCM mono WAV header: $hdr"
-[ "${hdr:48:16}" = 34c2000068840100 ] || fail "not 49716 Hz, 99432 bytes a second: ${hdr:48:16}"
-le32() { local h=$1; echo $((16#${h:6:2}${h:4:2}${h:2:2}${h:0:2})); }
-[ "$(le32 "${hdr:8:8}")" -eq $((size - 8)) ] || fail "RIFF size does not match the file"
-[ "${hdr:72:8}" = 64617461 ] && [ "$(le32 "${hdr:80:8}")" -eq $((size - 44)) ] || fail "data size does not match the file"
-[ "$size" -gt 300000 ] || fail "recording too short: $size bytes"
 
 cmp "$work/native.wav" "$work/win.wav" || fail "the Windows recording differs from the native one"
 echo "sound_wav: $size bytes, identical to the native recording; log: $(grep '^audio: ' "$work/log.txt")"

@@ -91,4 +91,23 @@ private:
     std::filesystem::path dir_;
 };
 
+// A machine in the game's register state (DS = ES = the data segment) whose general registers
+// have their upper halves set: the runtime's services work on 16-bit registers and must leave
+// the upper halves as they found them, which every test checks at its end.
+class ServiceMachine : public Machine {
+protected:
+    static constexpr u32 kHigh = 0xA5A50000;
+
+    void SetUp() override {
+        Machine::SetUp();
+        use_data_segment();
+        for (int r : {R_AX, R_CX, R_DX, R_BX, R_BP, R_SI, R_DI}) cpu.r[r] = kHigh;
+    }
+    void TearDown() override {
+        for (int r : {R_AX, R_CX, R_DX, R_BX, R_BP, R_SI, R_DI})
+            EXPECT_EQ(cpu.r[r] & 0xFFFF0000u, kHigh) << "upper half of register " << r;
+        Machine::TearDown();
+    }
+};
+
 }  // namespace test

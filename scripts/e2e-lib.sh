@@ -1,0 +1,47 @@
+# Sourced by the end-to-end scripts: reading what a run leaves behind (its log, frame dumps and
+# WAV recordings), and the common set-up of the scripts that run the game both as the Windows
+# program under Wine and as the native program under AddressSanitizer.
+
+# has_line FILE LINE: FILE holds LINE exactly (Windows line ends or not).
+has_line() { tr -d '\r' <"$1" | grep -Fxq -- "$2"; }
+
+# le32 HEX: the number of 8 hex digits in little-endian order.
+le32() { local h=$1; echo $((16#${h:6:2}${h:4:2}${h:2:2}${h:0:2})); }
+
+# pixel DUMP X Y: the colour of pixel (X, Y) of a frame dump (24-bit, top row first, 54-byte
+# header) as rrggbb.
+pixel() {
+  local b
+  b=$(od -An -tx1 -v -j $((54 + $3 * 960 + $2 * 3)) -N3 "$1" | tr -d ' \n')
+  echo "${b:4:2}${b:2:2}${b:0:2}"
+}
+
+# wav_problem FILE MIN_BYTES: prints why FILE is not a 49716 Hz mono 16-bit PCM WAV whose header
+# sizes match the file and that holds more than MIN_BYTES, and returns 1; returns 0 when it is.
+wav_problem() {
+  local size hdr
+  [ -f "$1" ] || { echo "no $1"; return 1; }
+  size=$(stat -c %s "$1")
+  hdr=$(od -An -tx1 -N44 "$1" | tr -d ' \n')
+  [ "${hdr:0:8}" = 52494646 ] && [ "${hdr:16:32}" = 57415645666d74201000000001000100 ] ||
+    { echo "not a PCM mono WAV header: $hdr"; return 1; }
+  [ "${hdr:48:16}" = 34c2000068840100 ] || { echo "not 49716 Hz, 99432 bytes a second: ${hdr:48:16}"; return 1; }
+  [ "$(le32 "${hdr:8:8}")" -eq $((size - 8)) ] || { echo "RIFF size does not match the file"; return 1; }
+  [ "${hdr:72:8}" = 64617461 ] && [ "$(le32 "${hdr:80:8}")" -eq $((size - 44)) ] ||
+    { echo "data size does not match the file"; return 1; }
+  [ "$size" -gt "$2" ] || { echo "recording too short: $size bytes"; return 1; }
+}
+
+# game_runs_setup ROOT: win_exe, native_exe and make_game (each must be built), Wine's
+# environment, AddressSanitizer's options, and a folder $work that goes at exit with the X server.
+game_runs_setup() {
+  win_exe=$1/build-win/brackwold.exe
+  native_exe=$1/build-asan/brackwold
+  make_game=$1/build-asan/make_game
+  local f
+  for f in "$win_exe" "$native_exe" "$make_game"; do [ -f "$f" ] || { echo "missing $f" >&2; exit 1; }; done
+  source "$1/scripts/wine-env.sh"
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
+  work=$(mktemp -d)
+  trap 'kill ${BRAK_XVFB_PID:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+}
