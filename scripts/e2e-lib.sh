@@ -32,8 +32,24 @@ wav_problem() {
   [ "$size" -gt "$2" ] || { echo "recording too short: $size bytes"; return 1; }
 }
 
+# scratch_folder: a folder $work that goes at exit, with the X server if one was started.
+scratch_folder() {
+  work=$(mktemp -d)
+  trap 'kill ${BRAK_XVFB_PID:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+}
+
+# wine_runs_setup ROOT: exe, the Windows program (it must be built), Wine's environment with an
+# X server of its own, and the scratch folder $work.
+wine_runs_setup() {
+  exe=$1/build-win/brackwold.exe
+  [ -f "$exe" ] || { echo "missing $exe" >&2; exit 1; }
+  source "$1/scripts/wine-env.sh"
+  start_xvfb
+  scratch_folder
+}
+
 # game_runs_setup ROOT: win_exe, native_exe and make_game (each must be built), Wine's
-# environment, AddressSanitizer's options, and a folder $work that goes at exit with the X server.
+# environment, AddressSanitizer's options and the scratch folder $work.
 game_runs_setup() {
   win_exe=$1/build-win/brackwold.exe
   native_exe=$1/build-asan/brackwold
@@ -42,6 +58,5 @@ game_runs_setup() {
   for f in "$win_exe" "$native_exe" "$make_game"; do [ -f "$f" ] || { echo "missing $f" >&2; exit 1; }; done
   source "$1/scripts/wine-env.sh"
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
-  work=$(mktemp -d)
-  trap 'kill ${BRAK_XVFB_PID:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+  scratch_folder
 }

@@ -13,13 +13,8 @@
 #      "import: nothing.img not found"; w.wav is its 44-byte header; no GLOAM.CFG.
 set -euo pipefail
 root=$1
-exe=$root/build-win/brackwold.exe
-[ -f "$exe" ] || { echo "missing $exe" >&2; exit 1; }
-source "$root/scripts/wine-env.sh"
 source "$root/scripts/e2e-lib.sh"
-start_xvfb
-work=$(mktemp -d)
-trap 'kill $BRAK_XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
+wine_runs_setup "$root"
 
 fail() { echo "FAIL: $*" >&2; [ -f "$work/brackwold.log" ] && sed 's/^/  log: /' "$work/brackwold.log" >&2; exit 1; }
 run() {
