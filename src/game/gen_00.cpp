@@ -78,16 +78,6 @@ std::string game_name(u16 off) {
 
 u32 dest_word(const WholeFileLoad& s) { return s.dest_in_cs ? cs(s.dest) : ds(s.dest); }
 
-// Each missing file is logged once in a run.
-bool first_miss(u16 name) {
-    static u16 logged[16];
-    static int n = 0;
-    for (int i = 0; i < n; ++i)
-        if (logged[i] == name) return false;
-    if (n < 16) logged[n++] = name;
-    return true;
-}
-
 // One VGA register changed in place: index to the index port, the data port read, the new
 // value written back.
 void vga_modify(u16 port, u8 index, u8 and_mask, u8 or_mask, u16 at_out, u16 at_in, u16 at_back) {
@@ -139,7 +129,7 @@ find_cx:
 find:
     rt_int(0x21, AT(s.at_find));
     if (jb()) {
-        if (first_miss(s.name)) host_log("data file %s missing (1:%04x)", game_name(s.name).c_str(), s.at_find);
+        host_log_once(AT(s.at_find), "data file %s missing (1:%04x)", game_name(s.name).c_str(), s.at_find);
         goto pop_ds;
     }
     AH = 0x2F;

@@ -578,6 +578,13 @@ inline void iret_frame() { SP = static_cast<u32>(static_cast<u16>(SP)) + 6; }
         rt_next = (f);    \
         return;           \
     } while (0)
+// A continuation entry's label in a routine's body: `ENTRY(0104);` is the label L0104 and,
+// only while a test has set rt_entry_hook, a call of the hook with the entry's address, so a
+// test can stop a run of the routine there and compare the entry's run from the same state.
+#define ENTRY(off) \
+    L##off:        \
+    if (rt_entry_hook) [[unlikely]] rt_entry_hook(AT(0x##off))
+
 #define POLL()                          \
     do {                                \
         if (rt_irq_pending) irq_poll(); \

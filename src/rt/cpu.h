@@ -175,13 +175,25 @@ fn find_fn(u32 off);
 // The pending tail transfer: set by a jump, taken by the trampoline that runs the caller.
 extern fn rt_next;
 
+// Test seam: asked by the trampoline before it enters any function (a called one, or the
+// target of a jump). It returns true when it stood in for f: it then did f's work itself
+// (a near return pops the return offset, a jump arms rt_next). The program never sets it.
+extern bool (*rt_standin)(fn f);
+
 inline void rt_run(fn f) {
     while (f) {
         rt_next = nullptr;
-        f();
+        if (rt_standin == nullptr || !rt_standin(f)) f();
         f = rt_next;
     }
 }
+
+// Test seam: called with AT(offset) at each continuation-entry label of a routine's body
+// (ENTRY in gm.h) as control passes it. The program never sets it.
+extern void (*rt_entry_hook)(u32 at);
+
+// Test seam: called with every byte the game writes to a port, the VGA's included.
+extern void (*rt_port_trace)(u32 port, u32 v);
 
 void rt_jump(u32 target, u32 at);                 // arms the jump; caller returns at once
 void rt_call(u32 target, u32 at);                 // the same as rt_jump

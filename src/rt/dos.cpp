@@ -29,6 +29,8 @@ int rt_nfuncs = 0;
 u16 load_seg = 0x1010;
 u16 psp_seg = 0x1000;
 fn rt_next = nullptr;
+bool (*rt_standin)(fn) = nullptr;
+void (*rt_entry_hook)(u32) = nullptr;
 
 int dos_quit = 0;
 void (*rt_exit_hook)(int) = nullptr;
@@ -243,6 +245,7 @@ void dos_machine_init(const u8* image, u32 imglen, u16 load, u16 cs, u16 ss, u16
 
     dos_services_reset();  // handles, directory, search, DTA = PSP:0080, one block
     bios_services_reset();
+    host_log_once_reset();
     dos_ports_reset();
     dos_input_reset();
     in_irq = 0;

@@ -61,6 +61,7 @@ u32 opl_status_read() {
 }  // namespace
 
 int (*dos_port_hook)(u32 port, int out, u32* v) = nullptr;
+void (*rt_port_trace)(u32 port, u32 v) = nullptr;
 
 void dos_ports_reset() { ps = PortState{}; }
 
@@ -112,6 +113,7 @@ u32 rt_in32(u32 port, u32 at) {
 
 void rt_out8(u32 port, u32 v, u32 /*at*/) {
     v &= 0xFF;
+    if (rt_port_trace) rt_port_trace(port, v);
     if (port - 0x3C0 <= 0x1F) {
         vga_out(port, v);
         return;

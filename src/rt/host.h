@@ -31,6 +31,17 @@ void host_vlog(const char* fmt, va_list ap);
 // Test seam: closes the log so that the next line starts a new file.
 void host_log_reset();
 
+// Logs a line of a refusal or a repair of outside data once per cause and place in a run of
+// the machine, so a damaged file shows in the log without flooding it: `at` is the code
+// address of the place (AT(offset) for game code); the same line again at the same place is
+// not logged again.
+void host_log_once(unsigned at, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// Forgets the lines host_log_once has logged; each machine start begins afresh.
+void host_log_once_reset();
+
+// Test seam: sees every line as it is logged (without its line end).
+extern void (*host_log_hook)(const char* line);
+
 // Writes the last converted 320 x 200 picture as a 24-bit BMP file; a file that cannot be
 // created is skipped without a message.
 void save_bmp(const char* path);

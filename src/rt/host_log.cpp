@@ -10,8 +10,21 @@
 #include "host.h"
 #include "host_state.h"
 
+void (*host_log_hook)(const char*) = nullptr;
+
 namespace {
 FILE* g_logf = nullptr;
+
+// What host_log_once has logged: the place and a hash of the whole line (its cause with the
+// file or value it names). A run that finds more distinct faults than this logs the rest
+// every time.
+struct OnceKey {
+    unsigned at;
+    u64 line;
+};
+constexpr int kOnceKeys = 512;
+OnceKey g_once[kOnceKeys];
+int g_nonce = 0;
 
 void put16(u8* p, u32 v) {
     p[0] = static_cast<u8>(v);
@@ -28,14 +41,33 @@ constexpr u32 kBmpSize = kBmpHeader + kBmpRow * kPicH;  // 192054
 }  // namespace
 
 void host_vlog(const char* fmt, va_list ap) {
+    char line[4096];
+    std::vsnprintf(line, sizeof line, fmt, ap);
+    if (host_log_hook) host_log_hook(line);
     if (!g_logf) {
         g_logf = std::fopen(host_file("brackwold.log").c_str(), "w");
         if (!g_logf) return;  // the line is lost; the next one tries again
     }
-    std::vfprintf(g_logf, fmt, ap);
+    std::fputs(line, g_logf);
     std::fputc('\n', g_logf);
     std::fflush(g_logf);
 }
+
+void host_log_once(unsigned at, const char* fmt, ...) {
+    char line[4096];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(line, sizeof line, fmt, ap);
+    va_end(ap);
+    u64 h = 0xCBF29CE484222325ull;  // FNV-1a
+    for (const char* c = line; *c; ++c) h = (h ^ static_cast<u8>(*c)) * 0x100000001B3ull;
+    for (int i = 0; i < g_nonce; ++i)
+        if (g_once[i].at == at && g_once[i].line == h) return;
+    if (g_nonce < kOnceKeys) g_once[g_nonce++] = OnceKey{at, h};
+    host_log("%s", line);
+}
+
+void host_log_once_reset() { g_nonce = 0; }
 
 void host_log(const char* fmt, ...) {
     va_list ap;

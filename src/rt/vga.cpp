@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "dac.h"
@@ -318,6 +319,27 @@ void vga_dump_pal(const char* path) {
     if (!f) return;
     std::fwrite(g.dac, 1, sizeof g.dac, f);
     std::fclose(f);
+}
+
+void vga_snapshot(u8* out) {
+    u8* p = out;
+    auto put = [&p](const void* src, u32 n) {
+        std::memcpy(p, src, n);
+        p += n;
+    };
+    put(planes.vram, sizeof planes.vram);
+    put(&planes.latch, 4);
+    put(&g.seq_idx, 1);
+    put(g.seq, sizeof g.seq);
+    put(&g.gc_idx, 1);
+    put(g.gc, sizeof g.gc);
+    put(&g.crtc_idx, 1);
+    put(g.crtc, sizeof g.crtc);
+    put(g.dac, sizeof g.dac);
+    const u8 cursors[4] = {g.dac_w, g.dac_wc, g.dac_r, g.dac_rc};
+    put(cursors, 4);
+    put(&g.start_pending, 4);
+    put(&g.start, 4);
 }
 
 void vga_reset() {

@@ -19,3 +19,7 @@ u32 vga_get_start();             // the display start in effect
 void vga_dump_pal(const char* path);
 // Back to the state of a freshly started machine (used by tests).
 void vga_reset();
+// Test seam: the model's whole state as bytes (planes, latches, registers, DAC and its
+// cursors, display start), for comparing two runs; diagnostics are left out.
+void vga_snapshot(u8* out);
+constexpr u32 kVgaSnapshotSize = 0x40000 + 4 + 1 + 8 + 1 + 9 + 1 + 25 + 768 + 4 + 8;

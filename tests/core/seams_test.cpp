@@ -1,0 +1,157 @@
+// The test seams of the transfers: the trampoline's stand-in, the entry-label hook with the
+// entry-equivalence check built on it, the port trace and the log hook, and the once-only log.
+#include <gtest/gtest-spi.h>
+
+#include "entry_equivalence.h"
+#include "gm.h"
+#include "host.h"
+#include "machine.h"
+
+using namespace test;
+using namespace gm;
+
+namespace {
+
+class Seams : public Machine {
+protected:
+    void TearDown() override {
+        rt_standin = nullptr;
+        rt_entry_hook = nullptr;
+        rt_port_trace = nullptr;
+        host_log_hook = nullptr;
+        Machine::TearDown();
+    }
+};
+
+// ---- a small routine with two continuation entries, the way game routines are written ----
+
+// 1:0000 doubles AX three times, writing each value to port 0x388, then stores it at DS:0100.
+void toy(u16 entry) {
+    switch (entry) {
+    case 0x0010: goto L0010;
+    case 0x0020: goto L0020;
+    default: break;
+    }
+    AX = 1;
+    CX = 3;
+    ENTRY(0010);  // AX the value so far, CX the doublings left
+    AX = add16(AX, AX);
+    rt_out8(0x388, AL, AT(0x0014));
+    if (loop()) {
+        POLL();
+        goto L0010;
+    }
+    ENTRY(0020);  // AX the result
+    WR16(ds(0x0100), AX);
+    host_log("toy stored %04x", static_cast<u16>(AX));
+    RET();
+}
+void toy_0000() { toy(0x0000); }
+void toy_0010() { toy(0x0010); }
+void toy_0020() { toy(0x0020); }
+// An entry function with the wrong label: the kind of slip the check is there for.
+void toy_0010_wrong() { toy(0x0020); }
+
+// A routine that keeps a value in a host variable across its label: its entry cannot know it.
+void keeps_local(u16 entry) {
+    int k = 0;
+    if (entry == 0x0030) goto L0030;
+    k = 5;
+    ENTRY(0030);
+    AX = static_cast<u32>(k);
+    RET();
+}
+void keeps_local_0000() { keeps_local(0); }
+void keeps_local_0030() { keeps_local(0x0030); }
+
+TEST_F(Seams, EntriesOfARoutineEndAsItsHeadRun) {
+    EntryEquivalence eq([&] { start_machine(); use_data_segment(); }, [&] { call(toy_0000, 0x1234); });
+    eq.check({{0x0010, toy_0010, 1}, {0x0010, toy_0010, 3}, {0x0020, toy_0020, 1}});
+    const auto passed = eq.labels_passed();
+    ASSERT_EQ(passed.size(), 2u);
+    EXPECT_EQ(passed[0], (std::pair<u16, int>{0x0010, 3}));
+    EXPECT_EQ(passed[1], (std::pair<u16, int>{0x0020, 1}));
+}
+
+TEST_F(Seams, EquivalenceFindsAWrongLabelAnUnreachedPassAndHostState) {
+    EntryEquivalence eq([&] { start_machine(); use_data_segment(); }, [&] { call(toy_0000, 0x1234); });
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010_wrong, 1}}), "ends unlike the head's run");
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 4}}), "passes the label 3 times");
+    EntryEquivalence local([&] { start_machine(); }, [&] { call(keeps_local_0000); });
+    EXPECT_NONFATAL_FAILURE(local.check({{0x0030, keeps_local_0030, 1}}), "AX");
+}
+
+// The same end state by another road must still show: a run that writes its ports in another
+// order ends alike but is told apart by its events.
+void toy_0010_reordered() {
+    AX = 0x0008;
+    WR16(ds(0x0100), AX);
+    rt_out8(0x388, 0x08, AT(0));
+    rt_out8(0x388, 0x04, AT(0));
+    host_log("toy stored %04x", static_cast<u16>(AX));
+    CX = 0;
+    cpu.cf = 0, cpu.zf = 0, cpu.sf = 0, cpu.of = 0, cpu.pf = 0, cpu.af = 0;
+    RET();
+}
+
+TEST_F(Seams, EquivalenceComparesTheEventsAfterTheLabel) {
+    EntryEquivalence eq([&] { start_machine(); use_data_segment(); }, [&] { call(toy_0000, 0x1234); });
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010_reordered, 2}}), "out 388 08, the head's run has out 388 04");
+}
+
+// ---- the trampoline's stand-in ----
+
+int g_callee_runs = 0;
+void callee() {
+    ++g_callee_runs;
+    AX = 0x1111;
+    RET();
+}
+void caller() {
+    call_near(callee, 0x0042);
+    BX = AX;
+    RET();
+}
+
+TEST_F(Seams, StandInTakesTheCalleesPlaceOnlyWhileSet) {
+    g_callee_runs = 0;
+    call(caller);
+    EXPECT_EQ(g_callee_runs, 1);
+    EXPECT_EQ(cpu.r[R_BX] & 0xFFFF, 0x1111u);
+
+    static std::vector<u16> returns;
+    returns.clear();
+    rt_standin = [](fn f) {
+        if (f != callee) return false;
+        returns.push_back(static_cast<u16>(RD16(cpu.sbase[SR_SS] + (cpu.r[R_SP] & 0xFFFF))));
+        AX = 0x2222;
+        ret_near();
+        return true;
+    };
+    const u16 sp = static_cast<u16>(cpu.r[R_SP]);
+    call(caller);
+    EXPECT_EQ(g_callee_runs, 1);
+    EXPECT_EQ(cpu.r[R_BX] & 0xFFFF, 0x2222u);
+    EXPECT_EQ(returns, std::vector<u16>{0x0042});
+    EXPECT_EQ(static_cast<u16>(cpu.r[R_SP]), sp);  // the stand-in popped its return offset
+}
+
+// ---- the once-only log ----
+
+TEST_F(Seams, LogOnceLogsEachLineOncePerPlaceAndMachineStart) {
+    for (int i = 0; i < 3; ++i) {
+        host_log_once(AT(0x1234), "bad file %s", "A.DAT");
+        host_log_once(AT(0x1234), "bad file %s", "B.DAT");
+        host_log_once(AT(0x5678), "bad file %s", "A.DAT");
+    }
+    start_machine();
+    host_log_once(AT(0x1234), "bad file %s", "A.DAT");
+    const auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "bad file A.DAT");
+    EXPECT_EQ(lines[1], "bad file B.DAT");
+    EXPECT_EQ(lines[2], "bad file A.DAT");
+    EXPECT_EQ(lines[3], "bad file A.DAT");
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "entry_equivalence.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "dosrt.h"
+#include "host.h"
+#include "machine.h"
+#include "vga.h"
+
+namespace test {
+
+namespace {
+
+// Thrown by the entry hook at the label where a case's run of the head stops.
+struct StopAtLabel {};
+
+// The recorder the hooks write into while a run is watched.
+struct Recorder {
+    std::vector<RunEvent> events;
+    bool recording = true;
+    bool skip_next_call = false;  // the entry function itself, entered by the harness
+    // Labels being watched: AT(offset) -> passes so far, and where in `events` each pass began.
+    std::map<u32, std::vector<size_t>> passes;
+    u32 stop_at = 0;  // AT(label) of the case's stop; 0: none
+    int stop_pass = 0;
+    bool stopped_in_irq = false;
+};
+Recorder* g_rec = nullptr;
+
+bool record_call(fn f) {
+    if (g_rec->skip_next_call) {
+        g_rec->skip_next_call = false;
+        return false;
+    }
+    if (g_rec->recording) {
+        u32 addr = 0;
+        for (int i = 0; i < rt_nfuncs; ++i)
+            if (rt_functab[i].func == f) {
+                addr = rt_functab[i].addr;
+                break;
+            }
+        g_rec->events.push_back(RunEvent{RunEvent::Kind::Call, addr, cpu.r[R_SP] & 0xFFFF, {}});
+    }
+    return false;
+}
+
+void record_port(u32 port, u32 v) {
+    if (g_rec->recording) g_rec->events.push_back(RunEvent{RunEvent::Kind::Port, port, v, {}});
+}
+
+void record_log(const char* line) {
+    if (g_rec->recording) g_rec->events.push_back(RunEvent{RunEvent::Kind::Log, 0, 0, line});
+}
+
+void record_label(u32 at) {
+    auto it = g_rec->passes.find(at);
+    if (it == g_rec->passes.end()) return;
+    it->second.push_back(g_rec->events.size());
+    if (at == g_rec->stop_at && static_cast<int>(it->second.size()) == g_rec->stop_pass) {
+        g_rec->stopped_in_irq = in_irq != 0;
+        throw StopAtLabel{};
+    }
+}
+
+// Installs the hooks for the life of the object.
+class Watch {
+public:
+    explicit Watch(Recorder& r) {
+        g_rec = &r;
+        rt_standin = record_call;
+        rt_port_trace = record_port;
+        host_log_hook = record_log;
+        rt_entry_hook = record_label;
+    }
+    ~Watch() {
+        rt_standin = nullptr;
+        rt_port_trace = nullptr;
+        host_log_hook = nullptr;
+        rt_entry_hook = nullptr;
+        g_rec = nullptr;
+    }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+};
+
+std::string hex(u32 v, int w = 4) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%0*x", w, v);
+    return b;
+}
+
+}  // namespace
+
+MachineState capture_state(int exit_code) {
+    MachineState s;
+    s.cpu = cpu;
+    s.mem.assign(MEM, MEM + MEM_SIZE);
+    s.vga.resize(kVgaSnapshotSize);
+    vga_snapshot(s.vga.data());
+    for (int i = 0; i < nblk; ++i)
+        if (blk[i].used) s.blocks.push_back(static_cast<u32>(blk[i].seg) << 16 | blk[i].size);
+    s.exit_code = exit_code;
+    return s;
+}
+
+std::string state_difference(const MachineState& want, const MachineState& got) {
+    static const char* const kRegs[8] = {"AX", "CX", "DX", "BX", "SP", "BP", "SI", "DI"};
+    static const char* const kSregs[6] = {"ES", "CS", "SS", "DS", "FS", "GS"};
+    if (want.exit_code != got.exit_code)
+        return "exit code " + std::to_string(got.exit_code) + ", expected " + std::to_string(want.exit_code);
+    for (int i = 0; i < 8; ++i)
+        if (want.cpu.r[i] != got.cpu.r[i])
+            return std::string(kRegs[i]) + " " + hex(got.cpu.r[i], 8) + ", expected " + hex(want.cpu.r[i], 8);
+    for (int i = 0; i < 6; ++i)
+        if (want.cpu.sreg[i] != got.cpu.sreg[i])
+            return std::string(kSregs[i]) + " " + hex(got.cpu.sreg[i]) + ", expected " + hex(want.cpu.sreg[i]);
+    const struct {
+        const char* name;
+        u32 CPU::*flag;
+    } flags[] = {{"CF", &CPU::cf}, {"ZF", &CPU::zf}, {"SF", &CPU::sf}, {"OF", &CPU::of},
+                 {"PF", &CPU::pf}, {"AF", &CPU::af}, {"DF", &CPU::df}};
+    for (const auto& f : flags)
+        if (want.cpu.*f.flag != got.cpu.*f.flag)
+            return std::string(f.name) + " " + std::to_string(got.cpu.*f.flag) + ", expected " +
+                   std::to_string(want.cpu.*f.flag);
+    const auto m = std::mismatch(want.mem.begin(), want.mem.end(), got.mem.begin(), got.mem.end());
+    if (m.first != want.mem.end()) {
+        const u32 a = static_cast<u32>(m.first - want.mem.begin());
+        return "MEM[" + hex(a, 5) + "] " + hex(*m.second, 2) + ", expected " + hex(*m.first, 2);
+    }
+    const auto v = std::mismatch(want.vga.begin(), want.vga.end(), got.vga.begin(), got.vga.end());
+    if (v.first != want.vga.end()) {
+        const u32 i = static_cast<u32>(v.first - want.vga.begin());
+        const std::string where = i < 0x40000 ? "plane " + std::to_string(i & 3) + " offset " + hex(i >> 2)
+                                              : "register byte " + std::to_string(i - 0x40000);
+        return "VGA " + where + ": " + hex(*v.second, 2) + ", expected " + hex(*v.first, 2);
+    }
+    if (want.blocks != got.blocks) {
+        std::string w, g;
+        for (u32 b : want.blocks) w += " " + hex(b >> 16) + ":" + hex(b & 0xFFFF);
+        for (u32 b : got.blocks) g += " " + hex(b >> 16) + ":" + hex(b & 0xFFFF);
+        return "DOS blocks" + g + ", expected" + w;
+    }
+    return "";
+}
+
+std::string describe(const RunEvent& e) {
+    switch (e.kind) {
+    case RunEvent::Kind::Call: return "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b);
+    case RunEvent::Kind::Port: return "out " + hex(e.a, 3) + " " + hex(e.b, 2);
+    case RunEvent::Kind::Log: return "log \"" + e.line + "\"";
+    }
+    return "";
+}
+
+void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
+    // The head's run, whole.
+    Recorder whole;
+    for (const EntryCase& c : cases) whole.passes[AT(c.label)];
+    setup_();
+    int code;
+    {
+        Watch w(whole);
+        code = exit_code_of(head_);
+    }
+    const MachineState want = capture_state(code);
+
+    for (const EntryCase& c : cases) {
+        const std::string name = "entry 1:" + hex(c.label) + " (pass " + std::to_string(c.pass) + ")";
+        const auto& passes = whole.passes[AT(c.label)];
+        if (static_cast<int>(passes.size()) < c.pass) {
+            ADD_FAILURE() << name << ": the head's run passes the label " << passes.size()
+                          << " times; give the entry a fixture that reaches it";
+            continue;
+        }
+        Recorder r;
+        r.passes[AT(c.label)];
+        r.stop_at = AT(c.label);
+        r.stop_pass = c.pass;
+        setup_();
+        bool stopped = false;
+        int got_code;
+        {
+            Watch w(r);
+            try {
+                exit_code_of(head_);
+            } catch (const StopAtLabel&) {
+                stopped = true;
+            }
+            if (!stopped || r.stopped_in_irq) {
+                ADD_FAILURE() << name << (stopped ? ": the label was passed inside an interrupt handler"
+                                                  : ": the replayed head did not pass the label again");
+                continue;
+            }
+            rt_next = nullptr;
+            r.events.clear();
+            r.skip_next_call = true;
+            got_code = exit_code_of([&] { rt_run(c.entry); });
+        }
+        const std::string diff = state_difference(want, capture_state(got_code));
+        if (!diff.empty()) {
+            ADD_FAILURE() << name << " ends unlike the head's run: " << diff;
+            continue;
+        }
+        const size_t from = passes[static_cast<size_t>(c.pass - 1)];
+        const size_t n_want = whole.events.size() - from;
+        for (size_t i = 0; i < std::max(n_want, r.events.size()); ++i) {
+            const RunEvent* w = i < n_want ? &whole.events[from + i] : nullptr;
+            const RunEvent* g = i < r.events.size() ? &r.events[i] : nullptr;
+            if (w && g && *w == *g) continue;
+            ADD_FAILURE() << name << ": event " << i << " after the label is "
+                          << (g ? describe(*g) : std::string("missing")) << ", the head's run has "
+                          << (w ? describe(*w) : std::string("nothing more"));
+            break;
+        }
+    }
+}
+
+std::vector<std::pair<u16, int>> EntryEquivalence::labels_passed() {
+    std::map<u32, int> count;
+    static std::map<u32, int>* g_count = nullptr;
+    g_count = &count;
+    setup_();
+    rt_entry_hook = [](u32 at) { ++(*g_count)[at]; };
+    exit_code_of(head_);
+    rt_entry_hook = nullptr;
+    g_count = nullptr;
+    std::vector<std::pair<u16, int>> out;
+    for (const auto& [at, n] : count) out.emplace_back(static_cast<u16>(at), n);
+    return out;
+}
+
+}  // namespace test
