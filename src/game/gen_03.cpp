@@ -2,3 +2,7 @@
 #include "gm.h"
 
 using namespace gm;
+
+// ---------------------------------------------------------------------------------------------
+// 1:3000 to 1:3FFF: the interaction dispatch and click handlers.
+

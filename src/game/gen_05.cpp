@@ -4,6 +4,9 @@
 using namespace gm;
 
 // ---------------------------------------------------------------------------------------------
+// 1:5000 to 1:5287: the room loader's later entries and the room block release.
+
+// ---------------------------------------------------------------------------------------------
 // Sound effects. Effect numbers 0 to 14 are global, 15 to 254 belong to the current room's sound
 // class (`room_sound_class`, DS:9048, by the low byte of `current_room`, DS:8082), 255 asks the
 // MPU-401 to stop. Each back end has a global table followed by a word table of the classes'
@@ -236,3 +239,10 @@ void gm_01_5375() { rt_bad_code(AT(0x5375)); }
 void gm_01_5376() { sound_effect(0x5376); }
 void gm_01_5383() { sound_effect(0x5383); }
 void gm_01_538c() { sound_effect(0x538c); }
+
+// ---------------------------------------------------------------------------------------------
+// 1:53B4 to 1:5639: the event-zone handler.
+
+// ---------------------------------------------------------------------------------------------
+// 1:563A to 1:5FFF: the pick-up click handler and its object chains.
+

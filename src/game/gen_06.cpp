@@ -157,6 +157,9 @@ constexpr u16 kM2MoveParas = 0x67BA;
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// 1:6000 to 1:64DF: the pick-up chain's tail, approach routines, item and flag routines.
+
 // 1:64E0 unpack the RNC ProPack method-1 block at DS:0 to ES:0 (three Huffman tables a chunk)
 static void unpack_m1(u16 entry) {
     switch (entry) {

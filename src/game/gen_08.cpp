@@ -442,6 +442,15 @@ void gm_01_83d9() { sb_dsp_read(0x83d9); }
 // 99BC x high, 99BE y low, 99C0 y high). The vector the link chains to, `joy_old_int8`, lives
 // in the code segment (CS:8C94 offset, CS:8C96 segment).
 
+// ---------------------------------------------------------------------------------------------
+// 1:83DE to 1:8821: the object tick and its off-screen cull.
+
+// ---------------------------------------------------------------------------------------------
+// 1:8822 to 1:8AA5: zone helpers: replies, inventory, nearby objects, routes.
+
+// ---------------------------------------------------------------------------------------------
+// 1:8AA6 to 1:8BFF: the room object reset and object spawning.
+
 // 1:8C26 install the joystick link on vector 8, keeping the old vector in `joy_old_int8`
 void gm_01_8c26() {
     push16(DS);

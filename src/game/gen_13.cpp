@@ -54,6 +54,9 @@ std::string fatal_text() {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// 1:D000 to 1:D578: room hooks.
+
 // 1:D598 fatal-error exit, entered by jumps only: fade out, clear the video memory, show the
 // fatal message in the game's colours, wait for a key or a button, take the keyboard and timer
 // hooks out and end the program with code 0. Timer rate, sound, video mode and blocks stay.
@@ -367,3 +370,7 @@ LD8C2:  // the end: BX back to the start x
 }
 void gm_01_d87a() { draw_text(0xd87a); }
 void gm_01_d8c2() { draw_text(0xd8c2); }
+
+// ---------------------------------------------------------------------------------------------
+// 1:DAE2 to 1:DFFF: the icon panel.
+

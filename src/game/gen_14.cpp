@@ -65,6 +65,12 @@ void crtc_write(u8 index, u8 value, u32 at) {
 
 }  // namespace
 
+// ---------------------------------------------------------------------------------------------
+// 1:E000 to 1:E19E: the icon panel's command set-ups.
+
+// ---------------------------------------------------------------------------------------------
+// 1:E19F to 1:E9B5: the save and load panels.
+
 // 1:E9D4 the two pointer_save_seg words: data of the game image, never entered
 void gm_01_e9d4() { rt_bad_code(AT(0xE9D4)); }
 

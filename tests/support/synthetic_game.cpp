@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "rnc_propack.h"
@@ -440,7 +441,8 @@ struct Entry {
     bool relocated = false;  // a segment word: the load segment is added at load time
 };
 
-std::vector<Entry> image_layout() {
+// The start-up, title, menu, sound and input values.
+std::vector<Entry> base_layout() {
     return {
         // Code segment: the segment words, the pages, the block segments, the timer's counters.
         {Seg::code, 0x0000, "game_ds", word(kCodeParas), true},
@@ -539,6 +541,85 @@ std::vector<Entry> image_layout() {
         {Seg::data, 0xB6B4, "glyph_map", glyph_map()},
         {Seg::data, 0xB740, "fatal_message", game_text("THE GAME CANNOT GO ON.\nPRESS A KEY.")},
     };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Image values of the intro's pictures and palettes.
+
+std::vector<Entry> intro_layout() { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Image values of the room tables, the code-segment words of the screen routines.
+
+std::vector<Entry> room_layout() { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Image values of the room object lists, templates and streams.
+
+std::vector<Entry> objects_layout() { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Image values of the frame loop's boxes, streams and arrival bytes.
+
+std::vector<Entry> frame_loop_layout() { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Image values of the hook table, the walk tables and streams, the objects of the update loop.
+
+std::vector<Entry> walking_layout() { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Image values of zones, the icon panel, the start room.
+
+std::vector<Entry> zones_panel_layout() { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Image values of the interaction dispatch, its streams and event zone.
+
+std::vector<Entry> dispatch_layout() { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Image values of the pick-up command and its objects.
+
+std::vector<Entry> pickup_layout() { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Image values of the responses' room and streams.
+
+std::vector<Entry> responses_layout() { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Image values of the room hooks' room.
+
+std::vector<Entry> room_hooks_layout() { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Image values of the save and load panels.
+
+std::vector<Entry> save_panel_layout() { return {}; }
+
+// The whole layout: one table in parts, each part the values one stretch of the game reads.
+// The builder below refuses any two entries that overlap, whichever parts they come from.
+std::vector<Entry> image_layout() {
+    std::vector<Entry> all;
+    for (auto part : {
+             base_layout,
+             intro_layout,
+             room_layout,
+             objects_layout,
+             frame_loop_layout,
+             walking_layout,
+             zones_panel_layout,
+             dispatch_layout,
+             pickup_layout,
+             responses_layout,
+             room_hooks_layout,
+             save_panel_layout,
+         }) {
+        std::vector<Entry> v = part();
+        all.insert(all.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+    }
+    return all;
 }
 
 constexpr u32 kCodeBytes = u32{kCodeParas} * 16;
@@ -642,7 +723,43 @@ u32 probe_colour(int n, int x, int y) {
     return c8(0) << 16 | c8(1) << 8 | c8(2);
 }
 
-std::vector<DataFile> data_files() {
+namespace {
+
+// Data files of the intro's pictures and palettes.
+std::vector<DataFile> intro_files() { return {}; }
+
+// Data files of the room tables, the code-segment words of the screen routines.
+std::vector<DataFile> room_files() { return {}; }
+
+// Data files of the room object lists, templates and streams.
+std::vector<DataFile> objects_files() { return {}; }
+
+// Data files of the frame loop's boxes, streams and arrival bytes.
+std::vector<DataFile> frame_loop_files() { return {}; }
+
+// Data files of the hook table, the walk tables and streams, the objects of the update loop.
+std::vector<DataFile> walking_files() { return {}; }
+
+// Data files of zones, the icon panel, the start room.
+std::vector<DataFile> zones_panel_files() { return {}; }
+
+// Data files of the interaction dispatch, its streams and event zone.
+std::vector<DataFile> dispatch_files() { return {}; }
+
+// Data files of the pick-up command and its objects.
+std::vector<DataFile> pickup_files() { return {}; }
+
+// Data files of the responses' room and streams.
+std::vector<DataFile> responses_files() { return {}; }
+
+// Data files of the room hooks' room.
+std::vector<DataFile> room_hooks_files() { return {}; }
+
+// Data files of the save and load panels.
+std::vector<DataFile> save_panel_files() { return {}; }
+
+// The start-up's and the title's files.
+std::vector<DataFile> base_files() {
     const Bytes t1 = packed(title_pixels(1)), t2 = packed(title_pixels(2)), panel = packed(panel_picture());
     if (t1.size() > 0xFA00 || t2.size() > 0xFA00)
         throw std::runtime_error("a title picture packs to more than 64000 bytes");
@@ -660,6 +777,30 @@ std::vector<DataFile> data_files() {
         {kTitle2PictureFile, t2},
         {kSpritePaletteFile, sprite_palette()},
     };
+}
+
+}  // namespace
+
+std::vector<DataFile> data_files() {
+    std::vector<DataFile> all;
+    for (auto part : {
+             base_files,
+             intro_files,
+             room_files,
+             objects_files,
+             frame_loop_files,
+             walking_files,
+             zones_panel_files,
+             dispatch_files,
+             pickup_files,
+             responses_files,
+             room_hooks_files,
+             save_panel_files,
+         }) {
+        std::vector<DataFile> v = part();
+        all.insert(all.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
+    }
+    return all;
 }
 
 bool write_game(const std::filesystem::path& game_dir, const Options& opt, std::string* error) {
