@@ -6,3 +6,6 @@
 void gm_01_28b2() { rt_pending(0x28b2); }
 void gm_01_4af0() { rt_pending(0x4af0); }
 void gm_01_e19f() { rt_pending(0xe19f); }
+
+// The walk set-up, which the accept response calls (the object-update and walking issue).
+void gm_01_0f5f() { rt_pending(0x0f5f); }
