@@ -728,8 +728,7 @@ L_kind:
     if (jle()) goto L_next;
 L_list:
     if (RD16(frame_word(kFreeWords)) == 0) {
-        host_log_once(AT(0x89C4), "nearby list: no word left for the object at DS:%04x; not listed",
-                      static_cast<u16>(SI));
+        host_log_once(AT(0x89C4), "nearby list: more objects than words in the list; the rest not listed");
         goto L_next;
     }
     AX = RD16(ds(SI + 14)) + 26;
