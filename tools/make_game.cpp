@@ -1,12 +1,13 @@
 // make_game: writes the synthetic game, a small `game` folder of our own making that the
 // program runs like a player's copy (tests/support/synthetic_game.h says what it holds).
 //
-//   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]
+//   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N] [--no-config]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
 //
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
 // (default: no music, no effects, mouse, optional objects on); --no-config leaves the file out.
+// --room N makes a new game start in room N.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,7 +29,8 @@ constexpr Probe kProbes2[] = {{5, 5},    {40, 5},   {70, 20},  {100, 20}, {140, 
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]\n"
+                 "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
+                 "                 [--no-config]\n"
                  "       make_game --probes 1|2\n"
                  "       make_game --melody\n");
     return 1;
@@ -63,6 +65,8 @@ int main(int argc, char** argv) try {
             opt.input_device = value();
         else if (a == "--optional")
             opt.optional_objects = value();
+        else if (a == "--room" && i + 1 < argc)
+            opt.start_room = std::atoi(argv[++i]);
         else if (a == "--no-config")
             opt.write_config = false;
         else

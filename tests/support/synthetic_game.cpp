@@ -285,18 +285,26 @@ std::vector<Picture> player_frames() {
     return f;
 }
 
-// Twelve 32 x 24 icons: a frame and the icon's number.
+// The icon bank: icons 0 to 25 (the commands and the extra items), then the object icons of
+// the items the player carries; each 24 x 24 in a colour of its own, framed, with its number.
+constexpr int kCommandIcons = 26;
+constexpr u16 kItems[] = {175, 177};  // the inventory of a new game
+constexpr int kIconCount = kCommandIcons + 2;
+
+Picture icon_picture(int i) {
+    Picture p(24, 24, 192 + (i * 5) % 64);
+    for (int x = 0; x < 24; ++x) p.at(x, 0) = p.at(x, 23) = 1;
+    for (int y = 0; y < 24; ++y) p.at(0, y) = p.at(23, y) = 1;
+    char num[12];
+    std::snprintf(num, sizeof num, "%d", i < kCommandIcons ? i : kItems[i - kCommandIcons]);
+    const int w = 6 * static_cast<int>(std::char_traits<char>::length(num)) - 1;
+    p.text((24 - w) / 2, 8, num, 1, 15);
+    return p;
+}
+
 std::vector<Picture> icon_frames() {
     std::vector<Picture> f;
-    for (int i = 0; i < 12; ++i) {
-        Picture p(32, 24, 224 + i);
-        for (int x = 0; x < 32; ++x) p.at(x, 0) = p.at(x, 23) = 1;
-        for (int y = 0; y < 24; ++y) p.at(0, y) = p.at(31, y) = 1;
-        char num[4];
-        std::snprintf(num, sizeof num, "%d", i);
-        p.text(i < 10 ? 14 : 10, 8, num, 1, 15);
-        f.push_back(p);
-    }
+    for (int i = 0; i < kIconCount; ++i) f.push_back(icon_picture(i));
     return f;
 }
 
@@ -539,7 +547,7 @@ std::vector<Entry> base_layout() {
         {Seg::data, 0xB5E4, "icon_bank_name", cstr(kIconBankFile)},
         {Seg::data, 0xB5EE, "font_bank_name", cstr(kFontBankFile)},
         {Seg::data, 0xB6B4, "glyph_map", glyph_map()},
-        {Seg::data, 0xB740, "fatal_message", game_text("THE GAME CANNOT GO ON.\nPRESS A KEY.")},
+        {Seg::data, 0xB740, "fatal_message", game_text("CANNOT GO ON.")},  // 14 bytes: score_boxes follow
     };
 }
 
@@ -570,8 +578,80 @@ std::vector<Entry> walking_layout() { return {}; }
 
 // ---------------------------------------------------------------------------------------------
 // Image values of zones, the icon panel, the start room.
+//
+// The panel strip lies in video memory behind the background picture and before the pointer's
+// save blocks. Command 0 shows the inventory, command 9 the score; the others do nothing until
+// their issues take their slots. The player starts with items 175 and 177, which show icons 26
+// and 27. The two score boxes hold the digit fields the score display writes.
 
-std::vector<Entry> zones_panel_layout() { return {}; }
+constexpr u16 kPanelStripSeg = 0xAEF6;  // VRAM offset 0xEF60 to 0xFD5F
+constexpr u16 kScoreBox1 = 0xB754, kScoreBox2 = 0xB778;
+
+Bytes command_handlers() {
+    Bytes b;
+    for (int id = 0; id < 23; ++id) {
+        Bytes w = word(id == 0 ? 0xDFD3 : id == 9 ? 0xE160 : 0xE15E);
+        b.insert(b.end(), w.begin(), w.end());
+    }
+    return b;
+}
+
+// 24 colours of the highlight frame: from dark to bright yellow and back.
+Bytes highlight_colours() {
+    Bytes b;
+    for (int i = 0; i < 24; ++i) {
+        const int v = 21 + 42 * (i < 12 ? i : 23 - i) / 11;
+        b.insert(b.end(), {static_cast<u8>(v), static_cast<u8>(v), static_cast<u8>(v / 4)});
+    }
+    return b;
+}
+
+// The mark over a first object and over disabled commands: a red cross, 24 x 24.
+Picture selection_mark() {
+    Picture p(24, 24);
+    for (int i = 0; i < 24; ++i)
+        for (int d = 0; d < 2; ++d) {
+            p.put(i, std::min(23, i + d), 195);
+            p.put(23 - i, std::min(23, i + d), 195);
+        }
+    return p;
+}
+
+// A MessageBox: width, height, then its GameText.
+Bytes message_box(u16 w, u16 h, const char* text) {
+    Bytes b = words({w, h});
+    Bytes t = game_text(text);
+    b.insert(b.end(), t.begin(), t.end());
+    return b;
+}
+
+Bytes inventory() {
+    Bytes b = words({kItems[0], kItems[1]});
+    b.resize(20, 0xFF);
+    return b;
+}
+
+// object_class_flags of an item: class bit 0, and its icon number in the high byte.
+Bytes item_classes(int k) { return words({static_cast<u16>((kCommandIcons + k) << 8 | 0x01)}); }
+
+std::vector<Entry> zones_panel_layout() {
+    return {
+        // The number formatter's digits and sign byte, which the score display uses.
+        {Seg::code, 0x79B8, "digit_table", cstr("0123456789ABCDEF")},
+        {Seg::code, 0xD57E, "panel_strip_seg", word(kPanelStripSeg)},
+        {Seg::data, 0x5225, "inventory", inventory()},
+        {Seg::data, 0x5239, "extra_items", Bytes(20, 0xFF)},
+        {Seg::data, static_cast<u16>(0x524D + 2 * kItems[0]), "item_175_classes", item_classes(0)},
+        {Seg::data, static_cast<u16>(0x524D + 2 * kItems[1]), "item_177_classes", item_classes(1)},
+        {Seg::data, 0xB63E, "highlight_colours", highlight_colours()},
+        {Seg::data, 0xB686, "command_handlers", command_handlers()},
+        {Seg::data, 0xB74E, "score_boxes", words({kScoreBox1, kScoreBox2, 0xFFFF})},
+        // The score's digits land at DS:B772, the percentage's at DS:B78C.
+        {Seg::data, kScoreBox1, "score_box_1", message_box(216, 30, "SCORE, OUT OF 478 POINTS:\n000.")},
+        {Seg::data, kScoreBox2, "score_box_2", message_box(144, 30, "THAT IS A SHARE\n000 OF 100.")},
+        {Seg::data, 0xBC10, "selection_mark", sprite(selection_mark())},
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the interaction dispatch, its streams and event zone.
@@ -625,8 +705,9 @@ std::vector<Entry> image_layout() {
 constexpr u32 kCodeBytes = u32{kCodeParas} * 16;
 constexpr u32 kHeaderBytes = 64;
 
-// The unrelocated load module, with the relocated words' offsets in it.
-Bytes module_bytes(std::vector<u32>* relocs) {
+// The unrelocated load module, with the relocated words' offsets in it; the options' start room
+// written over the new game's entry of `exit_room_table`.
+Bytes module_bytes(std::vector<u32>* relocs, const Options& opt) {
     Bytes m(kCodeBytes + kDataBytes, 0);
     std::vector<std::pair<u32, const Entry*>> used;
     const std::vector<Entry> layout = image_layout();
@@ -643,6 +724,10 @@ Bytes module_bytes(std::vector<u32>* relocs) {
         std::copy(e.bytes.begin(), e.bytes.end(), m.begin() + base + e.off);
         if (e.relocated && relocs) relocs->push_back(base + e.off);
     }
+    if (opt.start_room >= 0) {
+        m[kCodeBytes + 0x7480] = static_cast<u8>(opt.start_room);
+        m[kCodeBytes + 0x7481] = static_cast<u8>(opt.start_room >> 8);
+    }
     return m;
 }
 
@@ -656,9 +741,9 @@ bool write_bytes(const std::filesystem::path& p, const Bytes& b, std::string* er
 
 }  // namespace
 
-std::vector<u8> make_exe() {
+std::vector<u8> make_exe(const Options& opt) {
     std::vector<u32> relocs;
-    const Bytes module = module_bytes(&relocs);
+    const Bytes module = module_bytes(&relocs, opt);
     const u32 file_size = kHeaderBytes + static_cast<u32>(module.size());
     Bytes h = words({0x5A4D, static_cast<u16>(file_size % 512), static_cast<u16>((file_size + 511) / 512),
                      static_cast<u16>(relocs.size()), kHeaderBytes / 16, kStackParas, 0xFFFF,
@@ -672,9 +757,9 @@ std::vector<u8> make_exe() {
     return h;
 }
 
-std::vector<u8> load_module() {
+std::vector<u8> load_module(const Options& opt) {
     std::vector<u32> relocs;
-    Bytes m = module_bytes(&relocs);
+    Bytes m = module_bytes(&relocs, opt);
     for (u32 r : relocs) {
         const u16 v = static_cast<u16>((m[r] | m[r + 1] << 8) + 0x1010);
         m[r] = static_cast<u8>(v);
@@ -810,7 +895,7 @@ bool write_game(const std::filesystem::path& game_dir, const Options& opt, std::
         if (error) *error = "cannot create " + (game_dir / kDataDir).string();
         return false;
     }
-    if (!write_bytes(game_dir / "GLOAM.EXE", make_exe(), error)) return false;
+    if (!write_bytes(game_dir / "GLOAM.EXE", make_exe(opt), error)) return false;
     if (opt.write_config && !write_bytes(game_dir / "GLOAM.CFG", make_config(opt), error)) return false;
     for (const DataFile& f : data_files())
         if (!write_bytes(game_dir / kDataDir / f.name, f.bytes, error)) return false;

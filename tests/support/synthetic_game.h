@@ -33,6 +33,9 @@ struct Options {
     u8 input_device = 1;
     u8 optional_objects = 1;
     bool write_config = true;  // false: no GLOAM.CFG (the host writes its default)
+    // The room a new game starts in (the word at DS:0x7480, the new game's entry of
+    // `exit_room_table`); -1 keeps the image's own.
+    int start_room = -1;
 };
 
 // The layout of the executable.
@@ -44,11 +47,11 @@ constexpr u16 kStackTop = 0x0400;
 // Data folder below `game` and the file names of the game image.
 inline constexpr const char* kDataDir = "DATA";
 
-// GLOAM.EXE as bytes.
-std::vector<u8> make_exe();
+// GLOAM.EXE as bytes (the options' start room in its image).
+std::vector<u8> make_exe(const Options& opt = {});
 // The load module as the host leaves it in memory (relocated for load segment 0x1010): code
 // segment, then data segment.
-std::vector<u8> load_module();
+std::vector<u8> load_module(const Options& opt = {});
 // GLOAM.CFG for the options.
 std::vector<u8> make_config(const Options& opt);
 
