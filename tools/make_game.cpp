@@ -3,6 +3,8 @@
 //
 //   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N] [--no-config]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
+//   make_game --probes panel|items   (the open icon panel's probe points, the same way)
+//   make_game --probes zones2 (room 2's zones to click: "end|exit|event x y" per line)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
 //
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
@@ -31,7 +33,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
                  "                 [--no-config]\n"
-                 "       make_game --probes 1|2\n"
+                 "       make_game --probes 1|2|panel|items|zones2\n"
                  "       make_game --melody\n");
     return 1;
 }
@@ -39,6 +41,21 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) try {
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 &&
+        (std::strcmp(argv[2], "panel") == 0 || std::strcmp(argv[2], "items") == 0)) {
+        for (const synthetic::PanelProbe& p : synthetic::panel_probes(argv[2][0] == 'i'))
+            std::printf("%d %d %06x\n", p.x, p.y, p.colour);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "zones2") == 0) {
+        for (const synthetic::ZoneRec& z : synthetic::room2_zones())
+            std::printf("%s %d %d\n",
+                        z.type == 1   ? "end"
+                        : z.type == 2 ? "exit"
+                                      : "event",
+                        (z.x1 + z.x2) / 2, (z.y1 + z.y2) / 2 + 30);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0) {
         const int n = std::atoi(argv[2]);
         if (n != 1 && n != 2) return usage();

@@ -43,7 +43,7 @@ protected:
 };
 
 // Icon n's colour (as the synthetic icon bank paints it) inside its frame.
-u8 icon_colour(int n) { return static_cast<u8>(192 + (n * 5) % 64); }
+u8 icon_colour(int n) { return static_cast<u8>(192 + (n * 5 + 3) % 64); }
 
 TEST_F(PanelGame, CommandIconsAndTheInventory) {
     start_up();
@@ -88,6 +88,44 @@ TEST_F(PanelGame, ScoreBoxes) {
     call(gm_01_e160);
     rt_standin = nullptr;
     EXPECT_EQ(texts, (std::vector<std::string>{"SCORE, OUT OF 478 POINTS:/239.", "THAT IS A SHARE/ 50 OF 100."}));
+}
+
+// Room 2's zones as the zone test reads them: the player's foot band at each point make_game
+// gives to click gives the exit to room 0, nothing for the event zone of id 5, the end zone.
+TEST_F(PanelGame, Room2Zones) {
+    const std::vector<synthetic::ZoneRec> zones = synthetic::room2_zones();
+    const u16 seg = 0x3800;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        const synthetic::ZoneRec& z = zones[i];
+        const u32 at = (u32{seg} << 4) + 10 * static_cast<u32>(i);
+        WR8(at, z.type);
+        WR8(at + 1, z.id);
+        WR16(at + 2, static_cast<u16>(z.x1));
+        WR16(at + 4, static_cast<u16>(z.y1));
+        WR16(at + 6, static_cast<u16>(z.x2));
+        WR16(at + 8, static_cast<u16>(z.y2));
+    }
+    WR16(code_lin(0x0018), seg);
+    WR16(data_lin(0x0DF0), static_cast<u16>(zones.size()));
+    WR8(data_lin(0x18F4), 0xFF);  // block_rect: an id that reads as nothing
+    const struct {
+        s16 foot_x;
+        u16 ax, bl;
+    } cases[] = {{7, 2, 2}, {159, 0, 0}, {311, 4, 0}, {80, 0, 0}};
+    for (const auto& k : cases) {
+        // The band of a player 20 x 40 whose foot point (its left edge, the row below it) a walk
+        // to the point took to (foot_x, 180), as the frame loop makes it.
+        AX = static_cast<u16>(k.foot_x + 6);
+        BX = 176;
+        CX = static_cast<u16>(k.foot_x + 20 - 1 - 6);
+        DX = 179;
+        call(gm_01_254a);
+        EXPECT_EQ(static_cast<u16>(AX), k.ax) << k.foot_x;
+        if (k.ax) {
+            EXPECT_EQ(BL, k.bl) << k.foot_x;
+        }
+    }
+    EXPECT_EQ(w(data_lin(0x7482 + 2 * 2)), 0) << "exit 2 leads into room 0";
 }
 
 // make_game --room N: a new game's room is the word at DS:0x7480.

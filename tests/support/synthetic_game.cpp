@@ -292,7 +292,7 @@ constexpr u16 kItems[] = {175, 177};  // the inventory of a new game
 constexpr int kIconCount = kCommandIcons + 2;
 
 Picture icon_picture(int i) {
-    Picture p(24, 24, 192 + (i * 5) % 64);
+    Picture p(24, 24, 192 + (i * 5 + 3) % 64);
     for (int x = 0; x < 24; ++x) p.at(x, 0) = p.at(x, 23) = 1;
     for (int y = 0; y < 24; ++y) p.at(0, y) = p.at(23, y) = 1;
     char num[12];
@@ -634,8 +634,109 @@ Bytes inventory() {
 // object_class_flags of an item: class bit 0, and its icon number in the high byte.
 Bytes item_classes(int k) { return words({static_cast<u16>((kCommandIcons + k) << 8 | 0x01)}); }
 
-std::vector<Entry> zones_panel_layout() {
+// Room 2, the zone test's room: ten columns of strips of its own, entered by a new game made with
+// make_game --room 2. Exit 2 (no condition, no action) at its left edge leads into room 0, an
+// event zone of id 5 in its middle has no event and is passed over, an end zone at its right
+// edge ends the game. Its one object, invisible, runs FD and goes at its first tick, so that
+// walking, the panel and the zones are on at once; room 0 gets the same object as the last of
+// its list. Its zones belong in the one ZoneFile of all rooms: `room2_zones`.
+
+constexpr const char* kRoom2PictureFile = "ROOM2.PIC";
+constexpr const char* kRoom2BankFile = "ROOM2.BNK";
+constexpr u16 kRoom2Record = 0x7640, kRoom2PictureName = 0x7AA4, kRoom2BankName = 0x7AAE;
+constexpr u16 kRoom2Templates = 0x7B00;   // its template list
+constexpr u16 kRoom0FdTemplate = 0x7B10;  // to stand last in room 0's list
+constexpr u16 kFdMotionBlock = 0x7B20, kFdStream = 0x7B40;
+constexpr u8 kRoom2Exit = 2;
+constexpr int kRoom2Colour = 128;  // colour 128 + s of its palette: strip s
+
+// An object template that shows nothing (frame 0xFF) and runs the FD stream: flags, state,
+// frame, x, y, its MotionBlock.
+Bytes fd_template() {
+    Bytes b = {0x01, 0x01, 0xFF};
+    Bytes w = words({0, 0, kFdMotionBlock});
+    b.insert(b.end(), w.begin(), w.end());
+    return b;
+}
+// extra10 0, reach 0, kind 0xFFFF (listed nowhere); channel 0 the stream from the first tick.
+Bytes fd_motion_block() {
+    Bytes b = words({0, 0, 0xFFFF, kFdStream});
+    b.insert(b.end(), {1, 1});
+    Bytes idle = words({0, 0, 0, 0});  // channels 1 and 2: stream 0, countdown 0, period 0
+    b.insert(b.end(), idle.begin(), idle.end());
+    return b;
+}
+
+Bytes room2_palette() {
+    Bytes p = base_palette();
+    for (int s = 0; s < 10; ++s) {
+        const size_t i = static_cast<size_t>(3 * (kRoom2Colour + s));
+        p[i] = static_cast<u8>(10 + 5 * s), p[i + 1] = static_cast<u8>(50 - 4 * s),
+        p[i + 2] = static_cast<u8>(20 + 3 * s);
+    }
+    p.resize(576);
+    return p;
+}
+
+Picture room2_strip(int s) {
+    Picture p(32, 200, kRoom2Colour + s);
+    char num[4];
+    std::snprintf(num, sizeof num, "%d", s);
+    p.text(11, 60, num, 2, 15);
+    return p;
+}
+
+// The RoomPictureFile: colours 0 to 191, the block's paragraphs, the StripDirectory, then each
+// strip packed by method 2 on a paragraph of its own.
+Bytes room2_picture_file() {
+    Bytes block(32, 0);
+    for (int s = 0; s < 10; ++s) {
+        block.resize((block.size() + 15) & ~size_t{15}, 0);
+        const u16 para = static_cast<u16>(block.size() / 16);
+        block[static_cast<size_t>(2 * s)] = static_cast<u8>(para);
+        block[static_cast<size_t>(2 * s + 1)] = static_cast<u8>(para >> 8);
+        Bytes strip;
+        if (rnc_pack(room2_strip(s).chunky(), strip, RncPackOptions{2, 0, 0}) != RncCode::ok)
+            throw std::runtime_error("rnc_pack failed");
+        block.insert(block.end(), strip.begin(), strip.end());
+    }
+    Bytes f = room2_palette();
+    Bytes size = word(static_cast<u16>((block.size() + 15) / 16));
+    f.insert(f.end(), size.begin(), size.end());
+    f.insert(f.end(), block.begin(), block.end());
+    return f;
+}
+
+std::vector<Entry> room2_layout() {
+    Bytes record = {10};
+    for (u8 s = 0; s < 10; ++s) record.push_back(s);
+    Bytes templates = fd_template();
+    templates.push_back(0xFF);
+    // Exit 2 enters room 0 at x 100 of column 0, the default player bank.
+    Bytes exit2 = {1, 0};
+    Bytes w = words({100, 140, 0, 0, 0});
+    exit2.insert(exit2.end(), w.begin(), w.end());
+    exit2.insert(exit2.end(), {0, 0xFF});
     return {
+        {Seg::data, static_cast<u16>(0x7482 + 2 * kRoom2Exit), "exit_room_table_2", word(0)},
+        {Seg::data, static_cast<u16>(0x85AC + 14 * kRoom2Exit), "exit_record_2", exit2},
+        {Seg::data, 0x7582, "room_record_table_2", word(kRoom2Record)},
+        {Seg::data, kRoom2Record, "room_record_2", record},
+        {Seg::data, 0x785C, "room_file_table_2", words({0, kRoom2PictureName, kRoom2BankName, 0})},
+        {Seg::data, kRoom2PictureName, "room2_picture_name", cstr(kRoom2PictureFile)},
+        {Seg::data, kRoom2BankName, "room2_bank_name", cstr(kRoom2BankFile)},
+        {Seg::data, 0x80CF, "room_tune_table_2", {0}},
+        {Seg::data, 0x53B9, "room_template_list_2", word(kRoom2Templates)},
+        {Seg::data, kRoom2Templates, "room_2_templates", templates},
+        {Seg::data, kRoom0FdTemplate, "room_0_fd_template", fd_template()},
+        {Seg::data, kFdMotionBlock, "fd_motion_block", fd_motion_block()},
+        {Seg::data, kFdStream, "fd_stream", {0xFD, 0x7D}},  // walking, panel and zones on; the record goes
+    };
+}
+
+std::vector<Entry> zones_panel_layout() {
+    std::vector<Entry> room2 = room2_layout();
+    std::vector<Entry> panel = {
         // The number formatter's digits and sign byte, which the score display uses.
         {Seg::code, 0x79B8, "digit_table", cstr("0123456789ABCDEF")},
         {Seg::code, 0xD57E, "panel_strip_seg", word(kPanelStripSeg)},
@@ -651,6 +752,8 @@ std::vector<Entry> zones_panel_layout() {
         {Seg::data, kScoreBox2, "score_box_2", message_box(144, 30, "THAT IS A SHARE\n000 OF 100.")},
         {Seg::data, 0xBC10, "selection_mark", sprite(selection_mark())},
     };
+    panel.insert(panel.end(), std::make_move_iterator(room2.begin()), std::make_move_iterator(room2.end()));
+    return panel;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -776,6 +879,33 @@ std::vector<u8> make_config(const Options& opt) {
 
 std::vector<u8> title_pixels(int n) { return title_picture(n).chunky(); }
 
+std::vector<ZoneRec> room2_zones() {
+    return {{2, kRoom2Exit, 0, 100, 15, 199}, {3, 5, 144, 100, 175, 199}, {1, 0, 304, 100, 319, 199}};
+}
+
+namespace {
+// The colour 0x00RRGGBB of a six-bit DAC entry as the presenter shows it.
+u32 rgb8(const Bytes& pal, int c) {
+    auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+    return c8(0) << 16 | c8(1) << 8 | c8(2);
+}
+}  // namespace
+
+std::vector<PanelProbe> panel_probes(bool items) {
+    const Bytes sprites = sprite_palette(), base = base_palette();
+    std::vector<PanelProbe> v;
+    for (int i = 0; i < 10; ++i) {
+        const int x = 32 * i + 6, y = 6;  // inside the icon, above the pointer and inside the frame
+        if (!items)
+            v.push_back({x, y, rgb8(sprites, icon_picture(i).at(2, 2))});
+        else if (i < 2)
+            v.push_back({x, y, rgb8(sprites, icon_picture(kCommandIcons + i).at(2, 2))});
+        else
+            v.push_back({x, y, rgb8(base, 5)});  // an empty slot: the panel picture
+    }
+    return v;
+}
+
 std::vector<Note> title_melody() {
     const double step_s = 7 * 16976.0 / 1193182.0;  // every seventh tick at divisor 4250h
     std::vector<Note> notes;
@@ -826,7 +956,10 @@ std::vector<DataFile> frame_loop_files() { return {}; }
 std::vector<DataFile> walking_files() { return {}; }
 
 // Data files of zones, the icon panel, the start room.
-std::vector<DataFile> zones_panel_files() { return {}; }
+std::vector<DataFile> zones_panel_files() {
+    Picture figure(16, 16, 230);
+    return {{kRoom2PictureFile, room2_picture_file()}, {kRoom2BankFile, sprite_bank({figure})}};
+}
 
 // Data files of the interaction dispatch, its streams and event zone.
 std::vector<DataFile> dispatch_files() { return {}; }

@@ -72,6 +72,24 @@ std::vector<u8> title_palette(int n);
 // 0x00RRGGBB of pixel (x, y) of title n as the presenter shows it (6-bit DAC values x 255 / 63).
 u32 probe_colour(int n, int x, int y);
 
+// Room 2's ZoneRecords: its exit to room 0 (exit 2) at the left edge, an event zone of id 5
+// without an event in the middle, its end zone at the right edge. They belong in the one
+// ZoneFile of all rooms.
+struct ZoneRec {
+    u8 type, id;
+    s16 x1, y1, x2, y2;
+};
+std::vector<ZoneRec> room2_zones();
+
+// Points of the icon panel open at the top of the screen: the ten command icons, or (items)
+// the inventory page of a new game, its two items in slots 0 and 1 and the panel picture in the
+// empty slots: x, y and the colour 0x00RRGGBB a frame dump shows there.
+struct PanelProbe {
+    int x, y;
+    u32 colour;
+};
+std::vector<PanelProbe> panel_probes(bool items);
+
 // The melody of the title song (AdLib song 1, channel 0) as the OPL2 sounds it: each note's
 // frequency and length, in the order it plays; the song repeats it.
 struct Note {
