@@ -580,9 +580,10 @@ std::vector<Entry> walking_layout() { return {}; }
 // Image values of zones, the icon panel, the start room.
 //
 // The panel strip lies in video memory behind the background picture and before the pointer's
-// save blocks. Command 0 shows the inventory, command 9 the score; the others do nothing until
-// their issues take their slots. The player starts with items 175 and 177, which show icons 26
-// and 27. The two score boxes hold the digit fields the score display writes.
+// save blocks. Command 0 shows the inventory, command 3 picks up (the objects near the player
+// of class 2), command 7 interacts (kind 7: the inventory first), command 9 shows the score; the
+// others do nothing until their parts of the game take their slots. The player starts with items 175 and 177, which
+// show icons 26 and 27. The two score boxes hold the digit fields the score display writes.
 
 constexpr u16 kPanelStripSeg = 0xAEF6;  // VRAM offset 0xEF60 to 0xFD5F
 constexpr u16 kScoreBox1 = 0xB754, kScoreBox2 = 0xB778;
@@ -590,7 +591,8 @@ constexpr u16 kScoreBox1 = 0xB754, kScoreBox2 = 0xB778;
 Bytes command_handlers() {
     Bytes b;
     for (int id = 0; id < 23; ++id) {
-        Bytes w = word(id == 0 ? 0xDFD3 : id == 9 ? 0xE160 : 0xE15E);
+        const u16 handler = id == 0 ? 0xDFD3 : id == 3 ? 0xDFFC : id == 7 ? 0xE05B : id == 9 ? 0xE160 : 0xE15E;
+        Bytes w = word(handler);
         b.insert(b.end(), w.begin(), w.end());
     }
     return b;
@@ -639,14 +641,16 @@ Bytes item_classes(int k) { return words({static_cast<u16>((kCommandIcons + k) <
 // event zone of id 5 in its middle has no event and is passed over, an end zone at its right
 // edge ends the game. Its one object, invisible, runs FD and goes at its first tick, so that
 // walking, the panel and the zones are on at once; room 0 gets the same object as the last of
-// its list. Its zones belong in the one ZoneFile of all rooms: `room2_zones`.
+// its list. Beside the player's start stands object 150, of class 2, which the pick-up command
+// lists. Its zones belong in the one ZoneFile of all rooms: `room2_zones`.
 
 constexpr const char* kRoom2PictureFile = "ROOM2.PIC";
 constexpr const char* kRoom2BankFile = "ROOM2.BNK";
 constexpr u16 kRoom2Record = 0x7640, kRoom2PictureName = 0x7AA4, kRoom2BankName = 0x7AAE;
 constexpr u16 kRoom2Templates = 0x7B00;   // its template list
-constexpr u16 kRoom0FdTemplate = 0x7B10;  // to stand last in room 0's list
-constexpr u16 kFdMotionBlock = 0x7B20, kFdStream = 0x7B40;
+constexpr u16 kRoom0FdTemplate = 0x7B14;  // to stand last in room 0's list
+constexpr u16 kFdMotionBlock = 0x7B20, kFdStream = 0x7B40, kObject150Block = 0x7B50;
+constexpr u16 kObject150 = 150;
 constexpr u8 kRoom2Exit = 2;
 constexpr int kRoom2Colour = 128;  // colour 128 + s of its palette: strip s
 
@@ -710,8 +714,15 @@ Bytes room2_picture_file() {
 std::vector<Entry> room2_layout() {
     Bytes record = {10};
     for (u8 s = 0; s < 10; ++s) record.push_back(s);
-    Bytes templates = fd_template();
+    // Object 150 at (80, 165), frame 0 of the room bank, all channels idle; then the FD object.
+    Bytes templates = {0x01, 0x01, 0x00};
+    Bytes pos = words({80, 165, kObject150Block});
+    templates.insert(templates.end(), pos.begin(), pos.end());
+    Bytes fd = fd_template();
+    templates.insert(templates.end(), fd.begin(), fd.end());
     templates.push_back(0xFF);
+    Bytes block150 = words({0, 0, kObject150});
+    block150.resize(18, 0);
     // Exit 2 enters room 0 at x 100 of column 0, the default player bank.
     Bytes exit2 = {1, 0};
     Bytes w = words({100, 140, 0, 0, 0});
@@ -731,6 +742,9 @@ std::vector<Entry> room2_layout() {
         {Seg::data, kRoom0FdTemplate, "room_0_fd_template", fd_template()},
         {Seg::data, kFdMotionBlock, "fd_motion_block", fd_motion_block()},
         {Seg::data, kFdStream, "fd_stream", {0xFD, 0x7D}},  // walking, panel and zones on; the record goes
+        {Seg::data, kObject150Block, "object_150_block", block150},
+        {Seg::data, static_cast<u16>(0x524D + 2 * kObject150), "object_150_classes",
+         words({static_cast<u16>(kCommandIcons << 8 | 0x02)})},
     };
 }
 
