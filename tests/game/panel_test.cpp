@@ -544,6 +544,33 @@ TEST_F(Panel, SlideRetraceWaits) {
     }
 }
 
+// The retrace waits have no time limit: with the clock held still for 300000 reads of the status
+// port inside the slide-in's first wait, nothing is copied until the retrace comes.
+TEST_F(Panel, RetraceWaitsHaveNoTimeLimit) {
+    WR16(kPanelOffset, 0x4980);
+    WR16(kPanelPage, kPage1);
+    static bool waiting;
+    static u64 held;
+    static Planes at_release;
+    waiting = false;
+    held = 0;
+    rt_port_trace = [](u32 port, u32 v) { waiting = waiting || (port == 0x3CE && v == 5); };
+    on_look_ = [](u64) {
+        if (!waiting || held > 300000) return;
+        if (++held <= 300000) {
+            now -= 0.00001;  // the look moved the clock on: take it back
+            if (held == 300000) at_release = snap();
+        }
+    };
+    const Planes before = snap();
+    call(gm_01_d8c4);
+    rt_port_trace = nullptr;
+    on_look_ = nullptr;
+    EXPECT_GT(held, 300000u);
+    EXPECT_EQ(rows_diff(at_release, kDisplayBase, before, kDisplayBase, 200), "") << "copied before the retrace";
+    EXPECT_NE(rows_diff(snap(), kDisplayBase + 0x4980, before, kDisplayBase + 0x4980, 32), "") << "slid in after it";
+}
+
 // A handler that returns CF = 1 with AX = 0x8000 closes the panel without the slide-out: the
 // panel stays on the page and in the strip area.
 TEST_F(Panel, CloseWithout0x8000SlideOut) {
