@@ -191,6 +191,14 @@ TEST_F(Helpers, AcceptWalksToTheScriptedTarget) {
 TEST_F(Helpers, AcceptsAxIsTheRealWalkSetUps) {
     if (find_fn(0x0F5F) == nullptr) GTEST_SKIP() << "the walk set-up is not built yet";
     prepare();
+    // The direction animation it starts needs the walk tables of the game image: stand in.
+    static fn animation;
+    animation = find_fn(0x0BF8);
+    rt_standin = [](fn f) {
+        if (f != animation) return false;
+        ret_near();
+        return true;
+    };
     WR16(kArrivalAction, 0x96DE);
     WR16(kPlayer + 2, 100);
     WR16(kPlayer + 4, 50);
