@@ -181,6 +181,10 @@ bool Neighbours::standin(fn f) {
         ret_near();
         return true;
     }
+    if (f == gm_01_5288) {  // the real dispatcher plays it
+        sounds.emplace_back(static_cast<u8>(AL), static_cast<u16>(SI));
+        return false;
+    }
     void (*work)() = nullptr;
     if (f == gm_01_8822)
         work = stop_player;

@@ -5,6 +5,7 @@
 // a dispatch ends in.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,9 @@ struct Neighbours {
     static inline std::vector<u16> calls;
     static inline bool record_targets = false;  // stand in for every routine that is not listed
     static inline std::vector<Reached> reached;
+    static inline std::vector<std::pair<u8, u16>> sounds;  // 1:5288's AL and SI, as it was called
     static void reset() {
+        sounds.clear();
         walk = 1;
         spawn_di_past = false;
         calls.clear();
@@ -129,6 +132,24 @@ protected:
     // with the return offset 1:DE2D; returns CF.
     u32 click(fn h, int slot, u16 id) {
         w16(dv::slot_ids + 2 * slot, id);
+        cpu.r[R_BX] = static_cast<u32>(slot);
+        cpu.cf = cpu.zf = 0;
+        call(h, 0xDE2D);
+        return cpu.cf;
+    }
+    // The data-segment bytes that `run` changes, but those of the pointer's record (the
+    // responses' pointer answer).
+    std::vector<u16> writes_of(const std::function<void()>& run) {
+        const std::vector<u8> before = get(data_lin(0), 0x10000);
+        run();
+        const std::vector<u8> after = get(data_lin(0), 0x10000);
+        std::vector<u16> w;
+        for (u32 a = 0; a < 0x10000; ++a)
+            if (before[a] != after[a] && (a < dv::record(0) || a >= dv::record(1))) w.push_back(static_cast<u16>(a));
+        return w;
+    }
+    // A click whose slot id is in place before `writes_of` looks.
+    u32 click_in_place(fn h, int slot) {
         cpu.r[R_BX] = static_cast<u32>(slot);
         cpu.cf = cpu.zf = 0;
         call(h, 0xDE2D);
