@@ -97,6 +97,9 @@ protected:
         w16(dv::first_object, 0xFFFF);
         w16(dv::first_dynamic_slot, 16);
         w8(dv::optional_objects, 1);
+        // The sound-effect dispatcher's table of back ends (the game image's); no device chosen.
+        const u16 backends[5] = {0x52BD, 0x52BF, 0x52BD, 0x5307, 0x5376};
+        for (int i = 0; i < 5; ++i) WR16(code_lin(0x52B2 + 2 * i), backends[i]);
     }
 
     static u16 r16(u16 off) { return static_cast<u16>(RD16(data_lin(off))); }
