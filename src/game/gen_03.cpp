@@ -624,7 +624,7 @@ static void class1_click(u16 entry) {
     }
     test8(RD8(ds(record(6) + kState)), 0x01);
     if (je()) goto L3af5;
-    // Records 3 to 5 hidden from none, record 6 with bit 0: object 64 joins class 1.
+    // None of records 3 to 5 with bit 1 and record 6 with bit 0: object 64 joins class 1.
     set_stream(kCompanion, 0, 0x1DAC);
     WR8(ds(kClassFlags + 2 * 64), or8(RD8(ds(kClassFlags + 2 * 64)), 0x01));
     WR8(ds(record(6) + kState), or8(RD8(ds(record(6) + kState)), 0x04));

@@ -7,8 +7,6 @@ using namespace gm;
 // ---------------------------------------------------------------------------------------------
 // 1:4000 to 1:4A75: click handlers and interaction handlers.
 
-using namespace ia;
-
 // The interaction dispatch's body (gen_03.cpp): its entries from 1:4006 on lie in this page.
 void interaction_dispatch(u16 entry);
 
@@ -52,6 +50,7 @@ void gm_01_419b() { interaction_dispatch(0x419b); }
 // 1:419E kind 3 on object 84: with the player's own bank (255) item 84 goes and the player's
 // streams change by its frame, without a walk
 static void use_item_84(u16 entry) {
+    using namespace ia;
     switch (entry) {
         case 0x41a8: goto L41a8;
         case 0x41cb: goto L41cb;
@@ -83,6 +82,7 @@ void gm_01_41cb() { use_item_84(0x41cb); }
 // (150, 120) with the companion cued. A full inventory without item 84 has no room for it: the
 // request is refused before anything changes, rather than played without the item.
 void gm_01_41da() {
+    using namespace ia;
     AX = 84;
     call_near(gm_01_88f3, 0x41E0);
     call_near(gm_01_88d9, 0x41E3);
@@ -96,6 +96,7 @@ void gm_01_41da() {
 
 // The six stream words of the two `ArrivalCue` entries at BX and SI.
 static void cue_streams(u16 b4, u16 b6, u16 b8, u16 s4, u16 s6, u16 s8) {
+    using namespace ia;
     WR16(ds(BX + 4), b4);
     WR16(ds(BX + 6), b6);
     WR16(ds(BX + 8), b8);
@@ -107,6 +108,7 @@ static void cue_streams(u16 b4, u16 b6, u16 b8, u16 s4, u16 s6, u16 s8) {
 // 1:420F kind 6 on the pair (81, 76): a walk to (199, 159), the companion and record 4 cued
 // with one of five stream sets by bits 0 to 2 of `story_flags`
 static void pair_81_76(u16 entry) {
+    using namespace ia;
     switch (entry) {
         case 0x4261: goto L4261;
         case 0x426a: goto L426a;
@@ -164,6 +166,7 @@ void gm_01_42ee() { pair_81_76(0x42ee); }
 // 1:430F kind 4 on object 79, in room 25 only: item 79 goes, four data bytes change, a walk to
 // (176, 157); records 3, 4 and 2 start 14, 72 and 82 passes after the walk (8-bit sums)
 static void use_object_79(u16 entry) {
+    using namespace ia;
     if (entry == 0x4319) goto L4319;
     cmp16(RD16(ds(kCurrentRoom)), 25);
     if (jne()) JUMP(gm_01_88a0);
@@ -208,6 +211,7 @@ void gm_01_4319() { use_object_79(0x4319); }
 // the byte DS:402E choose one of three arrival sets or a refusal; the shared tail walks the
 // player to (142, 143) with records 2, 3 and 4 cued
 static void pair_77_76(u16 entry) {
+    using namespace ia;
     switch (entry) {
         case 0x43d6: goto L43d6;
         case 0x43e7: goto L43e7;
@@ -262,6 +266,7 @@ void gm_01_4452() { pair_77_76(0x4452); }
 // 1:44AB kind 6 on the pair (78, 76), while record 3 is in state 3: a walk below the companion
 // with the companion cued
 static void pair_78_76(u16 entry) {
+    using namespace ia;
     if (entry == 0x44b5) goto L44b5;
     cmp8(RD8(ds(record(3) + kState)), 3);
     if (jne()) JUMP(gm_01_88a0);
@@ -284,6 +289,7 @@ void gm_01_44b5() { pair_78_76(0x44b5); }
 
 // 1:4500 return with CF = 1
 void gm_01_4500() {
+    using namespace ia;
     cpu.cf = 1;
     RET();
 }
@@ -291,6 +297,7 @@ void gm_01_4500() {
 // 1:4502 item 165 from the inventory listing: the item goes, the player's channel 0 and the
 // companion's three channels restart
 void gm_01_4502() {
+    using namespace ia;
     AX = 165;
     call_near(gm_01_88f3, 0x4508);
     set_stream(kPlayer, 0, 0x2714);
@@ -303,6 +310,7 @@ void gm_01_4502() {
 
 // The stage field in bits 3 to 5 of `story_state` into AL; ZF: it equals v.
 static bool stage_is(u8 v) {
+    using namespace ia;
     AL = RD8(ds(kStoryState));
     AL = shr8(AL, 1);
     AL = shr8(AL, 1);
@@ -318,6 +326,7 @@ static bool stage_is(u8 v) {
 // only a record the spawn made (CF = 0, DI a record from `first_dynamic_slot` to 69): a refused
 // spawn leaves DI stale or past the table, and its row gets no cue and keeps the cue pointer.
 static void place_cued(u16 rows, u16 count, u16 timing, u16 ret) {
+    using namespace ia;
     SI = rows;
     CX = count;
 next_row:
@@ -345,6 +354,7 @@ next_row:
 // 1:4555 item 168 at stage 1: stage 2, a walk to world (312, 178), the companion and record 6
 // cued, four objects placed and cued
 static void stage_168(u16 entry) {
+    using namespace ia;
     if (entry == 0x4567) goto L4567;
     if (!stage_is(1)) JUMP(gm_01_88a0);
     ENTRY(4567);  // the stage field holds 1
@@ -368,6 +378,7 @@ void gm_01_4567() { stage_168(0x4567); }
 // 1:4605 kind 2 on object 172 at stage 2: stage 3, a walk to world (440, 159), the companion
 // and record 7 cued
 static void use_object_172(u16 entry) {
+    using namespace ia;
     if (entry == 0x4617) goto L4617;
     if (!stage_is(2)) JUMP(gm_01_88a0);
     ENTRY(4617);  // the stage field holds 2
@@ -391,6 +402,7 @@ void gm_01_4617() { use_object_172(0x4617); }
 // 1:4680 kind 3 on object 170 at stage 3: stage 4, a walk to world (78, 177), the companion
 // and record 4 cued, five objects placed and cued
 static void stage_170(u16 entry) {
+    using namespace ia;
     if (entry == 0x4692) goto L4692;
     if (!stage_is(3)) JUMP(gm_01_88a0);
     ENTRY(4692);  // the stage field holds 3
@@ -415,6 +427,7 @@ void gm_01_4692() { stage_170(0x4692); }
 // 1:4730 item 173 at stage 4: stage 5, a walk to world (167, 165), the companion and record 5
 // cued, seven objects placed and cued
 static void stage_173(u16 entry) {
+    using namespace ia;
     if (entry == 0x4742) goto L4742;
     if (!stage_is(4)) JUMP(gm_01_88a0);
     ENTRY(4742);  // the stage field holds 4
@@ -437,6 +450,7 @@ void gm_01_4742() { stage_173(0x4742); }
 
 // 1:47D6 item 169 at stage 5: stage 6, a walk to world (312, 143), the companion cued
 static void stage_169(u16 entry) {
+    using namespace ia;
     if (entry == 0x47e8) goto L47e8;
     if (!stage_is(5)) JUMP(gm_01_88a0);
     ENTRY(47e8);  // the stage field holds 5
@@ -456,6 +470,7 @@ void gm_01_47e8() { stage_169(0x47e8); }
 
 // 1:4838 kind 2 on object 174: a walk to world (180, 171), records 2 to 5 cued
 void gm_01_4838() {
+    using namespace ia;
     WR16(ds(kTargetX), sub16(180, RD16(ds(kScrollX))));
     WR16(ds(kTargetY), 171);
     set_arrival(0x2A65, 0x2A9B, 0x2ACB);
@@ -470,6 +485,7 @@ void gm_01_4838() {
 // 1:48B0 kind 2 on object 176, while record 3 stands at world x 187: a walk to world x 142,
 // by (x, 179) first when the player stands at y 132 or below; the companion and record 3 cued
 static void use_object_176(u16 entry) {
+    using namespace ia;
     if (entry == 0x48bf) goto L48bf;
     AX = add16(RD16(ds(record(3) + kX)), RD16(ds(kScrollX)));
     cmp16(AX, 187);
@@ -494,6 +510,7 @@ void gm_01_48bf() { use_object_176(0x48bf); }
 
 // The stage field in bits 6 and 7 of `story_state` into AL; ZF: it equals v.
 static bool room72_stage_is(u8 v) {
+    using namespace ia;
     AL = shr8(RD8(ds(kStoryState)), 6);
     cmp8(AL, v);
     return je();
@@ -501,6 +518,7 @@ static bool room72_stage_is(u8 v) {
 
 // 1:4925 item 171 in room 72 at room stage 0: the player's streams restart
 static void room72_item_171(u16 entry) {
+    using namespace ia;
     switch (entry) {
         case 0x492f: goto L492f;
         case 0x493f: goto L493f;
@@ -523,6 +541,7 @@ void gm_01_493f() { room72_item_171(0x493f); }
 // 1:4953 kind 2 on object 164 in room 72 at room stage 1: room stage 2; the player and records
 // 10 and 11 animate
 static void room72_object_164(u16 entry) {
+    using namespace ia;
     switch (entry) {
         case 0x495d: goto L495d;
         case 0x496d: goto L496d;
@@ -549,6 +568,7 @@ void gm_01_496d() { room72_object_164(0x496d); }
 
 // 1:49DA item 124 in room 72 at room stage 2: the player and record 9 animate
 static void room72_item_124(u16 entry) {
+    using namespace ia;
     switch (entry) {
         case 0x49e4: goto L49e4;
         case 0x49f4: goto L49f4;
@@ -572,6 +592,7 @@ void gm_01_49f4() { room72_item_124(0x49f4); }
 // 1:4A1D kind 7 on the pair (177, 175): the player's and the companion's streams restart at
 // once, without a walk
 void gm_01_4a1d() {
+    using namespace ia;
     set_stream(kPlayer, 0, 0x2BA8);
     set_stream(kPlayer, 1, 0x2BC0);
     set_stream(kPlayer, 2, 0x2BD2);
