@@ -203,6 +203,7 @@ protected:
         w16(dv::record(12) + 4, 50);
         w16(dv::record(12) + 8, 30);
         set_channel(12, 0, {0x2222, 9, 9, 9});
+        w16(dv::target_next, 0x1A3C);  // an earlier response's second Waypoint
         Neighbours::walk = walk;
         AX = 5;
         BX = 0xFFFE;
@@ -225,6 +226,7 @@ TEST_F(ApproachRoutine, WalksToTheRecordAndTakesItsObjectOut) {
             EXPECT_EQ(r16(dv::arrival0), pair[0]);
             EXPECT_EQ(r16(dv::arrival1), pair[1]);
             EXPECT_EQ(r16(dv::walk_target), dv::target_next);
+            EXPECT_EQ(r16(dv::target_next), 0x1A3C) << "only x and y are written: the walk goes on along the chain";
             EXPECT_EQ(cpu.cf, 1u);
             EXPECT_EQ(static_cast<u16>(SI), dv::record(12));
             EXPECT_EQ(static_cast<u16>(BX), 0x4000 + 90) << "BX, CX, DX as the template routine left them";
