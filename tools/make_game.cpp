@@ -4,8 +4,12 @@
 //   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N] [--no-config]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
 //   make_game --probes panel|items   (the open icon panel's probe points, the same way)
-//   make_game --probes zones2 (room 2's zones to click: "end|exit|event x y" per line)
+//   make_game --probes zones2 (room 2's zones to click, at their bottom rows: "end|exit|event x y"
+//                             per line)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
+//   make_game --player-colour pair|event|head  (the body colour "rrggbb" of the player frame that
+//                             the pair (177, 175) or event zone 3 shows, or the colour of the
+//                             head every player frame has)
 //
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
 // (default: no music, no effects, mouse, optional objects on); --no-config leaves the file out.
@@ -34,7 +38,8 @@ int usage() {
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
                  "                 [--no-config]\n"
                  "       make_game --probes 1|2|panel|items|zones2\n"
-                 "       make_game --melody\n");
+                 "       make_game --melody\n"
+                 "       make_game --player-colour pair|event|head\n");
     return 1;
 }
 
@@ -49,11 +54,7 @@ int main(int argc, char** argv) try {
     }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "zones2") == 0) {
         for (const synthetic::ZoneRec& z : synthetic::room2_zones())
-            std::printf("%s %d %d\n",
-                        z.type == 1   ? "end"
-                        : z.type == 2 ? "exit"
-                                      : "event",
-                        (z.x1 + z.x2) / 2, (z.y1 + z.y2) / 2 + 30);
+            std::printf("%s %d %d\n", z.type == 1 ? "end" : z.type == 2 ? "exit" : "event", (z.x1 + z.x2) / 2, z.y2);
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0) {
@@ -63,6 +64,13 @@ int main(int argc, char** argv) try {
         const Probe* e = n == 1 ? std::end(kProbes1) : std::end(kProbes2);
         for (const Probe* p = b; p != e; ++p)
             std::printf("%d %d %06x\n", p->x, p->y, synthetic::probe_colour(n, p->x, p->y));
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--player-colour") == 0) {
+        const bool event = std::strcmp(argv[2], "event") == 0, head = std::strcmp(argv[2], "head") == 0;
+        if (!event && !head && std::strcmp(argv[2], "pair") != 0) return usage();
+        std::printf("%06x\n", head ? synthetic::player_head_colour()
+                                   : synthetic::player_body_colour(synthetic::dispatch_frame(event)));
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--melody") == 0) {

@@ -2,27 +2,28 @@
 # The icon panel and the zone test on the synthetic game (tools/make_game): a new game from the
 # title menu, the intro skipped, then the panel opened and used in room 0, and room 2's zones
 # and commands. Every case runs twice: the Windows program under Wine and the native program
-# under AddressSanitizer, with --hidden 2700 and Enter every 100 frames from frame 300 to 1900
-# (the menu's choice, then the intro's skip).
+# under AddressSanitizer, with --hidden 3000 and Enter every 100 frames from frame 300 to 1400
+# (the menu's choice, then the intro's skip); the first room stands from frame 2400.
 #
 # Pass conditions, for both programs:
-#   1. panel (room 0, make_game --input 0, --shots DIR 10): Esc held 12 frames at 2300, F1 at
-#      2360, Enter at 2400, Esc held 2 frames at 2460. A dump from 2310 to 2350 shows rows 0 to 31
+#   1. panel (room 0, make_game --input 0, --shots DIR 10): Esc held 12 frames at 2400, F1 at
+#      2460, Enter at 2500, Esc held 2 frames at 2560. A dump from 2410 to 2450 shows rows 0 to 31
 #      with the panel picture and icons 0 to 9 (every point of `make_game --probes panel` in its
-#      colour); a dump from 2410 to 2450 shows the inventory, the two items' icons in slots 0 and
+#      colour); a dump from 2510 to 2550 shows the inventory, the two items' icons in slots 0 and
 #      1 (`make_game --probes items`); the last dump shows at each of those points what the dump
-#      at 2290 showed, the room's background; "test run done: 2700 frames", exit code 0, no
+#      at 2390 showed, the room's background; "test run done: 3000 frames", exit code 0, no
 #      "MISSING CODE" line.
-#   2. end zone (room 2, make_game --room 2, mouse): a click at frame 2300 on the end zone
+#   2. end zone (room 2, make_game --room 2, mouse): a click at frame 2400 on the end zone
 #      (`make_game --probes zones2`): the player walks there, the game ends with "game exit, code
 #      0", exit code 0, no "MISSING CODE" line.
-#   3. exit (room 2, mouse, --shots DIR 10): a click at 2300 on the exit: room 0 follows, the last
-#      dump showing every point of `make_game --probes room`; "test run done: 2700 frames", exit
+#   3. exit (room 2, mouse, --shots DIR 10): a click at 2400 on the exit: room 0 follows, the last
+#      dump showing every point of `make_game --probes room`; "test run done: 3000 frames", exit
 #      code 0, no "MISSING CODE" line.
-#   4. interaction (room 2, keyboard): Esc at 2300, F8 (command 7) at 2360, Enter at 2400, F1 at
-#      2460, Enter at 2500: item 175 chosen under the interaction command; until the interaction
-#      dispatch is built the run ends with "MISSING CODE: call to 1010:3b53 from 1:de2b - added to
-#      misses.txt", exit code 3.
+#   4. interaction (room 2, keyboard): Esc at 2400, F8 (command 7) at 2460, Enter at 2500, F1 at
+#      2560, Enter at 2600: item 175 chosen under the interaction command reaches the interaction
+#      dispatch 1:3B53; while it is not built the run ends with "MISSING CODE: call to 1010:3b53
+#      from 1:de2b - added to misses.txt", exit code 3 (once it is, tests/e2e/dispatch_game.sh
+#      follows that road and this case is not checked here).
 #   5. pick-up (room 2, keyboard): the same with F4 (command 3): object 150 chosen; until the
 #      object action chains are built the run ends with "... 1010:563a from 1:de2b ...", exit 3.
 # The road to room 0 and room 2 runs through the intro, the room loader, the object reset and
@@ -33,7 +34,7 @@ root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
-frames=2700
+frames=3000
 
 fail() {
   echo "FAIL ($kind, $road): $*" >&2
@@ -78,7 +79,7 @@ road_not_built() { # road_not_built RC: true (and a note) when the run ended on 
 
 enter_keys() {
   local f
-  for f in $(seq 300 100 1900); do echo "--key $f:1c:12"; done
+  for f in $(seq 300 100 1400); do echo "--key $f:1c:12"; done
 }
 
 probe() { "$make_game" --probes "$1"; }
@@ -108,13 +109,13 @@ for kind in native wine; do
   road=panel
   setup panel --input 0
   # shellcheck disable=SC2046
-  rc=$(run --shots shots 10 $(enter_keys) --key 2300:01:12 --key 2360:3b:12 --key 2400:1c:12 --key 2460:01:2)
+  rc=$(run --shots shots 10 $(enter_keys) --key 2400:01:12 --key 2460:3b:12 --key 2500:1c:12 --key 2560:01:2)
   if ! road_not_built "$rc"; then
     [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
     clean_end
-    any_dump 2310 2350 "$(probe panel)" || fail "no dump of 2310 to 2350 shows the command icons"
-    any_dump 2410 2450 "$(probe items)" || fail "no dump of 2410 to 2450 shows the two items"
-    before=$(dump 2290)
+    any_dump 2410 2450 "$(probe panel)" || fail "no dump of 2410 to 2450 shows the command icons"
+    any_dump 2510 2550 "$(probe items)" || fail "no dump of 2510 to 2550 shows the two items"
+    before=$(dump 2390)
     last=$(ls "$dir/shots"/f*.bmp | tail -n 1)
     while read -r x y _; do
       [ "$(pixel "$last" "$x" "$y")" = "$(pixel "$before" "$x" "$y")" ] ||
@@ -125,7 +126,7 @@ for kind in native wine; do
   road=end-zone
   setup end-zone --room 2
   # shellcheck disable=SC2046
-  rc=$(run $(enter_keys) --click "2300:$(zone_point end)")
+  rc=$(run $(enter_keys) --click "2400:$(zone_point end)")
   if ! road_not_built "$rc"; then
     [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
     has_line "$dir/brackwold.log" "game exit, code 0" || fail "no 'game exit, code 0'"
@@ -135,7 +136,7 @@ for kind in native wine; do
   road=exit
   setup exit --room 2
   # shellcheck disable=SC2046
-  rc=$(run --shots shots 10 $(enter_keys) --click "2300:$(zone_point exit)")
+  rc=$(run --shots shots 10 $(enter_keys) --click "2400:$(zone_point exit)")
   if ! road_not_built "$rc"; then
     [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
     clean_end
@@ -150,7 +151,7 @@ for kind in native wine; do
     road=${road%%:*}
     setup "$road" --room 2 --input 0
     # shellcheck disable=SC2046
-    rc=$(run $(enter_keys) --key 2300:01:12 --key "2360:$fkey:12" --key 2400:1c:12 --key 2460:3b:12 --key 2500:1c:12)
+    rc=$(run $(enter_keys) --key 2400:01:12 --key "2460:$fkey:12" --key 2500:1c:12 --key 2560:3b:12 --key 2600:1c:12)
     if ! road_not_built "$rc"; then
       if grep -q "^void gm_01_$handler()" "$root"/src/game/gen_*.cpp; then
         echo "game_panel_zones ($kind, $road): 1:$handler is built; its run is checked by its own script"

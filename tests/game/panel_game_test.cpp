@@ -91,8 +91,8 @@ TEST_F(PanelGame, ScoreBoxes) {
     EXPECT_EQ(texts, (std::vector<std::string>{"SCORE, OUT OF 478 POINTS:/239.", "THAT IS A SHARE/ 50 OF 100."}));
 }
 
-// Room 2's zones as the zone test reads them: the player's foot band at each point make_game
-// gives to click gives the exit to room 0, nothing for the event zone of id 5, the end zone.
+// Room 2's zones as the zone test reads them: the player's foot band at the points make_game
+// gives to click gives the exit to room 0 and the end zone; the event zone of id 5 is passed over.
 TEST_F(PanelGame, Room2Zones) {
     const std::vector<synthetic::ZoneRec> zones = synthetic::room2_zones();
     const u16 seg = 0x3800;
@@ -110,18 +110,19 @@ TEST_F(PanelGame, Room2Zones) {
     WR16(data_lin(0x0DF0), static_cast<u16>(zones.size()));
     WR8(data_lin(0x18F4), 0xFF);  // block_rect: an id that reads as nothing
     const struct {
-        s16 foot_x;
+        s16 foot_x, foot_y;
         u16 ax, bl;
-    } cases[] = {{7, 2, 2}, {159, 0, 0}, {311, 4, 0}, {80, 0, 0}};
+    } cases[] = {{7, 199, 2, 2}, {159, 180, 8, 3}, {159, 199, 0, 0}, {311, 199, 4, 0}, {80, 180, 0, 0}};
     for (const auto& k : cases) {
         // The band of a player 20 x 40 whose foot point (its left edge, the row below it) a walk
-        // to the point took to (foot_x, 180), as the frame loop makes it.
+        // to the point took to (foot_x, foot_y), as the frame loop makes it: the dispatch part's
+        // event zone 3 decides in rows 176 to 180, the event zone 5 around it is passed over.
         AX = static_cast<u16>(k.foot_x + 6);
-        BX = 176;
+        BX = static_cast<u16>(k.foot_y - 4);
         CX = static_cast<u16>(k.foot_x + 20 - 1 - 6);
-        DX = 179;
+        DX = static_cast<u16>(k.foot_y - 1);
         call(gm_01_254a);
-        EXPECT_EQ(static_cast<u16>(AX), k.ax) << k.foot_x;
+        EXPECT_EQ(static_cast<u16>(AX), k.ax) << k.foot_x << "," << k.foot_y;
         if (k.ax) {
             EXPECT_EQ(BL, k.bl) << k.foot_x;
         }

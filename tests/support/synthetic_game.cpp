@@ -581,17 +581,19 @@ std::vector<Entry> walking_layout() { return {}; }
 //
 // The panel strip lies in video memory behind the background picture and before the pointer's
 // save blocks. Command 0 shows the inventory, command 3 picks up (the objects near the player
-// of class 2), command 7 interacts (kind 7: the inventory first), command 9 shows the score; the
-// others do nothing until their parts of the game take their slots. The player starts with items 175 and 177, which
-// show icons 26 and 27. The two score boxes hold the digit fields the score display writes.
+// of class 2), command 9 shows the score (command 7, the interaction, is the dispatch part's);
+// the others do nothing until their parts of the game take their slots. The player starts with
+// items 175 and 177 (the dispatch part's inventory), which show icons 26 and 27. The two score
+// boxes hold the digit fields the score display writes.
 
 constexpr u16 kPanelStripSeg = 0xAEF6;  // VRAM offset 0xEF60 to 0xFD5F
 constexpr u16 kScoreBox1 = 0xB754, kScoreBox2 = 0xB778;
 
-Bytes command_handlers() {
+// command_handlers[from] to [to - 1]; slot 7 is the dispatch part's (DS:B694).
+Bytes command_handlers(int from, int to) {
     Bytes b;
-    for (int id = 0; id < 23; ++id) {
-        const u16 handler = id == 0 ? 0xDFD3 : id == 3 ? 0xDFFC : id == 7 ? 0xE05B : id == 9 ? 0xE160 : 0xE15E;
+    for (int id = from; id < to; ++id) {
+        const u16 handler = id == 0 ? 0xDFD3 : id == 3 ? 0xDFFC : id == 9 ? 0xE160 : 0xE15E;
         Bytes w = word(handler);
         b.insert(b.end(), w.begin(), w.end());
     }
@@ -624,12 +626,6 @@ Bytes message_box(u16 w, u16 h, const char* text) {
     Bytes b = words({w, h});
     Bytes t = game_text(text);
     b.insert(b.end(), t.begin(), t.end());
-    return b;
-}
-
-Bytes inventory() {
-    Bytes b = words({kItems[0], kItems[1]});
-    b.resize(20, 0xFF);
     return b;
 }
 
@@ -754,12 +750,12 @@ std::vector<Entry> zones_panel_layout() {
         // The number formatter's digits and sign byte, which the score display uses.
         {Seg::code, 0x79B8, "digit_table", cstr("0123456789ABCDEF")},
         {Seg::code, 0xD57E, "panel_strip_seg", word(kPanelStripSeg)},
-        {Seg::data, 0x5225, "inventory", inventory()},
         {Seg::data, 0x5239, "extra_items", Bytes(20, 0xFF)},
         {Seg::data, static_cast<u16>(0x524D + 2 * kItems[0]), "item_175_classes", item_classes(0)},
         {Seg::data, static_cast<u16>(0x524D + 2 * kItems[1]), "item_177_classes", item_classes(1)},
         {Seg::data, 0xB63E, "highlight_colours", highlight_colours()},
-        {Seg::data, 0xB686, "command_handlers", command_handlers()},
+        {Seg::data, 0xB686, "command_handlers_0_to_6", command_handlers(0, 7)},
+        {Seg::data, 0xB696, "command_handlers_8_to_22", command_handlers(8, 23)},
         {Seg::data, 0xB74E, "score_boxes", words({kScoreBox1, kScoreBox2, 0xFFFF})},
         // The score's digits land at DS:B772, the percentage's at DS:B78C.
         {Seg::data, kScoreBox1, "score_box_1", message_box(216, 30, "SCORE, OUT OF 478 POINTS:\n000.")},
@@ -773,7 +769,36 @@ std::vector<Entry> zones_panel_layout() {
 // ---------------------------------------------------------------------------------------------
 // Image values of the interaction dispatch, its streams and event zone.
 
-std::vector<Entry> dispatch_layout() { return {}; }
+// The player's frames that the dispatch's reactions show: the pair (177, 175) and event zone 3.
+constexpr u8 kPairFrame = 7, kEventFrame = 6;
+
+std::vector<Entry> dispatch_layout() {
+    return {
+        // The command icon in slot 7 chooses kind 7 (a pair of items) through the dispatch's
+        // set-up; the inventory holds the pair's two items, 175 first.
+        {Seg::data, 0xB694, "command_handlers_7", word(0xE05B)},
+        {Seg::data, 0x5225, "inventory",
+         words({175, 177, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF})},
+        // The pair (177, 175): the player shows its frame, then walks, opens the panel and meets
+        // zones again (FD) and idles; its motion and the companion's streams stand still.
+        {Seg::data, 0x2BA8, "pair_player_command", {kPairFrame, 0xFD, 0x7C}},
+        {Seg::data, 0x2BC0, "pair_player_x", {0x00, 0x7C}},
+        {Seg::data, 0x2BD2, "pair_player_y", {0x00, 0x7C}},
+        {Seg::data, 0x2BE7, "pair_companion_command", {0x7C}},
+        {Seg::data, 0x2BF4, "pair_companion_x", {0x00, 0x7C}},
+        {Seg::data, 0x2BFF, "pair_companion_y", {0x00, 0x7C}},
+        // Event zone 3 (room 2): the player stopped shows its frame, moves 4 pixels right on
+        // each of eight ticks (period 1), and after the eight ticks takes up FD and idles.
+        {Seg::data, 0x93C0, "event3_player_command", {kEventFrame, 0x7B, 0x08, 0xFD, 0x7C}},
+        {Seg::data, 0x93CA, "event3_player_x", {0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x7C}},
+        {Seg::data, 0x93D3, "event3_player_y", {0x7C}},
+    };
+}
+
+// Event zone 3 for room 2's list of the zone file, which the zones stretch writes: a narrow
+// band of world x 150 to 170, rows 176 to 180, below the player's start and clear of the
+// room's other zones and walks.
+Bytes room2_event_zone() { return {3, 3, 150, 0, 176, 0, 170, 0, 180, 0}; }
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the pick-up command and its objects.
@@ -894,7 +919,13 @@ std::vector<u8> make_config(const Options& opt) {
 std::vector<u8> title_pixels(int n) { return title_picture(n).chunky(); }
 
 std::vector<ZoneRec> room2_zones() {
-    return {{2, kRoom2Exit, 0, 100, 15, 199}, {3, 5, 144, 100, 175, 199}, {1, 0, 304, 100, 319, 199}};
+    // The dispatch part's event zone 3 comes before the event zone 5 it lies in.
+    const Bytes e = room2_event_zone();
+    auto s16at = [&](size_t i) { return static_cast<s16>(e[i] | e[i + 1] << 8); };
+    return {{2, kRoom2Exit, 0, 100, 15, 199},
+            {e[0], e[1], s16at(2), s16at(4), s16at(6), s16at(8)},
+            {3, 5, 144, 100, 175, 199},
+            {1, 0, 304, 100, 319, 199}};
 }
 
 namespace {
@@ -944,6 +975,19 @@ std::vector<u8> title_palette(int n) {
         for (int i = 0; i < 10; ++i) set(32 + i, kBands2[i]);
     return p;
 }
+
+int dispatch_frame(bool event) { return event ? kEventFrame : kPairFrame; }
+
+namespace {
+u32 sprite_colour(int c) {
+    const Bytes pal = sprite_palette();
+    auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+    return c8(0) << 16 | c8(1) << 8 | c8(2);
+}
+}  // namespace
+
+u32 player_body_colour(int frame) { return sprite_colour(208 + frame); }
+u32 player_head_colour() { return sprite_colour(200); }
 
 u32 probe_colour(int n, int x, int y) {
     const Bytes pal = title_palette(n);
