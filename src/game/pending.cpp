@@ -6,3 +6,9 @@
 void gm_01_28b2() { rt_pending(0x28b2); }
 void gm_01_4af0() { rt_pending(0x4af0); }
 void gm_01_e19f() { rt_pending(0xe19f); }
+
+// The animation engine's spawn, the zones issue's stop of the player and the room hooks'
+// scripted reaction at the player, which the object update loop calls.
+void gm_01_8822() { rt_pending(0x8822); }
+void gm_01_8b6f() { rt_pending(0x8b6f); }
+void gm_01_c4dc() { rt_pending(0xc4dc); }
