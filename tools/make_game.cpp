@@ -3,6 +3,7 @@
 //
 //   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
+//   make_game --probes walk   (what room 0's dumps show once its objects play: "name value...")
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
 //
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
@@ -29,7 +30,7 @@ constexpr Probe kProbes2[] = {{5, 5},    {40, 5},   {70, 20},  {100, 20}, {140, 
 int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]\n"
-                 "       make_game --probes 1|2\n"
+                 "       make_game --probes 1|2|walk\n"
                  "       make_game --melody\n");
     return 1;
 }
@@ -37,6 +38,14 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) try {
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "walk") == 0) {
+        const synthetic::WalkProbes p = synthetic::walk_probes();
+        std::printf("player_body %06x\nplayer_nose %06x\nfoot_x %d\nfollower %06x\n", p.left_body, p.nose,
+                    p.target_foot_x, p.follower);
+        std::printf("spawn %06x %06x %06x %06x\n", p.spawns[0], p.spawns[1], p.spawns[2], p.spawns[3]);
+        std::printf("scatter_box %d %d %d %d\n", p.box_x0, p.box_y0, p.box_x1, p.box_y1);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0) {
         const int n = std::atoi(argv[2]);
         if (n != 1 && n != 2) return usage();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "entry_equivalence.h"
+#include "synthetic_game.h"
 #include "walking_fixture.h"
 
 using namespace test;
@@ -499,6 +500,48 @@ TEST_F(Walking, TableWordsOutsideTheHandlers) {
         EXPECT_EQ(exit_code_of([&] { select(3); }), 3) << c.line;
         EXPECT_TRUE(log_has(c.line)) << log_text();
     }
+}
+
+// ---- the synthetic game ----
+
+// The synthetic game's tables are the ones these tests use; its motion streams step 4 pixels
+// a tick along x and 2 along y (half in bank 20) and hold their step; its player bank has the
+// frames 0 to 0x1A that the command streams show.
+TEST_F(Walking, TheSyntheticGameHoldsTheTablesAndStreams) {
+    start_machine(synthetic::load_module());
+    use_data_segment();
+    for (u16 m = 0; m < 16; ++m) {
+        EXPECT_EQ(RD16(code_lin(walk::walk_table + 2 * m)), kWalkAnimMapping[m]) << m;
+        EXPECT_EQ(RD16(code_lin(walk::room_bank_table + 2 * m)), kRoomBankMapping[m]) << m;
+    }
+    for (u16 room = 0; room < 78; ++room) EXPECT_EQ(RD16(code_lin(walk::hook_table + 2 * room)), 0u) << room;
+    struct Stream {
+        u16 at;
+        s8 step;
+    };
+    const Stream motion[] = {{0x0AB2, 4},  {0x0AB4, -4}, {0x0AB6, 2},  {0x0AB8, -2}, {0x0ABA, 2},
+                             {0x0ABC, -2}, {0x0ABE, 1},  {0x0AC0, -1}, {0x0AC2, -4}, {0x0AC4, 4},
+                             {0x0AC6, 2},  {0x0AC9, -2}, {0x0ACC, 0}};
+    for (const Stream& m : motion) {
+        EXPECT_EQ(static_cast<s8>(b8(m.at)), m.step) << std::hex << m.at;
+        EXPECT_EQ(b8(m.at + 1), 0x79) << std::hex << m.at;
+    }
+    // Each command stream shows frames of its facing group (bit 7: mirrored) and loops.
+    const u16 commands[] = {0x0A7E, 0x0A82, 0x0A86, 0x0A8A, 0x0A8E, 0x0A97, 0x0AA0, 0x0AA9};
+    for (u16 at : commands) {
+        const u8 first = b8(at);
+        for (u16 i = 0; b8(at + i) != 0x7F && b8(at + i) != 0x7E; ++i) {
+            ASSERT_LT(i, 9) << std::hex << at;
+            const u8 f = b8(at + i);
+            EXPECT_LE(f & 0x7F, 0x1A) << std::hex << at;
+            EXPECT_EQ(f >= 0x80, first >= 0x80) << std::hex << at;
+        }
+    }
+    std::vector<u8> man;
+    for (const synthetic::DataFile& f : synthetic::data_files())
+        if (f.name == "MAN.BNK") man = f.bytes;
+    ASSERT_GE(man.size(), 0x36u);
+    EXPECT_NE(man[0x34] | man[0x35], 0);  // frame 0x1A
 }
 
 // ---- entries ----
