@@ -684,8 +684,7 @@ within_y:
     // The table has a word for rooms 0 to 77 only; past it (a restored save, a damaged exit
     // record) the game would read its own code as a hook offset: no hook.
     if (BX >= kRoomHookCount) {
-        host_log_once(AT(0x1797), "current_room past the %u words of the room hook table: no hook (1:1797)",
-                      kRoomHookCount);
+        host_log_once(AT(0x1797), "current_room past the 78 words of the room hook table: no hook (1:1797)");
         BX = 0;
     } else {
         BX = shl16(BX, 1);
