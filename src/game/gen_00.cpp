@@ -935,3 +935,619 @@ void gm_01_040d() { main_routine(0x040d); }
 void gm_01_0545() { main_routine(0x0545); }
 void gm_01_056c() { main_routine(0x056c); }
 void gm_01_0638() { main_routine(0x0638); }
+
+// ---------------------------------------------------------------------------------------------
+// 1:0BF8 to 1:0FFF: the player's direction animations and the walk set-up. A `direction_mask`
+// (bit 0 down, 1 up, 2 right, 3 left) picks a handler from one of two 16-word tables of the
+// code segment, `room_bank_anim_table` (room 36 in the room's own bank) or `walk_anim_table`;
+// the handler sets the stream words of the player's channels. The walk set-up gives one leg of
+// a walk its step count and the 8.8 step of the minor axis and starts the dominant axis's walk.
+
+#include "walking.h"
+
+namespace walking {
+
+constexpr u16 kRoomBankAnimTable = 0x0C13;  // CS: 16 handler offsets by mask
+constexpr u16 kWalkAnimTable = 0x0D14;      // CS: 16 handler offsets by mask
+
+// The room-bank set's motion streams: two x streams, y down, y up, y with an x stream.
+constexpr u16 kRoomX4 = 0x0AC4, kRoomX2 = 0x0AC2, kRoomDown = 0x0AC6, kRoomUp = 0x0AC9, kRoomLevel = 0x0ACC;
+
+// The player-bank families' streams: command streams for the same and the other facing, the
+// x and y motion streams and their slow forms of bank 20.
+constexpr u16 kLeftOther = 0x0A97, kLeftSame = 0x0A7E, kRightOther = 0x0A8E, kRightSame = 0x0A82;
+constexpr u16 kUpOther = 0x0AA9, kUpSame = 0x0A86, kDownOther = 0x0AA0, kDownSame = 0x0A8A;
+constexpr u16 kLeftX = 0x0AB4, kRightX = 0x0AB2, kUpY = 0x0AB8, kDownY = 0x0AB6;
+constexpr u16 kSlowLeftX = 0x0ABC, kSlowRightX = 0x0ABA, kSlowUpY = 0x0AC0, kSlowDownY = 0x0ABE;
+constexpr u8 kSlowBank = 20;
+
+// 1:0BF8 direction animation selection: SI = `direction_mask`; in room 36 with the room's own
+// bank (`player_bank` 0xFE) the room-bank handlers, otherwise the player-bank handlers of
+// 1:0D34 on. SI comes back doubled; AX, BX, CX, DX, BP and DI are kept.
+static void direction_select(u16 entry) {
+    switch (entry) {
+        case 0x0c02: goto L0c02;
+        case 0x0c0c: goto L0c0c;
+        case 0x0c33: goto L0c33;
+        case 0x0c48: goto L0c48;
+        case 0x0c50: goto L0c50;
+        case 0x0c60: goto L0c60;
+        case 0x0c79: goto L0c79;
+        case 0x0c81: goto L0c81;
+        case 0x0c89: goto L0c89;
+        case 0x0c99: goto L0c99;
+        case 0x0cb2: goto L0cb2;
+        case 0x0cba: goto L0cba;
+        case 0x0ccb: goto L0ccb;
+        case 0x0cd3: goto L0cd3;
+        case 0x0ce4: goto L0ce4;
+        case 0x0cec: goto L0cec;
+        case 0x0d0d: goto L0d0d;
+        default: break;
+    }
+    cmp16(RD16(ds(kCurrentRoom)), 36);
+    if (jne()) goto L0d0d;
+    ENTRY(0c02);  // the room is 36: the bank test
+    cmp8(RD8(ds(kPlayerBank)), 0xFE);
+    if (jne()) goto L0d0d;
+    ENTRY(0c0c);  // the room-bank dispatch by the mask in SI
+    SI = shl16(SI, 1);
+    {
+        const u16 handler = static_cast<u16>(RD16(cs(kRoomBankAnimTable + SI)));
+        switch (handler) {
+            case 0x0c33: goto L0c33;
+            case 0x0c48: goto L0c48;
+            case 0x0c50: goto L0c50;
+            case 0x0c60: goto L0c60;
+            case 0x0c81: goto L0c81;
+            case 0x0c89: goto L0c89;
+            case 0x0c99: goto L0c99;
+            case 0x0cba: goto L0cba;
+            case 0x0cd3: goto L0cd3;
+            default: rt_jump(handler, AT(0x0C0E)); return;
+        }
+    }
+
+    ENTRY(0c33);  // no movement: all three channels idle
+    WR16(ds(kPlayerCh0), 0);
+    WR16(ds(kPlayerCh1), 0);
+    WR16(ds(kPlayerCh2), 0);
+    RET();
+
+    ENTRY(0c48);  // the first x stream alone
+    WR16(ds(kPlayerCh2), kRoomLevel);
+    cmp16(RD16(ds(kPlayerCh1)), kRoomX4);
+    if (jne()) goto L0c79;
+    RET();
+    ENTRY(0c50);  // the first x stream and up
+    cmp16(RD16(ds(kPlayerCh2)), kRoomUp);
+    if (jne()) WR16(ds(kPlayerCh2), kRoomUp);
+    cmp16(RD16(ds(kPlayerCh1)), kRoomX4);
+    if (jne()) goto L0c79;
+    RET();
+    ENTRY(0c60);  // the first x stream and down
+    cmp16(RD16(ds(kPlayerCh2)), kRoomDown);
+    if (jne()) WR16(ds(kPlayerCh2), kRoomDown);
+    cmp16(RD16(ds(kPlayerCh1)), kRoomX4);
+    if (jne()) goto L0c79;
+    RET();
+    ENTRY(0c79);  // the x stream changes to the first one: set it, restart
+    WR16(ds(kPlayerCh1), kRoomX4);
+    goto L0cec;
+
+    ENTRY(0c81);  // the second x stream alone
+    WR16(ds(kPlayerCh2), kRoomLevel);
+    cmp16(RD16(ds(kPlayerCh1)), kRoomX2);
+    if (jne()) goto L0cb2;
+    RET();
+    ENTRY(0c89);  // the second x stream and up
+    cmp16(RD16(ds(kPlayerCh2)), kRoomUp);
+    if (jne()) WR16(ds(kPlayerCh2), kRoomUp);
+    cmp16(RD16(ds(kPlayerCh1)), kRoomX2);
+    if (jne()) goto L0cb2;
+    RET();
+    ENTRY(0c99);  // the second x stream and down
+    cmp16(RD16(ds(kPlayerCh2)), kRoomDown);
+    if (jne()) WR16(ds(kPlayerCh2), kRoomDown);
+    cmp16(RD16(ds(kPlayerCh1)), kRoomX2);
+    if (jne()) goto L0cb2;
+    RET();
+    ENTRY(0cb2);  // the x stream changes to the second one: set it, restart
+    WR16(ds(kPlayerCh1), kRoomX2);
+    goto L0cec;
+
+    ENTRY(0cba);  // down
+    WR16(ds(kPlayerCh1), 0);
+    cmp16(RD16(ds(kPlayerCh2)), kRoomDown);
+    if (jne()) goto L0ccb;
+    RET();
+    ENTRY(0ccb);  // the y stream changes to down: set it, restart
+    WR16(ds(kPlayerCh2), kRoomDown);
+    goto L0cec;
+    ENTRY(0cd3);  // up
+    WR16(ds(kPlayerCh1), 0);
+    cmp16(RD16(ds(kPlayerCh2)), kRoomUp);
+    if (jne()) goto L0ce4;
+    RET();
+    ENTRY(0ce4);  // the y stream changes to up: set it, restart
+    WR16(ds(kPlayerCh2), kRoomUp);
+
+    ENTRY(0cec);  // restart: both motion channels from their first byte in two ticks
+    WR8(ds(kPlayerCh1 + kIndex), 0);
+    WR8(ds(kPlayerCh1 + kCountdown), 2);
+    WR8(ds(kPlayerCh1 + kPeriod), 2);
+    WR8(ds(kPlayerCh2 + kIndex), 0);
+    WR8(ds(kPlayerCh2 + kCountdown), 2);
+    WR8(ds(kPlayerCh2 + kPeriod), 2);
+    RET();
+
+    ENTRY(0d0d);  // the player-bank dispatch by the mask in SI
+    SI = shl16(SI, 1);
+    {
+        const u16 handler = static_cast<u16>(RD16(cs(kWalkAnimTable + SI)));
+        switch (handler) {
+            case 0x0d34: JUMP(gm_01_0d34);
+            case 0x0d82: JUMP(gm_01_0d82);
+            case 0x0d8a: JUMP(gm_01_0d8a);
+            case 0x0d92: JUMP(gm_01_0d92);
+            case 0x0dde: JUMP(gm_01_0dde);
+            case 0x0de6: JUMP(gm_01_0de6);
+            case 0x0dee: JUMP(gm_01_0dee);
+            case 0x0e44: JUMP(gm_01_0e44);
+            case 0x0e8e: JUMP(gm_01_0e8e);
+            default: rt_jump(handler, AT(0x0D0F)); return;
+        }
+    }
+}
+
+// 1:0D34 player-bank direction animations: the stop (the standing frame of the facing, all
+// channels idle) and the walks of the four families left, right, up and down (a left or right
+// routine sets its y stream first); a walk that runs already in the family's direction is left
+// alone, any other is restarted. Every register is kept.
+static void player_walk_anim(u16 entry) {
+    switch (entry) {
+        case 0x0d3e: goto L0d3e;
+        case 0x0d4c: goto L0d4c;
+        case 0x0d5a: goto L0d5a;
+        case 0x0d68: goto L0d68;
+        case 0x0d82: goto L0d82;
+        case 0x0d8a: goto L0d8a;
+        case 0x0d92: goto L0d92;
+        case 0x0da3: goto L0da3;
+        case 0x0dae: goto L0dae;
+        case 0x0dd0: goto L0dd0;
+        case 0x0dde: goto L0dde;
+        case 0x0de6: goto L0de6;
+        case 0x0dee: goto L0dee;
+        case 0x0dff: goto L0dff;
+        case 0x0e07: goto L0e07;
+        case 0x0e0a: goto L0e0a;
+        case 0x0e31: goto L0e31;
+        case 0x0e44: goto L0e44;
+        case 0x0e4f: goto L0e4f;
+        case 0x0e5a: goto L0e5a;
+        case 0x0e81: goto L0e81;
+        case 0x0e8e: goto L0e8e;
+        case 0x0e99: goto L0e99;
+        case 0x0ea4: goto L0ea4;
+        case 0x0ecb: goto L0ecb;
+        case 0x0ef5: goto L0ef5;
+        case 0x0f0d: goto L0f0d;
+        case 0x0f25: goto L0f25;
+        default: break;
+    }
+    // Stop: nothing to do while the command channel is idle.
+    cmp16(RD16(ds(kPlayerCh0)), 0);
+    if (je()) RET();
+    ENTRY(0d3e);  // the standing frame by the facing group: left
+    cmp8(RD8(ds(kPlayerFrame)), 0x09);
+    if (jae()) goto L0d4c;
+    WR8(ds(kPlayerFrame), 0x00);
+    goto idle;
+    ENTRY(0d4c);  // up
+    cmp8(RD8(ds(kPlayerFrame)), 0x12);
+    if (jae()) goto L0d5a;
+    WR8(ds(kPlayerFrame), 0x09);
+    goto idle;
+    ENTRY(0d5a);  // down (0x12 to 0x7F)
+    cmp8(RD8(ds(kPlayerFrame)), 0x80);
+    if (jae()) goto L0d68;
+    WR8(ds(kPlayerFrame), 0x12);
+    goto idle;
+    ENTRY(0d68);  // right (0x80 and up)
+    WR8(ds(kPlayerFrame), 0x80);
+idle:
+    WR16(ds(kPlayerCh0), 0);
+    WR16(ds(kPlayerCh1), 0);
+    WR16(ds(kPlayerCh2), 0);
+    RET();
+
+    ENTRY(0d82);  // left
+    WR16(ds(kPlayerCh2), 0);
+    goto left;
+    ENTRY(0d8a);  // left and up
+    WR16(ds(kPlayerCh2), kUpY);
+    goto left;
+    ENTRY(0d92);  // left and down
+    WR16(ds(kPlayerCh2), kDownY);
+left:
+    cmp16(RD16(ds(kPlayerCh0)), kLeftOther);
+    if (je()) goto L0e07;
+    ENTRY(0da3);  // the left walk may run already
+    cmp16(RD16(ds(kPlayerCh0)), kLeftSame);
+    if (je()) goto L0e07;
+    ENTRY(0dae);  // start the left walk
+    WR16(ds(kPlayerCh1), kLeftX);
+    cmp8(RD8(ds(kPlayerFrame)), 0x08);
+    if (ja()) goto L0dd0;
+    WR16(ds(kPlayerCh0), kLeftSame);
+    WR8(ds(kPlayerCh1 + kCountdown), 2);
+    goto slow_bank;
+    ENTRY(0dd0);  // the player faces another way
+    WR16(ds(kPlayerCh0), kLeftOther);
+    WR8(ds(kPlayerCh1 + kCountdown), 1);
+    goto slow_bank;
+
+    ENTRY(0dde);  // right
+    WR16(ds(kPlayerCh2), 0);
+    goto right;
+    ENTRY(0de6);  // right and up
+    WR16(ds(kPlayerCh2), kUpY);
+    goto right;
+    ENTRY(0dee);  // right and down
+    WR16(ds(kPlayerCh2), kDownY);
+right:
+    cmp16(RD16(ds(kPlayerCh0)), kRightOther);
+    if (je()) goto L0e07;
+    ENTRY(0dff);  // the right walk may run already
+    cmp16(RD16(ds(kPlayerCh0)), kRightSame);
+    if (jne()) goto L0e0a;
+    ENTRY(0e07);  // the walk runs: nothing changes
+    RET();
+    ENTRY(0e0a);  // start the right walk
+    WR16(ds(kPlayerCh1), kRightX);
+    cmp8(RD8(ds(kPlayerFrame)), 0x80);
+    if (jb()) goto L0e31;
+    cmp8(RD8(ds(kPlayerFrame)), 0x88);
+    if (ja()) goto L0e31;
+    WR16(ds(kPlayerCh0), kRightSame);
+    WR8(ds(kPlayerCh1 + kCountdown), 2);
+    WR8(ds(kPlayerCh2 + kCountdown), 2);
+    goto slow_bank;
+    ENTRY(0e31);  // the player faces another way
+    WR16(ds(kPlayerCh0), kRightOther);
+    WR8(ds(kPlayerCh1 + kCountdown), 1);
+    WR8(ds(kPlayerCh2 + kCountdown), 1);
+    goto slow_bank;
+
+    ENTRY(0e44);  // up
+    cmp16(RD16(ds(kPlayerCh0)), kUpOther);
+    if (je()) goto L0e07;
+    ENTRY(0e4f);  // the up walk may run already
+    cmp16(RD16(ds(kPlayerCh0)), kUpSame);
+    if (je()) goto L0e07;
+    ENTRY(0e5a);  // start the up walk
+    WR16(ds(kPlayerCh1), 0);
+    WR16(ds(kPlayerCh2), kUpY);
+    cmp8(RD8(ds(kPlayerFrame)), 0x09);
+    if (jb()) goto L0e81;
+    cmp8(RD8(ds(kPlayerFrame)), 0x11);
+    if (ja()) goto L0e81;
+    WR16(ds(kPlayerCh0), kUpSame);
+    WR8(ds(kPlayerCh2 + kCountdown), 2);
+    goto slow_bank;
+    ENTRY(0e81);  // the player faces another way
+    WR16(ds(kPlayerCh0), kUpOther);
+    WR8(ds(kPlayerCh2 + kCountdown), 1);
+    goto slow_bank;
+
+    ENTRY(0e8e);  // down
+    cmp16(RD16(ds(kPlayerCh0)), kDownOther);
+    if (je()) goto L0e07;
+    ENTRY(0e99);  // the down walk may run already
+    cmp16(RD16(ds(kPlayerCh0)), kDownSame);
+    if (je()) goto L0e07;
+    ENTRY(0ea4);  // start the down walk
+    WR16(ds(kPlayerCh1), 0);
+    WR16(ds(kPlayerCh2), kDownY);
+    cmp8(RD8(ds(kPlayerFrame)), 0x12);
+    if (jb()) goto L0ecb;
+    cmp8(RD8(ds(kPlayerFrame)), 0x1A);
+    if (ja()) goto L0ecb;
+    WR16(ds(kPlayerCh0), kDownSame);
+    WR8(ds(kPlayerCh2 + kCountdown), 2);
+    goto slow_bank;
+    ENTRY(0ecb);  // the player faces another way
+    WR16(ds(kPlayerCh0), kDownOther);
+    WR8(ds(kPlayerCh2 + kCountdown), 1);
+
+    // Bank 20 walks slowly: the motion stream of the family's own axis is replaced.
+slow_bank:
+    cmp8(RD8(ds(kPlayerBank)), kSlowBank);
+    if (jne()) goto restart;
+    cmp16(RD16(ds(kPlayerCh0)), kLeftOther);
+    if (je()) goto slow_left;
+    cmp16(RD16(ds(kPlayerCh0)), kLeftSame);
+    if (jne()) goto L0ef5;
+slow_left:
+    WR16(ds(kPlayerCh1), kSlowLeftX);
+    goto restart;
+    ENTRY(0ef5);  // the slow right walk, whatever the bank
+    cmp16(RD16(ds(kPlayerCh0)), kRightOther);
+    if (je()) goto slow_right;
+    cmp16(RD16(ds(kPlayerCh0)), kRightSame);
+    if (jne()) goto L0f0d;
+slow_right:
+    WR16(ds(kPlayerCh1), kSlowRightX);
+    goto restart;
+    ENTRY(0f0d);  // the slow up walk, whatever the bank
+    cmp16(RD16(ds(kPlayerCh0)), kUpOther);
+    if (je()) goto slow_up;
+    cmp16(RD16(ds(kPlayerCh0)), kUpSame);
+    if (jne()) goto L0f25;
+slow_up:
+    WR16(ds(kPlayerCh2), kSlowUpY);
+    goto restart;
+    ENTRY(0f25);  // the slow down walk, whatever the bank
+    cmp16(RD16(ds(kPlayerCh0)), kDownOther);
+    if (je()) goto slow_down;
+    cmp16(RD16(ds(kPlayerCh0)), kDownSame);
+    if (jne()) goto restart;
+slow_down:
+    WR16(ds(kPlayerCh2), kSlowDownY);
+
+    // Restart: the three streams from their first byte, one step a tick; the motion
+    // countdowns are those the family wrote.
+restart:
+    WR8(ds(kPlayerCh0 + kIndex), 0);
+    WR8(ds(kPlayerCh0 + kCountdown), 1);
+    WR8(ds(kPlayerCh0 + kPeriod), 1);
+    WR8(ds(kPlayerCh1 + kIndex), 0);
+    WR8(ds(kPlayerCh1 + kPeriod), 1);
+    WR8(ds(kPlayerCh2 + kIndex), 0);
+    WR8(ds(kPlayerCh2 + kPeriod), 1);
+    RET();
+}
+
+// walk_steps + 1 when the player's frame lies in lo..hi (unsigned): a walk that starts in the
+// facing the player has already begins to move a tick later.
+static void extra_step(u8 lo, u8 hi) {
+    const u8 f = static_cast<u8>(RD8(ds(kPlayerFrame)));
+    if (f >= lo && f <= hi) WR16(ds(kWalkSteps), inc16(RD16(ds(kWalkSteps))));
+}
+
+// The minor axis's 8.8 step: AX = DX × 256 / `walk_steps` (signed, truncated), DX = its sign,
+// CL = 8. Only a leg whose minor axis spans 32768 pixels (a damaged route or image) gives a
+// quotient past 16 bits, which faults on the machine: it is clamped instead.
+static void minor_step(u16 at) {
+    const s32 dividend = static_cast<s16>(static_cast<u16>(DX)) * 256;
+    const s32 divisor = static_cast<s16>(RD16(ds(kWalkSteps)));
+    if (divisor == 0) rt_divide_error(AT(at));
+    s32 q = dividend / divisor;
+    if (q > 32767 || q < -32768) {
+        host_log_once(AT(at), "walk leg past the 8.8 range: the step is clamped (1:%04x)", at);
+        q = q > 0 ? 32767 : -32768;
+    }
+    AX = static_cast<u32>(q);
+    cwd();
+    CL = 8;
+}
+
+// 1:0F5F walk set-up: one leg from the player's foot point (x + width / 2 - 1, y + height - 1)
+// to the Waypoint at DS:SI: `walk_steps`, the minor axis's 8.8 step and the dominant axis's walk
+// animation through 1:0BF8 (which doubles SI). AX = the steps, or 1 when there are none; BX, CX
+// and DX are kept; CF = 0. A leg of no steps writes only `walk_stall_count`.
+void walk_setup(u16 entry) {
+    switch (entry) {
+        case 0x0fa1: goto L0fa1;
+        case 0x0fac: goto L0fac;
+        case 0x0fb5: goto L0fb5;
+        case 0x0fb9: goto L0fb9;
+        case 0x0fbc: goto L0fbc;
+        case 0x0fc8: goto L0fc8;
+        case 0x0fcb: goto L0fcb;
+        case 0x0fce: goto L0fce;
+        case 0x0fd5: goto L0fd5;
+        case 0x0fe3: goto L0fe3;
+        case 0x0fe8: goto L0fe8;
+        case 0x0fed: goto L0fed;
+        case 0x1001: goto L1001;
+        case 0x1006: goto L1006;
+        case 0x105d: goto L105d;
+        case 0x108c: goto L108c;
+        case 0x10b1: goto L10b1;
+        default: break;
+    }
+    push16(BX);
+    push16(CX);
+    push16(DX);
+    WR16(ds(kWalkStallCount), 2);
+    // dx and dy from the foot point; A = |dx| in AX, B = |dy| in BX.
+    BX = shr16(RD16(ds(kPlayerWidth)), 1);
+    BX = add16(BX, RD16(ds(kPlayerX)));
+    BX = dec16(BX);
+    CX = sub16(RD16(ds(SI + 2)), BX);
+    BX = add16(RD16(ds(kPlayerY)), RD16(ds(kPlayerHeight)));
+    BX = dec16(BX);
+    DX = sub16(RD16(ds(SI + 4)), BX);
+    AX = CX;
+    test16(AX, AX);
+    if (js()) AX = neg16(AX);
+    BX = DX;
+    test16(BX, BX);
+    if (js()) BX = neg16(BX);
+    cmp16(RD16(ds(kCurrentRoom)), 36);
+    if (jne()) goto L0fce;
+    cmp8(RD8(ds(kPlayerBank)), 0xFE);
+    if (jne()) goto L0fce;
+
+    ENTRY(0fa1);  // room 36 in the room's bank: AX = |dx|, BX = |dy|, CX = dx, DX = dy
+    cmp16(AX, BX);
+    if (jl()) goto L0fb5;
+    test16(AX, AX);
+    if (je()) goto L0fb9;
+    ENTRY(0fac);  // a level leg of AX steps
+    WR16(ds(kWalkSteps), AX);
+    test16(CX, CX);
+    if (jge()) goto L1001;
+    SI = 8;
+    goto start_level;
+    ENTRY(0fb5);  // a steep leg: BX = |dy|
+    test16(BX, BX);
+    if (jne()) goto L0fbc;
+    ENTRY(0fb9);  // the return
+    goto done;
+    ENTRY(0fbc);  // a steep leg of 2 × BX steps
+    BX = shl16(BX, 1);
+    WR16(ds(kWalkSteps), BX);
+    xchg(CX, DX);
+    test16(CX, CX);
+    if (jge()) goto L0fcb;
+    ENTRY(0fc8);  // up
+    SI = 2;
+    goto start_steep;
+    ENTRY(0fcb);  // down
+    SI = 1;
+    goto start_steep;
+
+    ENTRY(0fce);  // the ordinary rules: AX = |dx|, BX = |dy|, CX = dx, DX = dy; ties are level
+    cmp16(AX, BX);
+    if (jl()) goto L105d;
+    ENTRY(0fd5);  // a level leg: a pass for about four pixels of x (two in bank 20)
+    cmp8(RD8(ds(kPlayerBank)), kSlowBank);
+    if (je()) goto halved;
+    AX = shr16(AX, 1);
+halved:
+    AX = inc16(AX);
+    AX = shr16(AX, 1);
+    ENTRY(0fe3);  // AX = the steps; ZF = 1: none
+    if (je()) goto done;
+    ENTRY(0fe8);  // AX = the steps of a level leg
+    WR16(ds(kWalkSteps), AX);
+    test16(CX, CX);
+    ENTRY(0fed);  // the flags of dx
+    if (jl()) goto L1006;
+    extra_step(0x80, 0x88);
+    ENTRY(1001);  // right
+    SI = 4;
+    goto start_level;
+    ENTRY(1006);  // left
+    extra_step(0x00, 0x08);
+    SI = 8;
+start_level:
+    call_near(gm_01_0bf8, 0x101E);
+    minor_step(0x1026);
+    WR16(ds(kWalkStepY), static_cast<u32>(DH) << 8 | AH);
+    WR16(ds(kWalkStepYFrac), shl16(AX, CL));
+    WR16(ds(kWalkY), RD16(ds(kPlayerY)));
+    WR16(ds(kWalkYFrac), 0);
+    WR16(ds(kWalkX), RD16(ds(kPlayerX)));
+    WR16(ds(kWalkXFrac), 0);
+    WR16(ds(kWalkStepX), 0);
+    WR16(ds(kWalkStepXFrac), 0);
+    goto done;
+
+    ENTRY(105d);  // a steep leg: a pass for about two pixels of y (one in bank 20)
+    AX = BX;
+    cmp8(RD8(ds(kPlayerBank)), kSlowBank);
+    if (je()) goto counted;
+    AX = inc16(AX);
+    AX = shr16(AX, 1);
+counted:
+    test16(AX, AX);
+    if (je()) goto done;
+    WR16(ds(kWalkSteps), AX);
+    xchg(CX, DX);
+    test16(CX, CX);
+    if (jl()) goto L108c;
+    extra_step(0x12, 0x1A);
+    SI = 1;
+    goto start_steep;
+    ENTRY(108c);  // up
+    extra_step(0x09, 0x11);
+    SI = 2;
+start_steep:
+    call_near(gm_01_0bf8, 0x10A4);
+    minor_step(0x10AC);
+    ENTRY(10b1);  // AX = the 8.8 step, DH its sign byte, CL = 8
+    WR16(ds(kWalkStepX), static_cast<u32>(DH) << 8 | AH);
+    WR16(ds(kWalkStepXFrac), shl16(AX, CL));
+    WR16(ds(kWalkX), RD16(ds(kPlayerX)));
+    WR16(ds(kWalkXFrac), 0);
+    WR16(ds(kWalkY), RD16(ds(kPlayerY)));
+    WR16(ds(kWalkYFrac), 0);
+    WR16(ds(kWalkStepY), 0);
+    WR16(ds(kWalkStepYFrac), 0);
+
+done:
+    AX = RD16(ds(kWalkSteps));
+    AX = or16(AX, AX);  // CF = 0
+    if (je()) AX = 1;
+    DX = pop16();
+    CX = pop16();
+    BX = pop16();
+    RET();
+}
+
+}  // namespace walking
+
+void gm_01_0bf8() { walking::direction_select(0x0bf8); }
+void gm_01_0c02() { walking::direction_select(0x0c02); }
+void gm_01_0c0c() { walking::direction_select(0x0c0c); }
+void gm_01_0c33() { walking::direction_select(0x0c33); }
+void gm_01_0c48() { walking::direction_select(0x0c48); }
+void gm_01_0c50() { walking::direction_select(0x0c50); }
+void gm_01_0c60() { walking::direction_select(0x0c60); }
+void gm_01_0c79() { walking::direction_select(0x0c79); }
+void gm_01_0c81() { walking::direction_select(0x0c81); }
+void gm_01_0c89() { walking::direction_select(0x0c89); }
+void gm_01_0c99() { walking::direction_select(0x0c99); }
+void gm_01_0cb2() { walking::direction_select(0x0cb2); }
+void gm_01_0cba() { walking::direction_select(0x0cba); }
+void gm_01_0ccb() { walking::direction_select(0x0ccb); }
+void gm_01_0cd3() { walking::direction_select(0x0cd3); }
+void gm_01_0ce4() { walking::direction_select(0x0ce4); }
+void gm_01_0cec() { walking::direction_select(0x0cec); }
+void gm_01_0d0d() { walking::direction_select(0x0d0d); }
+void gm_01_0d34() { walking::player_walk_anim(0x0d34); }
+void gm_01_0d3e() { walking::player_walk_anim(0x0d3e); }
+void gm_01_0d4c() { walking::player_walk_anim(0x0d4c); }
+void gm_01_0d5a() { walking::player_walk_anim(0x0d5a); }
+void gm_01_0d68() { walking::player_walk_anim(0x0d68); }
+void gm_01_0d82() { walking::player_walk_anim(0x0d82); }
+void gm_01_0d8a() { walking::player_walk_anim(0x0d8a); }
+void gm_01_0d92() { walking::player_walk_anim(0x0d92); }
+void gm_01_0da3() { walking::player_walk_anim(0x0da3); }
+void gm_01_0dae() { walking::player_walk_anim(0x0dae); }
+void gm_01_0dd0() { walking::player_walk_anim(0x0dd0); }
+void gm_01_0dde() { walking::player_walk_anim(0x0dde); }
+void gm_01_0de6() { walking::player_walk_anim(0x0de6); }
+void gm_01_0dee() { walking::player_walk_anim(0x0dee); }
+void gm_01_0dff() { walking::player_walk_anim(0x0dff); }
+void gm_01_0e07() { walking::player_walk_anim(0x0e07); }
+void gm_01_0e0a() { walking::player_walk_anim(0x0e0a); }
+void gm_01_0e31() { walking::player_walk_anim(0x0e31); }
+void gm_01_0e44() { walking::player_walk_anim(0x0e44); }
+void gm_01_0e4f() { walking::player_walk_anim(0x0e4f); }
+void gm_01_0e5a() { walking::player_walk_anim(0x0e5a); }
+void gm_01_0e81() { walking::player_walk_anim(0x0e81); }
+void gm_01_0e8e() { walking::player_walk_anim(0x0e8e); }
+void gm_01_0e99() { walking::player_walk_anim(0x0e99); }
+void gm_01_0ea4() { walking::player_walk_anim(0x0ea4); }
+void gm_01_0ecb() { walking::player_walk_anim(0x0ecb); }
+void gm_01_0ef5() { walking::player_walk_anim(0x0ef5); }
+void gm_01_0f0d() { walking::player_walk_anim(0x0f0d); }
+void gm_01_0f25() { walking::player_walk_anim(0x0f25); }
+void gm_01_0f5f() { walking::walk_setup(0x0f5f); }
+void gm_01_0fa1() { walking::walk_setup(0x0fa1); }
+void gm_01_0fac() { walking::walk_setup(0x0fac); }
+void gm_01_0fb5() { walking::walk_setup(0x0fb5); }
+void gm_01_0fb9() { walking::walk_setup(0x0fb9); }
+void gm_01_0fbc() { walking::walk_setup(0x0fbc); }
+void gm_01_0fc8() { walking::walk_setup(0x0fc8); }
+void gm_01_0fcb() { walking::walk_setup(0x0fcb); }
+void gm_01_0fce() { walking::walk_setup(0x0fce); }
+void gm_01_0fd5() { walking::walk_setup(0x0fd5); }
+void gm_01_0fe3() { walking::walk_setup(0x0fe3); }
+void gm_01_0fe8() { walking::walk_setup(0x0fe8); }
+void gm_01_0fed() { walking::walk_setup(0x0fed); }
