@@ -15,22 +15,7 @@ namespace {
 
 using hk::rec;
 
-class RoomHooks : public HookMachine {
-protected:
-    // The offsets of the data segment whose bytes differ from `before`.
-    static std::vector<u16> changed(const std::vector<u8>& before) {
-        std::vector<u16> v;
-        for (u32 i = 0; i < 0x10000; ++i)
-            if (RD8(data_lin(i)) != before[i]) v.push_back(static_cast<u16>(i));
-        return v;
-    }
-    static std::vector<u8> data() {
-        std::vector<u8> v(0x10000);
-        for (u32 i = 0; i < 0x10000; ++i) v[i] = static_cast<u8>(RD8(data_lin(i)));
-        return v;
-    }
-    static std::vector<u16> rect() { return {w16(hk::x1), w16(hk::y1), w16(hk::x2), w16(hk::y2)}; }
-};
+class RoomHooks : public HookMachine {};
 
 // ---- 1:183F the anchored restart ----
 

@@ -74,6 +74,7 @@ protected:
         rt_standin = [](fn f) { return g_self->stood_in(f); };
     }
 
+    using GameMachine::put;
     static void set8(u16 off, u8 v) { WR8(data_lin(off), v); }
     static void set16(u16 off, u16 v) { WR16(data_lin(off), v); }
     static u8 b8(u16 off) { return static_cast<u8>(RD8(data_lin(off))); }
@@ -108,6 +109,21 @@ protected:
     static void fill_records(int first = 2) {
         for (int r = first; r < 70; ++r) WR8(data_lin(hk::rec(r)), 1);
     }
+
+    // The data segment, and the offsets whose bytes differ from an earlier copy of it.
+    static std::vector<u8> data() {
+        std::vector<u8> v(0x10000);
+        for (u32 i = 0; i < 0x10000; ++i) v[i] = static_cast<u8>(RD8(data_lin(i)));
+        return v;
+    }
+    static std::vector<u16> changed(const std::vector<u8>& before) {
+        std::vector<u16> v;
+        for (u32 i = 0; i < 0x10000; ++i)
+            if (RD8(data_lin(i)) != before[i]) v.push_back(static_cast<u16>(i));
+        return v;
+    }
+    // `block_rect` as x1, y1, x2, y2.
+    static std::vector<u16> rect() { return {w16(hk::x1), w16(hk::y1), w16(hk::x2), w16(hk::y2)}; }
 
     // One pass of the hook at `off` under the contract; AX as the update loop left it.
     void pass(fn hook, u16 off, u16 ax = 0x5A5A) {
@@ -169,6 +185,7 @@ protected:
         fn head;
         u16 off;
         std::vector<EntryCase> cases;
+        u16 ax = 0x5A5A;  // AX at the head, as the update loop left it
     };
     void check_entries(const std::vector<EntryFixture>& fixtures) {
         for (const EntryFixture& f : fixtures) {
@@ -177,7 +194,7 @@ protected:
                     image();
                     f.build();
                 },
-                [&] { pass(f.head, f.off); });
+                [&] { pass(f.head, f.off, f.ax); });
             eq.check(f.cases);
         }
     }
