@@ -9,8 +9,6 @@ void gm_01_e19f() { rt_pending(0xe19f); }
 
 // The animation engine's spawn of one object from a template.
 void gm_01_8b6f() { rt_pending(0x8b6f); }
-// The room hooks' player stop routine, which the object update loop calls.
-void gm_01_c4dc() { rt_pending(0xc4dc); }
 
 // The response handlers 1:9900 to 1:BDD8 that the dispatch rows and click handlers reach.
 void gm_01_9900() { rt_pending(0x9900); }

@@ -356,7 +356,9 @@ TEST_F(EdgeHook, FootLineStepMovesTowardThePlayersFootLine) {
         AX = 0x1234;
         enter(gm_01_1dd4);
         EXPECT_EQ(s16at(hk::companion + hk::y), c.want) << int(c.frame) << " " << int(c.countdown) << " " << c.y;
-        if (c.want == c.y) EXPECT_EQ(static_cast<u16>(AX), 0x1234);
+        if (c.want == c.y) {
+            EXPECT_EQ(static_cast<u16>(AX), 0x1234);
+        }
     }
     // No clamp: up from y 1 with the foot lines level gives -1.
     image();
@@ -442,7 +444,9 @@ TEST_F(EventChain, CodesByRoomStateAndPosition) {
         switch (c.outcome) {
             case nothing:
                 EXPECT_TRUE(changed(before).empty()) << what;
-                if (c.ax == 6 && c.column == 8 && !c.item) EXPECT_EQ(static_cast<u16>(AX), 0x00AB);
+                if (c.ax == 6 && c.column == 8 && !c.item) {
+                    EXPECT_EQ(static_cast<u16>(AX), 0x00AB);
+                }
                 break;
             case rect_a: EXPECT_EQ(rect(), (std::vector<u16>{154, 0, 320, 199})) << what; break;
             case rect_b: EXPECT_EQ(rect(), (std::vector<u16>{0, 0, 179, 199})) << what; break;
@@ -451,11 +455,12 @@ TEST_F(EventChain, CodesByRoomStateAndPosition) {
             case placed_2:
             case placed_6: EXPECT_EQ(s16at(hk::companion + hk::x), c.companion_x - 64) << what; break;
         }
-        if (c.outcome == placed_a)
-            EXPECT_EQ(rect(), (std::vector<u16>{static_cast<u16>(c.companion_x), 0, 320, 199})) << what;
-        if (c.outcome == placed_b)
-            EXPECT_EQ(rect(), (std::vector<u16>{0, 0, static_cast<u16>(c.companion_x + 25), 199})) << what;
-        if (c.outcome == placed_2 || c.outcome == placed_6) EXPECT_EQ(rect(), (std::vector<u16>{0, 0, 0, 0})) << what;
+        std::vector<u16> want_rect = {0, 0, 0, 0};
+        if (c.outcome == placed_a) want_rect = {static_cast<u16>(c.companion_x), 0, 320, 199};
+        if (c.outcome == placed_b) want_rect = {0, 0, static_cast<u16>(c.companion_x + 25), 199};
+        if (c.outcome >= placed_a) {
+            EXPECT_EQ(rect(), want_rect) << what;
+        }
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "entry_equivalence.h"
 #include "game_fixture.h"
+#include "walking_fixture.h"  // the direction tables the walk set-up jumps through
 
 namespace test {
 
@@ -44,6 +45,8 @@ struct Spawn {
     u16 record = 0;
 };
 
+inline constexpr u16 kEffectDispatch[5] = {0x52BD, 0x52BF, 0x52BD, 0x5307, 0x5376};
+
 class HookMachine : public GameMachine {
 protected:
     void SetUp() override {
@@ -56,10 +59,17 @@ protected:
         GameMachine::TearDown();
     }
 
-    // A fresh machine: everything 0, the spawn's records from slot 16 on, optional objects
-    // allowed, the player at (100, 100), 20 x 40 in state 1, the stand-ins in place.
+    // A fresh machine: everything 0 but the walk set-up's direction tables, the spawn's records
+    // from slot 16 on, optional objects allowed, the player at (100, 100), 20 x 40 in state 1,
+    // the stand-ins in place.
     void image() {
         fresh();
+        for (u16 m = 0; m < 16; ++m) {
+            WR16(code_lin(walk::walk_table + 2 * m), kWalkAnimMapping[m]);
+            WR16(code_lin(walk::room_bank_table + 2 * m), kRoomBankMapping[m]);
+        }
+        // The sound effect's dispatch by `effects_device` (0 here: none).
+        for (u16 i = 0; i < 5; ++i) WR16(code_lin(0x52B2 + 2 * i), kEffectDispatch[i]);
         set16(hk::first_dynamic_slot, 16);
         set8(hk::optional_objects, 1);
         set8(hk::player, 1);

@@ -44,7 +44,9 @@ TEST_F(Scene, ScrollLimitsInPhase0WhileThePanelIsOn) {
         set8(hk::panel_enabled, c.panel);
         hook_pass();
         EXPECT_EQ(limits_written(), c.limits) << int(c.story) << " " << int(c.panel);
-        if (!c.limits) EXPECT_EQ(w16(hk::left_limit), 0x1111);
+        if (!c.limits) {
+            EXPECT_EQ(w16(hk::left_limit), 0x1111);
+        }
         EXPECT_EQ(was_entered(gm_01_225a), c.story >= 0x40) << int(c.story);
     }
 }
@@ -203,7 +205,9 @@ TEST_F(Scene, Phase1RestartsSpawnsAndStopsOnTheCue) {
             EXPECT_EQ(static_cast<u16>(BX), 0x1765);
         }
         EXPECT_EQ(was_entered(gm_01_8822), c.stop) << c.what;
-        if (c.stop) EXPECT_EQ(ch(hk::player + hk::ch0), (Ch{0x162D, 0, 1, 2}));
+        if (c.stop) {
+            EXPECT_EQ(ch(hk::player + hk::ch0), (Ch{0x162D, 0, 1, 2}));
+        }
     }
 }
 
@@ -242,7 +246,9 @@ TEST_F(Scene, Phase2SetsAndTheIndex4Fork) {
             EXPECT_EQ(ch(rec(6) + hk::ch1), (Ch{0x1801, 0, 11, 2}));
             EXPECT_EQ(ch(rec(7) + hk::ch0), (Ch{0x17F7, 0, 11, 2}));
         }
-        if (c.reaction) EXPECT_EQ(ch(hk::player + hk::ch1), (Ch{0x1647, 0, 1, 2}));
+        if (c.reaction) {
+            EXPECT_EQ(ch(hk::player + hk::ch1), (Ch{0x1647, 0, 1, 2}));
+        }
         if (c.set_b) {
             EXPECT_EQ(ch(hk::companion + hk::ch0), (Ch{0x1829, 0, 2, 2}));
             EXPECT_EQ(ch(hk::companion + hk::ch2), (Ch{0x1853, 0, 2, 2}));
