@@ -11,6 +11,7 @@ using namespace gm;
 // its spawns, record 15's trigger, record 6's box, the random spawn, the companion's and record
 // 22's contacts) and the player stop 1:C4DC it runs into; the hooks 1:C5E0 to 1:CFD2.
 
+#include "host.h"  // host_log_once: a slanted line past 16 bits
 #include "room_hooks.h"
 
 namespace room_hooks {
@@ -456,8 +457,8 @@ static void companion_start(u16) {
     RET();
 }
 
-constexpr u16 kEntranceTemplate = 0x461E;                // its state, frame, x and y are rewritten
-constexpr u16 kSpawnerTemplates = 0xB26C;                 // three ObjectTemplates, 9 bytes apart
+constexpr u16 kEntranceTemplate = 0x461E;  // its state, frame, x and y are rewritten
+constexpr u16 kSpawnerTemplates = 0xB26C;  // three ObjectTemplates, 9 bytes apart
 
 // 1:C794 the companion enters (item 0x6F or 0x70 carried, the player's world x below 320 or
 // 600 and more, unsigned) from the side away from the player, taking both items; every pass one
@@ -707,12 +708,22 @@ static void take_control_cae1() {
 }
 
 // One slanted line: `base` + ((player y - 102) * `slope`) / 49, signed, truncated toward 0.
-static void slanted_line(u16 base, u16 slope, u32 at) {
+// A player y some 23000 rows off the picture (a damaged record) gives the right-hand line a
+// quotient past 16 bits, which faults on the machine: the line is clamped to the signed range
+// instead, logged once.
+static void slanted_line(u16 base, u16 slope, u16 at) {
     AX = sub16(RD16(ds(kPlayer + kY)), 102);
     BX = slope;
     imul16(BX);
     BX = 49;
-    idiv16(BX, at);
+    const s32 n = static_cast<s32>(static_cast<u32>(static_cast<u16>(DX)) << 16 | static_cast<u16>(AX));
+    if (const s32 q = n / 49; q > 32767 || q < -32768) {
+        host_log_once(AT(at), "slanted line past the 16-bit range: the quotient is clamped (1:%04x)", at);
+        AX = static_cast<u32>((q > 0 ? 32767 : -32768) - static_cast<s16>(base));  // the line at the end
+        DX = static_cast<u32>(n % 49);
+    } else {
+        idiv16(BX, AT(at));
+    }
     AX = add16(AX, base);
 }
 
@@ -741,13 +752,13 @@ control:
     ENTRY(cb0c);  // the left-hand line, left of x 160
     cmp16(RD16(ds(kPlayer + kX)), 160);
     if (jge()) goto Lcb35;
-    slanted_line(72, 45, AT(0xCB22));
+    slanted_line(72, 45, 0xCB22);
     cmp16(AX, RD16(ds(kPlayer + kX)));
     if (jg()) goto record9;
     WR16(ds(kPlayer + kCh1), 0x0E36);
     goto take;
     ENTRY(cb35);  // the right-hand line
-    slanted_line(177, 69, AT(0xCB47));
+    slanted_line(177, 69, 0xCB43);
     cmp16(AX, RD16(ds(kPlayer + kX)));
     if (jl()) goto record9;
     WR16(ds(kPlayer + kCh1), 0x0E26);
@@ -1175,4 +1186,3 @@ void gm_01_cfbe() { room_hooks::vertical_clamp(0xcfbe); }
 void gm_01_cfd2() { room_hooks::stage_hook(0xcfd2); }
 void gm_01_cfdc() { room_hooks::stage_hook(0xcfdc); }
 void gm_01_cfe6() { room_hooks::stage_hook(0xcfe6); }
-

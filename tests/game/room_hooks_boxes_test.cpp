@@ -2,6 +2,7 @@
 // starts, the entrance and spawner, the frame-2 box, the drift with its wrap, the take-overs,
 // the joint animation, the entry streams, the scroll stop, the group wrap and the clamp; each
 // routine's entries against its head's run.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -420,6 +421,23 @@ TEST_F(TakeOver, SlantedBandTakesControlBetweenItsLines) {
     player_at(100, 102);
     enter(gm_01_cb35);
     EXPECT_EQ(w16(hk::player + hk::ch1), 0x0E26);
+}
+
+// A player y far below the picture: the right-hand line's quotient would pass 16 bits (the
+// machine faults there); it is clamped and logged once, so such a player is taken over.
+TEST_F(TakeOver, ASlantedLinePast16BitsIsClamped) {
+    player_at(300, 30000);
+    for (s16 y : {s16{30000}, s16{32000}, s16{-30000}}) {
+        put(hk::player, 300, y, 20, 40);
+        set8(hk::walk_enabled, 1);
+        EXPECT_EQ(exit_code_of([&] { pass(gm_01_cae1, 0xcae1); }), -1) << y;
+        EXPECT_EQ(taken(), y > 0) << y;  // the line at x 32767 far below, at -32768 far above
+    }
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         std::string("slanted line past the 16-bit range: the quotient is clamped (1:cb43)")),
+              1)
+        << log_text();
 }
 
 TEST_F(TakeOver, Record9BoxRightOfX160) {
