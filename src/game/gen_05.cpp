@@ -74,11 +74,11 @@ off_screen:
     BX = pop16();
     RET();
 
-L52bd:  // no device (0 or 2): BX of the caller on the stack
+    ENTRY(52bd);  // no device (0 or 2): BX of the caller on the stack
     BX = pop16();
     RET();
 
-L52bf:  // PC speaker: AL = the effect, BX of the caller on the stack
+    ENTRY(52bf);  // PC speaker: AL = the effect, BX of the caller on the stack
     push16(SI);
     cmp8(AL, 0xFF);
     if (je()) goto speaker_done;
@@ -90,7 +90,7 @@ L52bf:  // PC speaker: AL = the effect, BX of the caller on the stack
     BX = add16(BX, AX);
     SI = add16(BX, 0x8E14);  // `speaker_effect_table`
     goto speaker_entry;
-L52cd:  // PC speaker, a room effect (AL = 15 to 254): SI and BX of the caller on the stack
+    ENTRY(52cd);  // PC speaker, a room effect (AL = 15 to 254): SI and BX of the caller on the stack
     room_sound_class_index();
     SI = RD16(ds(BX + 0x8E41));
     AL = sub8(AL, 15);
@@ -116,7 +116,7 @@ speaker_done:
     BX = pop16();
     RET();
 
-L5307:  // Sound Blaster: AL = the effect, BX of the caller on the stack
+    ENTRY(5307);  // Sound Blaster: AL = the effect, BX of the caller on the stack
     push16(DX);
     push16(SI);
     push16(DS);
@@ -131,7 +131,7 @@ L5307:  // Sound Blaster: AL = the effect, BX of the caller on the stack
     BX = add16(BX, AX);
     SI = add16(BX, 0x8FD3);  // `sample_effect_table`
     goto sb_entry;
-L531e:  // Sound Blaster, a room effect (AL = 15 to 254): DX, SI, DS and BX on the stack
+    ENTRY(531e);  // Sound Blaster, a room effect (AL = 15 to 254): DX, SI, DS and BX on the stack
     DX = RD16(cs(0x5286));
     test16(DX, DX);
     if (je()) goto sb_done;
@@ -186,21 +186,21 @@ sb_done:
     BX = pop16();
     RET();
 
-L5376:  // MPU-401: AL = the effect, BX of the caller on the stack
+    ENTRY(5376);  // MPU-401: AL = the effect, BX of the caller on the stack
     push16(SI);
     cmp8(AL, 0xFF);
     if (jne()) goto L5383;
     SI = 0x8C90;  // `midi_stop_string`
     call_near(gm_01_7d6a, 0x5381);
     goto mpu_done;
-L5383:  // AL = 0 to 254: SI and BX of the caller on the stack
+    ENTRY(5383);  // AL = 0 to 254: SI and BX of the caller on the stack
     cmp8(AL, 15);
     if (jae()) goto L538c;
     BL = AL;
     BH = 0;
     AL = RD8(ds(BX + 0x92EF));  // `midi_effect_table`
     goto mpu_entry;
-L538c:  // a room effect (AL = 15 to 254): SI and BX of the caller on the stack
+    ENTRY(538c);  // a room effect (AL = 15 to 254): SI and BX of the caller on the stack
     AH = sub8(AL, 15);
     room_sound_class_index();
     SI = RD16(ds(BX + 0x92FE));

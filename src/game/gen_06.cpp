@@ -187,11 +187,11 @@ static void unpack_m1(u16 entry) {
     lodsw();
     cmp16(AX, 0x4E52);  // "RN"
     if (jne()) goto L665E;
-L64F7:  // SI = 2: "C" and the method byte
+    ENTRY(64F7);  // SI = 2: "C" and the method byte
     lodsw();
     cmp16(AX, 0x0143);
     if (jne()) goto L665E;
-L6500:  // SI = 4: the sizes, the move, and the whole decoding
+    ENTRY(6500);  // SI = 4: the sizes, the move, and the whole decoding
     rnc_header(m1g);
     call_near(gm_01_6676, 0x6503);
     WR16(cs(kM1UnpackedLo), AX);
@@ -270,7 +270,7 @@ L_chunk:  // 1:659D three tables and the sub-chunk count, then the sub-chunks
     WR16(cs(kM1Subchunks), AX);
     if (!m1_in_ok()) goto L_damaged;
     goto L_literal;
-L65C4:  // the match step: a distance and a length, then the copy
+    ENTRY(65C4);  // the match step: a distance and a length, then the copy
     DX = kM1DistanceTable;
     call_near(gm_01_6692, 0x65C7);
     push16(CX);
@@ -315,11 +315,11 @@ L_literal:  // a literal run, then the next sub-chunk
         POLL();
         goto L_chunk;
     }
-L6652:  // the normal end: drop the word pushed before the first chunk
+    ENTRY(6652);  // the normal end: drop the word pushed before the first chunk
     SP += 2;
-L665E:  // the end after a failed header test (and of a refused block)
-L6663:
-L6668:
+    ENTRY(665E);  // the end after a failed header test (and of a refused block)
+    ENTRY(6663);  // the shared tail: the saved registers on the stack
+    ENTRY(6668);  // the shared tail: the saved registers on the stack
     rnc_end(m1g);
     BP = pop16();
     ES = pop16();
@@ -546,11 +546,11 @@ static void unpack_m2(u16 entry) {
     lodsw();
     cmp16(AX, 0x4E52);  // "RN"
     if (jne()) goto L698B;
-L67D3:  // SI = 2: "C" and the method byte
+    ENTRY(67D3);  // SI = 2: "C" and the method byte
     lodsw();
     cmp16(AX, 0x0243);
     if (jne()) goto L698B;
-L67DC:  // SI = 4: the sizes, the move, and the whole decoding
+    ENTRY(67DC);  // SI = 4: the sizes, the move, and the whole decoding
     rnc_header(m2g);
     call_near(gm_01_69a2, 0x67DF);
     WR16(cs(kM2UnpackedLo), AX);
@@ -614,12 +614,12 @@ L_stream:  // the first bit-buffer byte: its two flag bits dropped, then the mar
 
     // A bit read is ADD AL,AL: the bit goes to CF; ZF says the marker left and the buffer is
     // empty, and the load takes the next byte: AL = 2 x byte + CF, its bit 7 the bit read.
-L686B:  // load for a count bit of a literal run
+    ENTRY(686B);  // load for a count bit of a literal run
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_run_bit;
-L6870:  // a literal run: four count bits into BH, then 12 + 4n bytes as words
+    ENTRY(6870);  // a literal run: four count bits into BH, then 12 + 4n bytes as words
     CL = 4;
 L_run_next:
     AL = add8(AL, AL);
@@ -637,42 +637,42 @@ L_run_bit:
     if (!rnc_in_ok(m2g, static_cast<u16>(CX) * 2u) || !rnc_out_ok(m2g, static_cast<u16>(CX) * 2u)) goto L_damaged;
     rt_rep_movs16(2, cpu.sbase[SR_DS]);
     goto L_top;
-L6884:  // load for the first length bit of a 1 0 command
+    ENTRY(6884);  // load for the first length bit of a 1 0 command
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_len_a;
-L6889:  // load for the second length bit
+    ENTRY(6889);  // load for the second length bit
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_len_2;
-L688E:  // load for the third length bit
+    ENTRY(688E);  // load for the third length bit
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_len_b;
-L6893:  // load for the first distance bit
+    ENTRY(6893);  // load for the first distance bit
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_dist_1;
-L6898:  // load for the second distance bit
+    ENTRY(6898);  // load for the second distance bit
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_dist_2;
-L689D:  // load for the third distance bit
+    ENTRY(689D);  // load for the third distance bit
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_dist_3;
-L68A2:  // load for the last distance bit of the short or the long form
+    ENTRY(68A2);  // load for the last distance bit of the short or the long form
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_last_bit;
-L68A7:  // the length bits of a 1 0 command: CX = 2, BH = 0
+    ENTRY(68A7);  // the length bits of a 1 0 command: CX = 2, BH = 0
     AL = add8(AL, AL);
     if (je()) {
         POLL();
@@ -745,7 +745,7 @@ L_copy:  // the distance's low byte, then CX bytes from BX + 1 behind, byte afte
     rt_rep_movs16(1, cpu.sbase[SR_ES]);
     SI = BP;
     goto L_top;
-L68F0:  // load for a command's first bit
+    ENTRY(68F0);  // load for a command's first bit
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
@@ -802,7 +802,7 @@ L_m4:
     CX += 8;
     POLL();
     goto L_distance;
-L6925:  // the long form of the distance bits: d4, d5 and perhaps d6
+    ENTRY(6925);  // the long form of the distance bits: d4, d5 and perhaps d6
     AL = add8(AL, AL);
     if (je()) goto L6945;
 L_d4:
@@ -814,37 +814,37 @@ L_d5:
     POLL();
     if (jb()) goto L_copy;
     goto L_last_read;
-L6936:  // load for the second bit of a match command
+    ENTRY(6936);  // load for the second bit of a match command
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     POLL();
     goto L_m2;
-L693B:  // load for the third bit of a match command
+    ENTRY(693B);  // load for the third bit of a match command
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     POLL();
     goto L_m3;
-L6940:  // load for the fourth bit of a match command
+    ENTRY(6940);  // load for the fourth bit of a match command
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     POLL();
     goto L_m4;
-L6945:  // load for d4 of the long form
+    ENTRY(6945);  // load for d4 of the long form
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     POLL();
     goto L_d4;
-L694A:  // load for d5 of the long form
+    ENTRY(694A);  // load for d5 of the long form
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     POLL();
     goto L_d5;
-L694F:  // the chunk end: the same linear positions as ES:8000+ and DS:0-15, then the continuation bit
+    ENTRY(694F);  // the chunk end: the same linear positions as ES:8000+ and DS:0-15, then the continuation bit
     push16(AX);
     BX = SI >> 4;
     ES = ES + (DI >> 4) - 0x800;
@@ -863,12 +863,12 @@ L694F:  // the chunk end: the same linear positions as ES:8000+ and DS:0-15, the
         POLL();
         goto L_top;
     }
-L6980:  // the normal end
+    ENTRY(6980);  // the normal end
     goto L6994;
-L698B:  // the end after a failed signature test (and of a refused block)
+    ENTRY(698B);  // the end after a failed signature test (and of a refused block)
     xor16(AX, AX);
-L698F:
-L6994:
+    ENTRY(698F);  // the shared tail: the saved registers on the stack
+    ENTRY(6994);  // the shared tail: the saved registers on the stack
     rnc_end(m2g);
     BP = pop16();
     ES = pop16();
@@ -951,8 +951,8 @@ static void joy_buttons_read(u16 entry) {
     push16(DX);
     DX = 0x201;
     AL = rt_in8(DX, AT(0x69C2));
-L69c5:  // AL = the game port byte; the second delay jump
-L69c7:  // AL = the game port byte (a button bit reads 0 while held)
+    ENTRY(69c5);  // AL = the game port byte; the second delay jump
+    ENTRY(69c7);  // AL = the game port byte (a button bit reads 0 while held)
     AL = and8(AL ^ 0xFFu, 0x30);
     DX = pop16();
     RET();
@@ -1002,37 +1002,37 @@ static void joy_axes_time(u16 entry) {
     AL = 0;
     // Latch channel 0.
     rt_out8(0x43, AL, AT(0x69DE));
-L69e2:  // the second delay jump after the first latch
-L69e4:  // channel 0 latched
+    ENTRY(69e2);  // the second delay jump after the first latch
+    ENTRY(69e4);  // channel 0 latched
     AL = rt_in8(0x40, AT(0x69E4));
-L69e8:  // AL = the start count's low byte; the second delay jump
-L69ea:  // AL = the start count's low byte
+    ENTRY(69e8);  // AL = the start count's low byte; the second delay jump
+    ENTRY(69ea);  // AL = the start count's low byte
     AH = AL;
     AL = rt_in8(0x40, AT(0x69EC));
-L69f0:  // AH = low byte, AL = high byte of the start count; the second delay jump
-L69f2:  // AH = low byte, AL = high byte of the start count
+    ENTRY(69f0);  // AH = low byte, AL = high byte of the start count; the second delay jump
+    ENTRY(69f2);  // AH = low byte, AL = high byte of the start count
     xchg(AH, AL);
     SI = AX;
     rt_out8(DX, AL, AT(0x69F7));  // fire the one-shots
 pass:
     AL = 0;
     rt_out8(0x43, AL, AT(0x69FB));
-L69ff:  // channel 0 latched for this pass; the second delay jump
-L6a01:  // channel 0 latched for this pass; SI = start count, BL = pending axes
+    ENTRY(69ff);  // channel 0 latched for this pass; the second delay jump
+    ENTRY(6a01);  // channel 0 latched for this pass; SI = start count, BL = pending axes
     AL = rt_in8(0x40, AT(0x6A01));
-L6a05:  // AL = the current count's low byte; the second delay jump
-L6a07:  // AL = the current count's low byte
+    ENTRY(6a05);  // AL = the current count's low byte; the second delay jump
+    ENTRY(6a07);  // AL = the current count's low byte
     CL = AL;
     AL = rt_in8(0x40, AT(0x6A09));
-L6a0d:  // CL = low byte, AL = high byte of the current count; the second delay jump
-L6a0f:  // CL = low byte, AL = high byte of the current count
+    ENTRY(6a0d);  // CL = low byte, AL = high byte of the current count; the second delay jump
+    ENTRY(6a0f);  // CL = low byte, AL = high byte of the current count
     CH = AL;
     CX = sub16(CX, SI);
     if (jns()) goto L6a4b;  // the counter reloaded, stood still or ran past half its range
     CX = neg16(CX);
     AL = rt_in8(DX, AT(0x6A18));
-L6a1b:  // AL = the game port byte, CX = counts since the fire; the second delay jump
-L6a1d:  // AL = the game port byte, CX = counts since the fire, BL = pending axes
+    ENTRY(6a1b);  // AL = the game port byte, CX = counts since the fire; the second delay jump
+    ENTRY(6a1d);  // AL = the game port byte, CX = counts since the fire, BL = pending axes
     AL = and8(AL, 3);
     if (first_pass && AL != BL) goto L6a4b;  // no stick: see above
     first_pass = false;
@@ -1060,7 +1060,7 @@ pops:
     SP = BP;
     BP = pop16();
     RET();
-L6a4b:  // the time-out exit: the frame and the saved AX, BX, SI on the stack
+    ENTRY(6a4b);  // the time-out exit: the frame and the saved AX, BX, SI on the stack
     cpu.cf = 1;
     POLL();
     goto pops;
@@ -1152,20 +1152,20 @@ static void keyboard_irq(u16 entry) {
     AX = 0x1F41;
     DS = AX;
     AL = rt_in8(0x60, AT(0x6A95));
-L6a99:  // AL = scan byte; the second delay jump
-L6a9b:  // AL = scan byte
+    ENTRY(6a99);  // AL = scan byte; the second delay jump
+    ENTRY(6a9b);  // AL = scan byte
     BL = AL;
     AL = rt_in8(0x61, AT(0x6A9D));
-L6aa1:  // AL = the port 0x61 byte, BL = scan byte; the second delay jump
-L6aa3:  // AL = the port 0x61 byte, BL = scan byte: pulse the keyboard acknowledge (bit 7)
+    ENTRY(6aa1);  // AL = the port 0x61 byte, BL = scan byte; the second delay jump
+    ENTRY(6aa3);  // AL = the port 0x61 byte, BL = scan byte: pulse the keyboard acknowledge (bit 7)
     AL = or8(AL, 0x80);
     rt_out8(0x61, AL, AT(0x6AA5));
-L6aa9:  // AL = the port 0x61 byte with bit 7 set, BL = scan byte; the second delay jump
-L6aab:  // AL = the port 0x61 byte with bit 7 set, BL = scan byte
+    ENTRY(6aa9);  // AL = the port 0x61 byte with bit 7 set, BL = scan byte; the second delay jump
+    ENTRY(6aab);  // AL = the port 0x61 byte with bit 7 set, BL = scan byte
     AL = and8(AL, 0x7F);
     rt_out8(0x61, AL, AT(0x6AAD));
-L6ab1:  // BL = scan byte; the second delay jump
-L6ab3:  // BL = scan byte: make or break
+    ENTRY(6ab1);  // BL = scan byte; the second delay jump
+    ENTRY(6ab3);  // BL = scan byte: make or break
     AL = BL;
     BX = and16(BX, 0x7F);
     test8(AL, AL);
@@ -1173,7 +1173,7 @@ L6ab3:  // BL = scan byte: make or break
     WR8(ds(0x988C), AL);
     WR8(ds(0x988D + BX), 0xFF);
     goto eoi;
-L6ac9:  // break code; BX = its key number
+    ENTRY(6ac9);  // break code; BX = its key number
     WR8(ds(0x988C), 0xFF);
     WR8(ds(0x988D + BX), 0);
 eoi:
@@ -1243,7 +1243,7 @@ static void mouse_motion(u16 entry) {
     if (jge()) goto L6b12;
     CX = RD16(ds(0x9916));
     goto store_x;
-L6b12:  // CX = new x, not below `mouse_x_min`; half the y motion in DX
+    ENTRY(6b12);  // CX = new x, not below `mouse_x_min`; half the y motion in DX
     cmp16(CX, RD16(ds(0x9918)));
     if (jle()) goto store_x;
     CX = RD16(ds(0x9918));
@@ -1254,7 +1254,7 @@ store_x:
     if (jge()) goto L6b30;
     DX = RD16(ds(0x991A));
     goto store_y;
-L6b30:  // DX = new y, not below `mouse_y_min`
+    ENTRY(6b30);  // DX = new y, not below `mouse_y_min`
     cmp16(DX, RD16(ds(0x991C)));
     if (jle()) goto store_y;
     DX = RD16(ds(0x991C));
@@ -1288,7 +1288,7 @@ static void mouse_set_position(u16 entry) {
     if (jge()) goto L6b58;
     CX = RD16(ds(0x9916));
     goto test_y;
-L6b58:  // CX = x, not below `mouse_x_min`; DX = y
+    ENTRY(6b58);  // CX = x, not below `mouse_x_min`; DX = y
     cmp16(CX, RD16(ds(0x9918)));
     if (jle()) goto test_y;
     CX = RD16(ds(0x9918));
@@ -1297,7 +1297,7 @@ test_y:
     if (jge()) goto L6b6e;
     DX = RD16(ds(0x991A));
     goto store;
-L6b6e:  // CX = clamped x; DX = y, not below `mouse_y_min`
+    ENTRY(6b6e);  // CX = clamped x; DX = y, not below `mouse_y_min`
     cmp16(DX, RD16(ds(0x991C)));
     if (jle()) goto store;
     DX = RD16(ds(0x991C));
@@ -1345,7 +1345,7 @@ static void mouse_set_limits(u16 entry) {
     AX = RD16(ds(0x9916));
     WR16(ds(0x9912), AX);
     goto clamp_y;
-L6bcf:  // AX = `mouse_x`, not below the new minimum
+    ENTRY(6bcf);  // AX = `mouse_x`, not below the new minimum
     cmp16(AX, RD16(ds(0x9918)));
     if (jle()) goto clamp_y;
     AX = RD16(ds(0x9918));
@@ -1357,7 +1357,7 @@ clamp_y:
     AX = RD16(ds(0x991A));
     WR16(ds(0x9914), AX);
     goto done;
-L6bec:  // AX = `mouse_y`, not below the new minimum
+    ENTRY(6bec);  // AX = `mouse_y`, not below the new minimum
     cmp16(AX, RD16(ds(0x991C)));
     if (jle()) goto done;
     AX = RD16(ds(0x991C));
@@ -1469,14 +1469,14 @@ static void blit(u16 entry) {
     cmp16(AX, 319);
     if (jle()) goto L6DCB;
     goto L_exit;
-L6DCB:  // AX = x <= 319: culled when x + width <= 0
+    ENTRY(6DCB);  // AX = x <= 319: culled when x + width <= 0
     AX = add16(AX, RD16(frame(kBlitWidth)));
     cmp16(AX, 0);
     if (jg()) goto L6DD6;
     goto L_exit;
-L6DD6:
+    ENTRY(6DD6);  // unmirrored and on the screen: on to the clip
     goto L6DF5;
-L6DD8:  // mirrored: x becomes the right edge
+    ENTRY(6DD8);  // mirrored: x becomes the right edge
     AX = RD16(frame(kBlitX));
     AX = add16(AX, RD16(frame(kBlitWidth)));
     AX = dec16(AX);
@@ -1484,23 +1484,23 @@ L6DD8:  // mirrored: x becomes the right edge
     cmp16(AX, 0);
     if (jge()) goto L6DEA;
     goto L_exit;
-L6DEA:  // AX = the right edge >= 0: culled when the left edge is beyond 319
+    ENTRY(6DEA);  // AX = the right edge >= 0: culled when the left edge is beyond 319
     AX = sub16(AX, RD16(frame(kBlitWidth)));
     AX = inc16(AX);
     cmp16(AX, 319);
     if (jle()) goto L6DF5;
     goto L_exit;
-L6DF5:  // the vertical cull
+    ENTRY(6DF5);  // the vertical cull
     AX = RD16(frame(kBlitY));
     cmp16(AX, 199);
     if (jle()) goto L6E00;
     goto L_exit;
-L6E00:  // AX = y <= 199: culled when y + height <= 0
+    ENTRY(6E00);  // AX = y <= 199: culled when y + height <= 0
     AX = add16(AX, RD16(frame(kBlitHeight)));
     cmp16(AX, 0);
     if (jg()) goto L6E0B;
     goto L_exit;
-L6E0B:  // AX = y + height: the bottom clip, then the top clip
+    ENTRY(6E0B);  // AX = y + height: the bottom clip, then the top clip
     AX = sub16(AX, 200);
     if (jg()) WR16(frame(kBlitHeight), RD16(frame(kBlitHeight)) - AX);
     // A sprite of height 0 (outside the format) has no rows to draw.
@@ -1529,7 +1529,7 @@ L_pass0:
     SI += AX;
     POLL();
     goto L_pass0;
-L6E38:  // a row of stream 0 passed over; CX rows left
+    ENTRY(6E38);  // a row of stream 0 passed over; CX rows left
     if (loop()) {
         POLL();
         goto L_pass0;
@@ -1549,7 +1549,7 @@ L_pass1:
     SI += AX;
     POLL();
     goto L_pass1;
-L6E4D:  // a row of stream 1 passed over
+    ENTRY(6E4D);  // a row of stream 1 passed over
     if (loop()) {
         POLL();
         goto L_pass1;
@@ -1569,7 +1569,7 @@ L_pass2:
     SI += AX;
     POLL();
     goto L_pass2;
-L6E62:  // a row of stream 2 passed over
+    ENTRY(6E62);  // a row of stream 2 passed over
     if (loop()) {
         POLL();
         goto L_pass2;
@@ -1589,7 +1589,7 @@ L_pass3:
     SI += AX;
     POLL();
     goto L_pass3;
-L6E77:  // a row of stream 3 passed over
+    ENTRY(6E77);  // a row of stream 3 passed over
     if (loop()) {
         POLL();
         goto L_pass3;
@@ -1605,7 +1605,7 @@ L_hclip:  // the horizontal clip: CX the trailing cut, BX the leading cut
     BX = neg16(RD16(frame(kBlitX)));
     if (jl()) BX = 0;
     goto L_clip_amount;
-L6EA3:  // mirrored: the trailing cut lies left of column 0, the leading cut right of 319
+    ENTRY(6EA3);  // mirrored: the trailing cut lies left of column 0, the leading cut right of 319
     CX = RD16(frame(kBlitWidth));
     CX = sub16(CX, RD16(frame(kBlitX)));
     CX = dec16(CX);
@@ -1626,7 +1626,7 @@ L_clip_amount:
     if (jne()) goto L6ED6;
     DI = kDirtyListA001;
     goto L_dirty;
-L6ED6:  // any page but 0xA001
+    ENTRY(6ED6);  // any page but 0xA001
     DI = kDirtyListOther;
 L_dirty:
     DS = kGameData;
@@ -1642,7 +1642,7 @@ L_dirty:
     if (jne()) goto L6F14;
     AX = RD16(frame(kBlitX)) + RD16(cs(kClipAmount));
     goto L_dirty_store;
-L6F14:  // mirrored: x is the left edge
+    ENTRY(6F14);  // mirrored: x is the left edge
     AX = RD16(frame(kBlitX)) - RD16(frame(kBlitWidth)) + 1;
 L_dirty_store:
     store_dirty(AX, RD16(frame(kBlitY)), RD16(frame(kBlitWidth)) - RD16(cs(kClipAmount)), RD16(frame(kBlitHeight)));
@@ -1663,17 +1663,17 @@ L_start_byte:  // DI: the byte of column x in the first row drawn
     cmp16(CX, 0);
     if (jle()) goto L6F4E;
     JUMP(gm_01_7039);
-L6F4E:  // unmirrored, no cut
+    ENTRY(6F4E);  // unmirrored, no cut
     JUMP(gm_01_6f61);
-L6F50:  // mirrored
+    ENTRY(6F50);  // mirrored
     cmp16(BX, 0);
     if (jle()) goto L6F57;
     JUMP(gm_01_7137);
-L6F57:  // mirrored, nothing right of 319
+    ENTRY(6F57);  // mirrored, nothing right of 319
     cmp16(CX, 0);
     if (jle()) goto L6F5E;
     JUMP(gm_01_71c0);
-L6F5E:  // mirrored, no cut
+    ENTRY(6F5E);  // mirrored, no cut
     JUMP(gm_01_70e2);
 L_exit:
     JUMP(gm_01_726c);
@@ -1789,7 +1789,7 @@ L_run:  // AX = n
     DI += AX;
     BX -= AX;
     goto L_after_run;
-L6FFB:  // a run longer than the hidden count: its visible rest
+    ENTRY(6FFB);  // a run longer than the hidden count: its visible rest
     SI += BX;
     DI += BX;
     AX -= BX;

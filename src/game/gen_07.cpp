@@ -84,17 +84,17 @@ L_run:  // AX = n
     rt_rep_movs16(1, cpu.sbase[SR_DS]);
     SI += AX - BX;
     goto L_rest;
-L708B:
+    ENTRY(708B);  // a run cut at the visible width: the row is done
     goto L_row_end;
-L708D:  // the whole run fits
+    ENTRY(708D);  // the whole run fits
     CX = AX;
     rt_rep_movs16(1, cpu.sbase[SR_DS]);
     BX = sub16(BX, AX);
     if (jg()) goto L70A3;
     goto L_rest;
-L70A1:
+    ENTRY(70A1);  // the width used up by a run: the row is done
     goto L_row_end;
-L70A3:  // after a run: a skip or the row's end
+    ENTRY(70A3);  // after a run: a skip or the row's end
     lodsb();
     if (AL == 0) goto L_row_end;
 L_skip:
@@ -103,9 +103,9 @@ L_skip:
     BX = sub16(BX, AX);
     if (jg()) goto L70BE;
     goto L_rest;
-L70BC:
+    ENTRY(70BC);  // the width used up by a skip: the row is done
     goto L_row_end;
-L70BE:  // after a skip: a run or the row's end
+    ENTRY(70BE);  // after a skip: a run or the row's end
     lodsb();
     if (AL == 0) goto L_row_end;
     POLL();
@@ -133,10 +133,10 @@ L_plane_end:
     CX = pop16();
     if (loop()) goto L70DC;
     goto L70DF;
-L70DC:  // planes left: the next one
+    ENTRY(70DC);  // planes left: the next one
     POLL();
     goto L_plane;
-L70DF:
+    ENTRY(70DF);  // the four planes drawn: the common end
     JUMP(gm_01_726c);
 }
 void gm_01_7039() { blit_right_cut(0x7039); }
@@ -236,7 +236,7 @@ L_run:  // AX = n
     DI -= AX;
     BX -= AX;
     goto L_after_run;
-L7181:  // a run that crosses column 319: its visible rest
+    ENTRY(7181);  // a run that crosses column 319: its visible rest
     SI += BX;
     DI -= BX;
     AX -= BX;
@@ -330,16 +330,16 @@ L_run:  // AX = n
     AX = pop16();
     SI += AX - BX;
     goto L_rest;
-L7215:
+    ENTRY(7215);  // a run cut at the visible width: the row is done
     goto L_row_end;
-L7217:  // the whole run fits
+    ENTRY(7217);  // the whole run fits
     copy_mirrored();
     BX = sub16(BX, AX);
     if (jg()) goto L7230;
     goto L_rest;
-L722E:
+    ENTRY(722E);  // the width used up by a run: the row is done
     goto L_row_end;
-L7230:  // after a run: a skip or the row's end
+    ENTRY(7230);  // after a run: a skip or the row's end
     lodsb();
     if (AL == 0) goto L_row_end;
 L_skip:
@@ -348,9 +348,9 @@ L_skip:
     BX = sub16(BX, AX);
     if (jg()) goto L724B;
     goto L_rest;
-L7249:
+    ENTRY(7249);  // the width used up by a skip: the row is done
     goto L_row_end;
-L724B:  // after a skip: a run or the row's end
+    ENTRY(724B);  // after a skip: a run or the row's end
     lodsb();
     if (AL == 0) goto L_row_end;
     POLL();
@@ -378,10 +378,10 @@ L_plane_end:
     CX = pop16();
     if (loop()) goto L7267;
     goto L726A;
-L7267:  // planes left: the next one
+    ENTRY(7267);  // planes left: the next one
     POLL();
     goto L_plane;
-L726A:
+    ENTRY(726A);  // the four planes drawn: the common end
     JUMP(gm_01_726c);
 }
 void gm_01_71c0() { blit_mirror_trail_cut(0x71c0); }
@@ -434,7 +434,7 @@ static void dirty_flush(u16 entry) {
     BX = kDirtyListA001;
     cmp16(ES, 0xA001);
     if (je()) goto L_list;
-L75AE:  // any page but 0xA001
+    ENTRY(75AE);  // any page but 0xA001
     BX = kDirtyListOther;
 L_list:
     AX = RD16(ds(BX));
@@ -761,7 +761,7 @@ static void fade(u16 entry) {
     DX = pop16();
     CX = pop16();
     RET();
-L77FF:  // AX = the work block: each component as 8.8 value and step
+    ENTRY(77FF);  // AX = the work block: each component as 8.8 value and step
     ES = AX;
     CX = RD16(cs(0x787A)) * 3;
     DI = 0;
@@ -927,7 +927,7 @@ next_char:
     DI += 2;
     POLL();
     goto next_char;
-L78fd:  // ES = the text page; AX, CX, DI, ES saved on the stack
+    ENTRY(78fd);  // ES = the text page; AX, CX, DI, ES saved on the stack
     DI = RD16(cs(0x78E6));
     DI = add16(DI, 160);
     cmp16(DI, 4000);
@@ -962,7 +962,7 @@ next_char:
     DI += 2;
     POLL();
     goto next_char;
-L7937:  // AX, CX, ES saved on the stack
+    ENTRY(7937);  // AX, CX, ES saved on the stack
     ES = pop16();
     CX = pop16();
     AX = pop16();
@@ -1044,7 +1044,7 @@ next_digit:
     }
     // The field is full.
     goto done;
-L799f:  // AX = 0; SI one byte left of the last digit; CX = places left including that digit's
+    ENTRY(799f);  // AX = 0; SI one byte left of the last digit; CX = places left including that digit's
     if (RD8(cs(0x79C8)) != 0) {
         WR8(ds(SI), 0x2D);
         SI -= 1;
@@ -1146,7 +1146,7 @@ static void speaker_unhook(u16 entry) {
     rt_out8(0x40, AL, AT(0x7AAF));
     rt_out8(0x40, AL, AT(0x7AB1));
     AX = pop16();
-L7ab3:  // the timer is at divisor 0: put the old vector 8 back
+    ENTRY(7ab3);  // the timer is at divisor 0: put the old vector 8 back
     push16(AX);
     push16(DX);
     push16(DS);
@@ -1188,7 +1188,7 @@ static void speaker_tick(u16 entry) {
     AL = and8(AL, 0xFC);
     rt_out8(0x61, AL, AT(0x7AF1));
     goto done;
-L7af2:  // a step to sound: AX = its duration, DS:SI at its divisor word
+    ENTRY(7af2);  // a step to sound: AX = its duration, DS:SI at its divisor word
     WR16(ds(0x9922), AX);
     AL = 0xB6;  // channel 2, low byte then high byte, mode 3 square wave, binary
     rt_out8(0x43, AL, AT(0x7AF7));
@@ -1218,7 +1218,7 @@ static void speaker_timer(u16 entry) {
     if (jae()) goto L7b1f;
     rt_jump_far(RD16(cs(0x7B2A)), RD16(cs(0x7B28)), AT(0x7B19));
     return;
-L7b1f:  // no chaining this time: end of interrupt
+    ENTRY(7b1f);  // no chaining this time: end of interrupt
     push16(AX);
     AL = 0x20;
     rt_out8(0x20, AL, AT(0x7B22));
@@ -1300,10 +1300,10 @@ ready:
         goto ready;
     }
     if (CX != 0) goto L7bd6;
-L7bd3:  // the status port never showed ready (or only at the last read): mask untouched
+    ENTRY(7bd3);  // the status port never showed ready (or only at the last read): mask untouched
     mpu_restore_probe_vectors(AT(0x7BCE));
     goto L7c72;
-L7bd6:  // the status port showed ready: DX = 0x331; open IRQ 2 to 7, reset, wait for a stub
+    ENTRY(7bd6);  // the status port showed ready: DX = 0x331; open IRQ 2 to 7, reset, wait for a stub
     AL = rt_in8(0x21, AT(0x7BD6));
     push16(AX);
     AL = and8(AL, 0x03);
@@ -1319,12 +1319,12 @@ stub:
         goto stub;
     }
     if (CX != 0) goto L7bf6;
-L7bf3:  // no stub ran: the saved mask on the stack, DS = `mpu_ds`
+    ENTRY(7bf3);  // no stub ran: the saved mask on the stack, DS = `mpu_ds`
     AX = pop16();
     rt_out8(0x21, AL, AT(0x7C5A));
     mpu_restore_probe_vectors(AT(0x7C6C));
     goto L7c72;
-L7bf6:  // a stub ran: the saved mask on the stack, DS = `mpu_ds`
+    ENTRY(7bf6);  // a stub ran: the saved mask on the stack, DS = `mpu_ds`
     AX = pop16();
     rt_out8(0x21, AL, AT(0x7BF7));
     mpu_restore_probe_vectors(AT(0x7C09));
@@ -1350,7 +1350,7 @@ L7bf6:  // a stub ran: the saved mask on the stack, DS = `mpu_ds`
     ES = pop16();
     DS = pop16();
     RET();
-L7c72:  // the failure exit: vectors (and the mask) restored; DS and ES of the caller on the stack
+    ENTRY(7c72);  // the failure exit: vectors (and the mask) restored; DS and ES of the caller on the stack
     cpu.cf = 1;
     ES = pop16();
     DS = pop16();
@@ -1458,7 +1458,7 @@ next:
     call_near(gm_01_7d7d, 0x7D77);
     POLL();
     goto next;
-L7d79:  // the end of the string: AX, CX, DX of the caller on the stack
+    ENTRY(7d79);  // the end of the string: AX, CX, DX of the caller on the stack
     DX = pop16();
     CX = pop16();
     AX = pop16();
@@ -1516,7 +1516,7 @@ reply_wait:
     AX = pop16();
     POLL();
     goto reply;
-L7da7:  // AH = data bytes still to send (read as signed), DS:SI at the next one, DX = 0x331
+    ENTRY(7da7);  // AH = data bytes still to send (read as signed), DS:SI at the next one, DX = 0x331
     AH = dec8(AH);
     if (jl()) goto L7dbb;
     CX = 0;
@@ -1534,10 +1534,10 @@ data_wait:
     DX += 1;
     POLL();
     goto L7da7;
-L7dbb:  // the item went out whole
+    ENTRY(7dbb);  // the item went out whole
     cpu.cf = 0;
     RET();
-L7dbd:  // a wait ran out
+    ENTRY(7dbd);  // a wait ran out
     cpu.cf = 1;
     RET();
 }
@@ -1579,7 +1579,7 @@ static void mpu_interrupt(u16 entry) {
     BX = pop16();
     AX = pop16();
     IRET();
-L7de8:  // no byte for the host: the registers on the stack, the interrupt frame under them
+    ENTRY(7de8);  // no byte for the host: the registers on the stack, the interrupt frame under them
     ES = pop16();
     DS = pop16();
     DI = pop16();
@@ -1635,18 +1635,18 @@ static void mpu_message(u16 entry) {
     // Down by one; a count that was above 1 ends here.
     WR8(ds(0x9954), dec8(RD8(ds(0x9954))));
     if (jg()) RET();
-L7e13:  // the clock count stepped down from 1 or less: `midi_clock_end_string`, receiving on
+    ENTRY(7e13);  // the clock count stepped down from 1 or less: `midi_clock_end_string`, receiving on
     SI = 0x9966;
     call_near(gm_01_7d6a, 0x7E19);
     WR8(ds(0x9952), 1);
     RET();
-L7e21:  // AL = the byte, not FDh
+    ENTRY(7e21);  // AL = the byte, not FDh
     cmp8(AL, 0xF0);
     if (jb()) goto L7ec4;
-L7e28:  // AL = the byte, F0h or above, not FDh
+    ENTRY(7e28);  // AL = the byte, F0h or above, not FDh
     cmp8(AL, 0xF7);
     if (ja()) goto L7ec4;
-L7e2f:  // AL = F0h + t: the interface asks for the next event of track t
+    ENTRY(7e2f);  // AL = F0h + t: the interface asks for the next event of track t
     WR8(ds(0x994A), 1);
     DX = 0x331;
     cmp8(RD8(ds(0x9955)), 0);
@@ -1676,7 +1676,7 @@ L7e2f:  // AL = F0h + t: the interface asks for the next event of track t
     AH = AL;
     mpu_event_byte(AT(0x7E74));  // the first data byte
     goto second;
-L7e86:  // a data byte under running status went out: DS:SI the track, BX = 4 t, DS on the stack
+    ENTRY(7e86);  // a data byte under running status went out: DS:SI the track, BX = 4 t, DS on the stack
     AH = RD8(cs(0x7EED));
 second:
     cmp8(AH, 0xC0);
@@ -1689,13 +1689,13 @@ store:
     DS = pop16();
     WR16(ds(BX + 0x9926), SI);
     RET();
-L7ea5:  // a stop was asked for: `midi_stop_reply` in place of the event; DX = 0x331
+    ENTRY(7ea5);  // a stop was asked for: `midi_stop_reply` in place of the event; DX = 0x331
     WR8(ds(0x9955), 0);
     SI = 0x995E;
     mpu_event_byte(AT(0x7EAC));
     mpu_event_byte(AT(0x7EB8));
     RET();
-L7ec4:  // AL = a byte that is no request and no clock
+    ENTRY(7ec4);  // AL = a byte that is no request and no clock
     cmp8(AL, 0xFC);
     if (jne()) goto L7eda;
     SI = 0x995B;  // `midi_all_end_string`
@@ -1703,7 +1703,7 @@ L7ec4:  // AL = a byte that is no request and no clock
     WR8(ds(0x994A), 0);
     WR8(ds(0x9952), 0);
     RET();
-L7eda:  // AL = any other byte: recorded while receiving is on
+    ENTRY(7eda);  // AL = any other byte: recorded while receiving is on
     cmp8(RD8(ds(0x9952)), 0);
     if (je()) RET();
     push16(ES);
@@ -1827,9 +1827,9 @@ void sb_play_routine(u16 entry) {
 page_end:
     AX = neg16(RD16(cs(0x806F)));  // the bytes to the end of the page (0: all 65536)
     goto L8000;
-L7ffc:  // the first block takes the whole rest: `sb_bytes_left`, `sb_dma_address`, page set
+    ENTRY(7ffc);  // the first block takes the whole rest: `sb_bytes_left`, `sb_dma_address`, page set
     AX = RD16(cs(0x8353));
-L8000:  // a block of AX bytes (0: 65536) starts: `sb_bytes_left`, `sb_dma_address`, page set
+    ENTRY(8000);  // a block of AX bytes (0: 65536) starts: `sb_bytes_left`, `sb_dma_address`, page set
     AX = dec16(AX);
     WR16(cs(0x8071), AX);
     {
