@@ -676,6 +676,11 @@ std::tm local_now(int* ms) {
 
 }  // namespace
 
+long dos_file_position(int handle) {
+    if (handle < 0 || handle >= kHandles || dos.fh[handle] == nullptr) return -1;
+    return std::ftell(dos.fh[handle]);
+}
+
 void dos_services_reset() {
     close_all();
     dos.cwd.clear();

@@ -9,6 +9,7 @@
 #include "dosrt.h"
 #include "host.h"
 #include "machine.h"
+#include "opl2.h"
 #include "vga.h"
 
 namespace test {
@@ -25,7 +26,8 @@ struct Recorder {
     bool skip_next_call = false;  // the entry function itself, entered by the harness
     // Labels being watched: AT(offset) -> passes so far, and where in `events` each pass began.
     std::map<u32, std::vector<size_t>> passes;
-    u32 stop_at = 0;  // AT(label) of the case's stop; 0: none
+    bool (*standin)(fn) = nullptr;  // the fixture's own stand-in, asked after the recording
+    u32 stop_at = 0;                 // AT(label) of the case's stop; 0: none
     int stop_pass = 0;
     bool stopped_in_irq = false;
 };
@@ -45,7 +47,7 @@ bool record_call(fn f) {
             }
         g_rec->events.push_back(RunEvent{RunEvent::Kind::Call, addr, cpu.r[R_SP] & 0xFFFF, {}});
     }
-    return false;
+    return g_rec->standin != nullptr && g_rec->standin(f);
 }
 
 void record_port(u32 port, u32 v) {
@@ -66,18 +68,20 @@ void record_label(u32 at) {
     }
 }
 
-// Installs the hooks for the life of the object.
+// Installs the hooks for the life of the object; a stand-in that the set-up installed stays in
+// force behind the recording one, and is back in place afterwards.
 class Watch {
 public:
-    explicit Watch(Recorder& r) {
+    explicit Watch(Recorder& r) : standin_(rt_standin) {
         g_rec = &r;
+        r.standin = rt_standin;
         rt_standin = record_call;
         rt_port_trace = record_port;
         host_log_hook = record_log;
         rt_entry_hook = record_label;
     }
     ~Watch() {
-        rt_standin = nullptr;
+        rt_standin = standin_;
         rt_port_trace = nullptr;
         host_log_hook = nullptr;
         rt_entry_hook = nullptr;
@@ -85,6 +89,9 @@ public:
     }
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
+
+private:
+    bool (*standin_)(fn);
 };
 
 std::string hex(u32 v, int w = 4) {
@@ -103,6 +110,10 @@ MachineState capture_state(int exit_code) {
     vga_snapshot(s.vga.data());
     for (int i = 0; i < nblk; ++i)
         if (blk[i].used) s.blocks.push_back(static_cast<u32>(blk[i].seg) << 16 | blk[i].size);
+    for (int h = 0; h < DOS_HANDLES; ++h) s.files.push_back(dos_file_position(h));
+    for (int r = 0; r < 256; ++r) s.opl2.push_back(static_cast<u8>(opl2_reg(r)));
+    s.input = {kq_r, kq_w, port60, mx, my, mbut, mpress[0], mpress[1], mpress[2], mmick_x, mmick_y, in_irq};
+    s.input.insert(s.input.end(), kq, kq + 64);
     s.exit_code = exit_code;
     return s;
 }
@@ -145,6 +156,21 @@ std::string state_difference(const MachineState& want, const MachineState& got) 
         for (u32 b : got.blocks) g += " " + hex(b >> 16) + ":" + hex(b & 0xFFFF);
         return "DOS blocks" + g + ", expected" + w;
     }
+    for (int h = 0; h < DOS_HANDLES; ++h)
+        if (want.files[static_cast<size_t>(h)] != got.files[static_cast<size_t>(h)])
+            return "DOS handle " + std::to_string(h) + " at " + std::to_string(got.files[static_cast<size_t>(h)]) +
+                   ", expected " + std::to_string(want.files[static_cast<size_t>(h)]) + " (-1: closed)";
+    for (size_t r = 0; r < want.opl2.size(); ++r)
+        if (want.opl2[r] != got.opl2[r])
+            return "OPL2 register " + hex(static_cast<u32>(r), 2) + " " + hex(got.opl2[r], 2) + ", expected " +
+                   hex(want.opl2[r], 2);
+    static const char* const kInput[] = {"key queue read index", "key queue write index", "port 60h", "mouse x",
+                                         "mouse y", "mouse buttons", "left presses", "right presses",
+                                         "middle presses", "mickeys x", "mickeys y", "interrupt depth"};
+    for (size_t i = 0; i < want.input.size(); ++i)
+        if (want.input[i] != got.input[i])
+            return (i < 12 ? std::string(kInput[i]) : "key queue byte " + std::to_string(i - 12)) + " " +
+                   std::to_string(got.input[i]) + ", expected " + std::to_string(want.input[i]);
     return "";
 }
 

@@ -8,7 +8,11 @@
 // each label; then, for each case, the machine is set up again, the head is run until it
 // passes the label for the case's pass (ENTRY in gm.h calls rt_entry_hook there), that run is
 // stopped and the entry function is entered from exactly that state. Both ends are compared:
-// registers and flags, all of MEM, the VGA model, the DOS blocks and the exit code.
+// registers and flags, all of MEM, the VGA model, the DOS blocks, the positions of open files,
+// the OPL2's registers, the key queue and mouse state, and the exit code.
+//
+// A stand-in (rt_standin) that `setup` installs stays in force in every run: a fixture can let
+// a callee return at once, or stand in for a routine the head would not return from.
 //
 // The label must lie in the routine's own frame of the head run (not in a callee that the
 // routine calls on the host stack), so that the entry's return is the head's return.
@@ -34,6 +38,9 @@ struct MachineState {
     std::vector<u8> mem;
     std::vector<u8> vga;
     std::vector<u32> blocks;  // seg << 16 | size of every used DOS block, in table order
+    std::vector<long> files;  // the position of each DOS handle's file, -1 for a closed handle
+    std::vector<u8> opl2;     // the OPL2's register file
+    std::vector<int> input;   // key queue, mouse and interrupt state of the machine
     int exit_code = -1;       // -1: the run returned
 };
 MachineState capture_state(int exit_code);
