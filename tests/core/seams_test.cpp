@@ -28,9 +28,9 @@ protected:
 // 1:0000 doubles AX three times, writing each value to port 0x388, then stores it at DS:0100.
 void toy(u16 entry) {
     switch (entry) {
-    case 0x0010: goto L0010;
-    case 0x0020: goto L0020;
-    default: break;
+        case 0x0010: goto L0010;
+        case 0x0020: goto L0020;
+        default: break;
     }
     AX = 1;
     CX = 3;
@@ -65,7 +65,12 @@ void keeps_local_0000() { keeps_local(0); }
 void keeps_local_0030() { keeps_local(0x0030); }
 
 TEST_F(Seams, EntriesOfARoutineEndAsItsHeadRun) {
-    EntryEquivalence eq([&] { start_machine(); use_data_segment(); }, [&] { call(toy_0000, 0x1234); });
+    EntryEquivalence eq(
+        [&] {
+            start_machine();
+            use_data_segment();
+        },
+        [&] { call(toy_0000, 0x1234); });
     eq.check({{0x0010, toy_0010, 1}, {0x0010, toy_0010, 3}, {0x0020, toy_0020, 1}});
     const auto passed = eq.labels_passed();
     ASSERT_EQ(passed.size(), 2u);
@@ -74,7 +79,12 @@ TEST_F(Seams, EntriesOfARoutineEndAsItsHeadRun) {
 }
 
 TEST_F(Seams, EquivalenceFindsAWrongLabelAnUnreachedPassAndHostState) {
-    EntryEquivalence eq([&] { start_machine(); use_data_segment(); }, [&] { call(toy_0000, 0x1234); });
+    EntryEquivalence eq(
+        [&] {
+            start_machine();
+            use_data_segment();
+        },
+        [&] { call(toy_0000, 0x1234); });
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010_wrong, 1}}), "ends unlike the head's run");
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 4}}), "passes the label 3 times");
     EntryEquivalence local([&] { start_machine(); }, [&] { call(keeps_local_0000); });
@@ -95,7 +105,12 @@ void toy_0010_reordered() {
 }
 
 TEST_F(Seams, EquivalenceComparesTheEventsAfterTheLabel) {
-    EntryEquivalence eq([&] { start_machine(); use_data_segment(); }, [&] { call(toy_0000, 0x1234); });
+    EntryEquivalence eq(
+        [&] {
+            start_machine();
+            use_data_segment();
+        },
+        [&] { call(toy_0000, 0x1234); });
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010_reordered, 2}}), "out 388 08, the head's run has out 388 04");
 }
 
@@ -134,6 +149,41 @@ TEST_F(Seams, StandInTakesTheCalleesPlaceOnlyWhileSet) {
     EXPECT_EQ(cpu.r[R_BX] & 0xFFFF, 0x2222u);
     EXPECT_EQ(returns, std::vector<u16>{0x0042});
     EXPECT_EQ(static_cast<u16>(cpu.r[R_SP]), sp);  // the stand-in popped its return offset
+}
+
+// A set-up that leaves the run before in place: the head's second run differs from its first.
+void counts_runs() {
+    WR16(ds(0x0200), RD16(ds(0x0200)) + 1);
+    host_log("run %u", RD16(ds(0x0200)));
+    toy(0x0000);
+}
+
+TEST_F(Seams, EquivalenceFindsASetUpThatDoesNotRepeat) {
+    EntryEquivalence eq([&] { use_data_segment(); }, [&] { call(counts_runs, 0x1234); });
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 1}}),
+                            "the set-up does not bring the machine to the same state");
+}
+
+// A fixture's stand-in stays in force in the recorded runs and the entry's.
+TEST_F(Seams, EquivalenceKeepsTheFixturesStandIn) {
+    static int standins = 0;
+    standins = 0;
+    EntryEquivalence eq(
+        [&] {
+            start_machine();
+            use_data_segment();
+            rt_standin = [](fn f) {
+                if (f != callee) return false;
+                ++standins;
+                AX = 0x0004;
+                ret_near();
+                return true;
+            };
+        },
+        [&] { call(caller); });
+    eq.check({});
+    EXPECT_EQ(standins, 2);  // the whole run and its repetition
+    EXPECT_NE(rt_standin, nullptr);
 }
 
 // ---- the once-only log ----

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -27,7 +28,7 @@ struct Recorder {
     // Labels being watched: AT(offset) -> passes so far, and where in `events` each pass began.
     std::map<u32, std::vector<size_t>> passes;
     bool (*standin)(fn) = nullptr;  // the fixture's own stand-in, asked after the recording
-    u32 stop_at = 0;                 // AT(label) of the case's stop; 0: none
+    u32 stop_at = 0;                // AT(label) of the case's stop; 0: none
     int stop_pass = 0;
     bool stopped_in_irq = false;
 };
@@ -164,9 +165,9 @@ std::string state_difference(const MachineState& want, const MachineState& got) 
         if (want.opl2[r] != got.opl2[r])
             return "OPL2 register " + hex(static_cast<u32>(r), 2) + " " + hex(got.opl2[r], 2) + ", expected " +
                    hex(want.opl2[r], 2);
-    static const char* const kInput[] = {"key queue read index", "key queue write index", "port 60h", "mouse x",
-                                         "mouse y", "mouse buttons", "left presses", "right presses",
-                                         "middle presses", "mickeys x", "mickeys y", "interrupt depth"};
+    static const char* const kInput[] = {
+        "key queue read index", "key queue write index", "port 60h",       "mouse x",   "mouse y",   "mouse buttons",
+        "left presses",         "right presses",         "middle presses", "mickeys x", "mickeys y", "interrupt depth"};
     for (size_t i = 0; i < want.input.size(); ++i)
         if (want.input[i] != got.input[i])
             return (i < 12 ? std::string(kInput[i]) : "key queue byte " + std::to_string(i - 12)) + " " +
@@ -176,9 +177,9 @@ std::string state_difference(const MachineState& want, const MachineState& got) 
 
 std::string describe(const RunEvent& e) {
     switch (e.kind) {
-    case RunEvent::Kind::Call: return "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b);
-    case RunEvent::Kind::Port: return "out " + hex(e.a, 3) + " " + hex(e.b, 2);
-    case RunEvent::Kind::Log: return "log \"" + e.line + "\"";
+        case RunEvent::Kind::Call: return "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b);
+        case RunEvent::Kind::Port: return "out " + hex(e.a, 3) + " " + hex(e.b, 2);
+        case RunEvent::Kind::Log: return "log \"" + e.line + "\"";
     }
     return "";
 }
@@ -194,6 +195,32 @@ void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
         code = exit_code_of(head_);
     }
     const MachineState want = capture_state(code);
+
+    // A second whole run must do the same: a set-up that leaves state of the run before in
+    // place (a host variable, a device model) would make every case compare unlike runs.
+    {
+        Recorder again;
+        setup_();
+        int code2;
+        {
+            Watch w(again);
+            code2 = exit_code_of(head_);
+        }
+        const std::string diff = state_difference(want, capture_state(code2));
+        const auto m =
+            std::mismatch(whole.events.begin(), whole.events.end(), again.events.begin(), again.events.end());
+        if (!diff.empty() || m.first != whole.events.end() || m.second != again.events.end()) {
+            ADD_FAILURE() << "the set-up does not bring the machine to the same state: a second run of the head "
+                          << (!diff.empty()
+                                  ? "ends unlike the first: " + diff
+                                  : "differs at event " + std::to_string(m.first - whole.events.begin()) + ": " +
+                                        (m.second != again.events.end() ? describe(*m.second)
+                                                                        : std::string("nothing")) +
+                                        ", the first run has " +
+                                        (m.first != whole.events.end() ? describe(*m.first) : std::string("nothing")));
+            return;
+        }
+    }
 
     for (const EntryCase& c : cases) {
         const std::string name = "entry 1:" + hex(c.label) + " (pass " + std::to_string(c.pass) + ")";
@@ -218,8 +245,9 @@ void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
                 stopped = true;
             }
             if (!stopped || r.stopped_in_irq) {
-                ADD_FAILURE() << name << (stopped ? ": the label was passed inside an interrupt handler"
-                                                  : ": the replayed head did not pass the label again");
+                ADD_FAILURE() << name
+                              << (stopped ? ": the label was passed inside an interrupt handler"
+                                          : ": the replayed head did not pass the label again");
                 continue;
             }
             rt_next = nullptr;
