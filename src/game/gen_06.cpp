@@ -965,14 +965,15 @@ void gm_01_69c7() { joy_buttons_read(0x69c7); }
 // DX = the y time in counter units, CF = 1 on a time-out. Frame from BP: [BP-2] x time,
 // [BP-4] y time, then the saved AX, BX and SI.
 //
-// An axis bit that already reads low at the first pass after the fire has no stick behind
-// it: a one-shot holds its bit high for tens of microseconds at the least, far longer than the
-// few port accesses between the fire and that read. Such a sample is taken as a time-out, as
-// a missing stick gives on a PC, so the link stores the low thresholds, which read as centre.
+// An axis bit that already reads low right after the fire has no stick behind it: a one-shot
+// holds its bit high for tens of microseconds at the least, far longer than the port access
+// after the fire. Such a sample is taken as a time-out, as a missing stick gives on a PC, so
+// the link stores the low thresholds, which read as centre. The test is one read right after
+// the fire, not a mark on the first pass, so that an entry into the passes runs them as the
+// head's own passes do.
 // (The emulated game port reads 0xF0, every axis bit low at once; taken as a time, the few
 // counts that elapse would read as right and down and walk the player off on his own.)
 static void joy_axes_time(u16 entry) {
-    bool first_pass = entry <= 0x69f2;  // this call fires the one-shots itself
     switch (entry) {
         case 0x69e2: goto L69e2;
         case 0x69e4: goto L69e4;
@@ -1014,6 +1015,7 @@ static void joy_axes_time(u16 entry) {
     xchg(AH, AL);
     SI = AX;
     rt_out8(DX, AL, AT(0x69F7));  // fire the one-shots
+    if ((rt_in8(DX, AT(0x69F7)) & 3) != 3) goto L6a4b;  // no stick: see above
 pass:
     AL = 0;
     rt_out8(0x43, AL, AT(0x69FB));
@@ -1034,8 +1036,6 @@ pass:
     ENTRY(6a1b);  // AL = the game port byte, CX = counts since the fire; the second delay jump
     ENTRY(6a1d);  // AL = the game port byte, CX = counts since the fire, BL = pending axes
     AL = and8(AL, 3);
-    if (first_pass && AL != BL) goto L6a4b;  // no stick: see above
-    first_pass = false;
     cmp8(AL, BL);
     if (je()) {
         POLL();
