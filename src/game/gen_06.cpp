@@ -1014,7 +1014,7 @@ static void joy_axes_time(u16 entry) {
     ENTRY(69f2);  // AH = low byte, AL = high byte of the start count
     xchg(AH, AL);
     SI = AX;
-    rt_out8(DX, AL, AT(0x69F7));  // fire the one-shots
+    rt_out8(DX, AL, AT(0x69F7));                        // fire the one-shots
     if ((rt_in8(DX, AT(0x69F7)) & 3) != 3) goto L6a4b;  // no stick: see above
 pass:
     AL = 0;

@@ -2,6 +2,7 @@
 // streams of every command, chunk ends and outputs past 64 KB, in-place unpacking with and
 // without the move of the packed block, refused blocks, and damaged streams that must leave the
 // caller's buffer as a refused block leaves it.
+#include "entry_equivalence.h"
 #include "game_fixture.h"
 #include "rnc_propack.h"
 #include "rnc_streams.h"
@@ -588,6 +589,67 @@ TEST_F(RoundTrip, OutputsPast64K) {
         fresh();
         in_place(picture(150000, 9), method);
     }
+}
+
+// ---- every continuation entry against the decoder's run from its head ----
+
+class RncEntries : public Rnc {
+protected:
+    // A packed block of `data` unpacked from a block of its own (or in place) by the head.
+    void check(const std::vector<u8>& packed, u32 unpacked, bool in_place, fn head,
+               const std::vector<EntryCase>& cases) {
+        EntryEquivalence eq(
+            [&] {
+                fresh();
+                const u16 in = alloc(static_cast<u16>(packed.size() / 16 + 2));
+                const u16 out = in_place ? in : alloc(static_cast<u16>(unpacked / 16 + 1));
+                put(lin(in), packed);
+                set_marker_registers();
+                rt_load_seg(SR_DS, in);
+                rt_load_seg(SR_ES, out);
+            },
+            [&] { call(head, 0x4321); });
+        eq.check(cases);
+    }
+    static std::vector<u8> packed(const std::vector<u8>& data, int method) {
+        std::vector<u8> b;
+        RncPackOptions opt;
+        opt.method = method;
+        EXPECT_EQ(rnc_pack(data, b, opt), RncCode::ok);
+        return b;
+    }
+};
+
+// Method 1: a picture of two chunks; a block whose method byte is wrong.
+TEST_F(RncEntries, Method1) {
+    const auto data = picture(40000, 4);
+    check(packed(data, 1), 40000, false, gm_01_64e0,
+          {{0x64f7, gm_01_64f7},
+           {0x6500, gm_01_6500},
+           {0x65c4, gm_01_65c4},
+           {0x65c4, gm_01_65c4, 500},
+           {0x6652, gm_01_6652},
+           {0x6663, gm_01_6663},
+           {0x6668, gm_01_6668}});
+    auto bad = packed(data, 1);
+    bad[3] = 7;
+    check(bad, 40000, false, gm_01_64e0, {{0x64f7, gm_01_64f7}, {0x665e, gm_01_665e}});
+}
+
+// Method 2: a picture of two chunks, every bit-buffer load of the commands on the way; a block
+// whose method byte is wrong.
+TEST_F(RncEntries, Method2) {
+    const auto data = picture(40000, 5);
+    check(packed(data, 2), 40000, false, gm_01_67bc,
+          {{0x67d3, gm_01_67d3}, {0x67dc, gm_01_67dc}, {0x686b, gm_01_686b},     {0x6870, gm_01_6870},
+           {0x6884, gm_01_6884}, {0x6889, gm_01_6889}, {0x688e, gm_01_688e},     {0x6893, gm_01_6893},
+           {0x6898, gm_01_6898}, {0x689d, gm_01_689d}, {0x68a2, gm_01_68a2},     {0x68a7, gm_01_68a7},
+           {0x68f0, gm_01_68f0}, {0x6925, gm_01_6925}, {0x6936, gm_01_6936},     {0x693b, gm_01_693b},
+           {0x6940, gm_01_6940}, {0x6945, gm_01_6945}, {0x694a, gm_01_694a},     {0x694f, gm_01_694f},
+           {0x6980, gm_01_6980}, {0x6994, gm_01_6994}, {0x68f0, gm_01_68f0, 300}});
+    auto bad = packed(data, 2);
+    bad[3] = 7;
+    check(bad, 40000, false, gm_01_67bc, {{0x67d3, gm_01_67d3}, {0x698b, gm_01_698b}, {0x698f, gm_01_698f}});
 }
 
 }  // namespace
