@@ -87,6 +87,7 @@ TEST_F(Seams, EquivalenceFindsAWrongLabelAnUnreachedPassAndHostState) {
         [&] { call(toy_0000, 0x1234); });
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010_wrong, 1}}), "ends unlike the head's run");
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 4}}), "passes the label 3 times");
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 1, "no reason"}}), "is marked unreached");
     EntryEquivalence local([&] { start_machine(); }, [&] { call(keeps_local_0000); });
     EXPECT_NONFATAL_FAILURE(local.check({{0x0030, keeps_local_0030, 1}}), "AX");
 }

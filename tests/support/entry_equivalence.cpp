@@ -225,6 +225,12 @@ void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
     for (const EntryCase& c : cases) {
         const std::string name = "entry 1:" + hex(c.label) + " (pass " + std::to_string(c.pass) + ")";
         const auto& passes = whole.passes[AT(c.label)];
+        if (c.unreached != nullptr) {
+            if (!passes.empty())
+                ADD_FAILURE() << "entry 1:" << hex(c.label) << " is marked unreached (" << c.unreached
+                              << "), but the head's run passes its label " << passes.size() << " times";
+            continue;
+        }
         if (static_cast<int>(passes.size()) < c.pass) {
             ADD_FAILURE() << name << ": the head's run passes the label " << passes.size()
                           << " times; give the entry a fixture that reaches it";

@@ -30,6 +30,9 @@ struct EntryCase {
     u16 label;     // the entry's offset: its ENTRY label in the routine's body
     fn entry;      // the entry's function
     int pass = 1;  // which pass of the head run over the label the entry starts from
+    // Why no run of the routine can pass the label (code after an unconditional jump, say): the
+    // case then only checks that the head's run indeed never passes it.
+    const char* unreached = nullptr;
 };
 
 // The state a run leaves behind.
@@ -63,7 +66,8 @@ public:
         : setup_(std::move(setup)), head_(std::move(head)) {}
 
     // Checks every case; each failure names the entry and the first difference. A case whose
-    // label the head's run does not pass that often fails too: the fixture must reach it.
+    // label the head's run does not pass that often fails too: the fixture must reach it. A case
+    // marked `unreached` fails when the head's run passes its label.
     void check(const std::vector<EntryCase>& cases);
 
     // How often the head's run passes each label (AT(offset) order), for writing fixtures.
