@@ -3,6 +3,7 @@
 // for a digit write nothing.
 #include <string>
 
+#include "entry_equivalence.h"
 #include "gm.h"
 #include "machine.h"
 
@@ -22,6 +23,9 @@ class Console : public Machine {
 protected:
     void SetUp() override {
         Machine::SetUp();
+        prepare();
+    }
+    void prepare() {
         next_frame = 1e9;
         next_timer = 1e9;
         use_data_segment();
@@ -247,6 +251,32 @@ TEST_F(Console, EveryEntryIsInTheTable) {
         EXPECT_NE(find_fn(off), nullptr) << std::hex << off;
     for (u16 off : {0x78DE, 0x78E6, 0x78E8, 0x796F, 0x79B8, 0x79C8})
         EXPECT_EQ(find_fn(off), nullptr) << std::hex << off << " is data";
+}
+
+// Every continuation entry against its routine's run from the head: a string written at a
+// position, a negative number formatted into a wide field.
+TEST_F(Console, EveryEntryEndsAsTheHeadsRun) {
+    EntryEquivalence write(
+        [&] {
+            start_machine();
+            prepare();
+            put_string(data_lin(0x3000), "HELLO");
+            SI = 0x3000;
+            DI = 160;
+        },
+        [&] { call(gm_01_7925); });
+    write.check({{0x7937, gm_01_7937}});
+    EntryEquivalence number(
+        [&] {
+            start_machine();
+            prepare();
+            AX = static_cast<u16>(-42);
+            BX = 10;
+            CX = 6;
+            SI = 0x2008;
+        },
+        [&] { call(gm_01_7970); });
+    number.check({{0x799f, gm_01_799f}});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // copy, the clear through set/reset, the plane-sequential save and restore, and the dirty
 // flush, checked in all four planes; with the register results callers rely on and the
 // zero-size rectangles that must not run their loops 65536 times.
+#include "entry_equivalence.h"
 #include "screen_fixture.h"
 
 using namespace test;
@@ -202,6 +203,23 @@ TEST_F(Rect, DirtyFlushRestoresWholeByteColumns) {
     write_planes(pl);
     run(gm_01_759c, kBackgroundSeg, kPage1, 0, 0, 0, 0, 0);
     EXPECT_EQ(read_planes(), pl);
+}
+
+// The flush's entry for the other page, against its run from the head.
+TEST_F(Rect, EveryEntryEndsAsTheHeadsRun) {
+    EntryEquivalence eq(
+        [&] {
+            now = 1.0;
+            reset();
+            write_planes(pattern_planes(1));
+            WR16(data_lin(0x0616), 1);
+            const u16 box[4] = {4, 10, 8, 2};
+            for (u32 f = 0; f < 4; ++f) WR16(data_lin(0x0616 + 2 + 2 * f), box[f]);
+            rt_load_seg(SR_DS, kBackgroundSeg);
+            rt_load_seg(SR_ES, kPage1);
+        },
+        [&] { call(gm_01_759c); });
+    eq.check({{0x75ae, gm_01_75ae}});
 }
 
 }  // namespace
