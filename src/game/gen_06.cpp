@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gm.h"
+#include "host.h"  // host_log_once: a refused or damaged block is logged
 
 using namespace gm;
 
@@ -21,7 +22,17 @@ namespace {
 // not fit is refused before anything is written; a stream found damaged on the way is given up,
 // and what the call had written is put back, so that its caller finds the buffer as a refused
 // block leaves it. Valid blocks decode exactly as the routines decode them.
+//
+// The move of an in-place block goes up to the output's first paragraph plus the unpacked size,
+// the header's leeway and the slack; with a real file's leeway that end can lie past the DOS
+// block even though the output fits it, and the game then spills the moved bytes into the
+// memory behind (the next block, still empty at the time). Such a block is unpacked as the game
+// unpacks it: the bytes behind the block that the move covers are kept in a host copy and put
+// back when the call ends, so that nothing outside the block changes and the block holds what
+// the game's decoder leaves there. Only an output that does not fit is refused. Every refusal
+// and every damaged stream is logged once per cause and routine.
 struct RncGuard {
+    u16 routine = 0;      // the decoder's offset, for the log
     bool active = false;  // set from the set-up to the routine's end
     bool broken = false;  // a subroutine found the stream damaged
     u32 unpacked = 0;     // header sizes
@@ -33,9 +44,16 @@ struct RncGuard {
     u32 in_pos = 0;     // linear: the stream is never read behind this (catches a wrapped SI)
     u32 saved_at = 0;   // linear start of the bytes kept for a refusal
     std::vector<u8> saved;
+    u32 spill_at = 0;       // linear start of the bytes behind the block that the move covers ...
+    std::vector<u8> spill;  // ... kept while the call runs
 };
 
-RncGuard m1g, m2g;
+RncGuard guard_of(u16 routine) {
+    RncGuard g;
+    g.routine = routine;
+    return g;
+}
+RncGuard m1g = guard_of(0x64E0), m2g = guard_of(0x67BC);
 
 u32 be32(u32 a) { return RD8(a) << 24 | RD8(a + 1) << 16 | RD8(a + 2) << 8 | RD8(a + 3); }
 
@@ -48,6 +66,13 @@ void rnc_header(RncGuard& g) {
     g.unpacked = be32(ds(4));
     g.packed = be32(ds(8));
     g.saved.clear();
+    g.spill.clear();
+}
+
+// The bytes behind the block that the move borrowed, back as they were.
+void rnc_put_back_spill(RncGuard& g) {
+    if (!g.spill.empty()) std::memcpy(MEM + g.spill_at, g.spill.data(), g.spill.size());
+    g.spill.clear();
 }
 
 // At the move test: may the block at in_seg be unpacked to out_seg, with the packed block first
@@ -59,11 +84,35 @@ bool rnc_admit(RncGuard& g, u16 in_seg, u16 out_seg, u32 move_paras) {
     const u32 in_room = rt_block_room(in_seg) * 16;
     const u32 out_at = lin(out_seg, 0), in_at = lin(in_seg, 0);
     const u32 span = std::max(g.unpacked, move_paras * 16);
-    if (g.unpacked > room || move_paras * 16 > room) return false;
-    if (in_room ? in_len > in_room : in_len >= 0x100000) return false;
+    if (g.unpacked > room) {
+        host_log_once(AT(g.routine),
+                      "packed block at %04x refused: %u unpacked bytes do not fit the %u of its block (1:%04x)", in_seg,
+                      g.unpacked, room, g.routine);
+        return false;
+    }
+    if (in_room ? in_len > in_room : in_len >= 0x100000) {
+        host_log_once(AT(g.routine), "packed block at %04x refused: its %u bytes run past its block (1:%04x)", in_seg,
+                      in_len, g.routine);
+        return false;
+    }
     // A block that lies inside its output area must start where the output starts: the
     // routines then unpack it in place; any other overlap has no defined output.
-    if (in_seg != out_seg && in_at < out_at + span && out_at < in_at + in_len) return false;
+    if (in_seg != out_seg && in_at < out_at + span && out_at < in_at + in_len) {
+        host_log_once(AT(g.routine), "packed block at %04x refused: it overlaps its output at %04x (1:%04x)", in_seg,
+                      out_seg, g.routine);
+        return false;
+    }
+    // The move's end past the block: the bytes it covers there are borrowed (see above). They
+    // must be ordinary memory, not the video window.
+    if (out_at + span > out_at + room) {
+        if (out_at + span > VGA_WINDOW) {
+            host_log_once(AT(g.routine), "packed block at %04x refused: its move runs into the video memory (1:%04x)",
+                          in_seg, g.routine);
+            return false;
+        }
+        g.spill_at = out_at + room;
+        g.spill.assign(MEM + out_at + room, MEM + out_at + span);
+    }
     g.saved_at = out_at;
     g.saved.assign(MEM + out_at, MEM + out_at + span);
     return true;
@@ -86,6 +135,7 @@ void rnc_cold(RncGuard& g) {
     g.active = true;
     g.broken = false;
     g.saved.clear();
+    g.spill.clear();
     g.out_start = g.out_pos = cpu.sbase[SR_ES];
     g.out_end = g.out_start + rt_block_room(ES) * 16;
     const u32 in_room = rt_block_room(DS) * 16;
@@ -95,14 +145,18 @@ void rnc_cold(RncGuard& g) {
 
 // The stream is damaged: put back what the call wrote.
 void rnc_give_up(RncGuard& g) {
+    host_log_once(AT(g.routine), "packed block at %04x damaged: the unpacking is given up (1:%04x)",
+                  static_cast<u16>(DS), g.routine);
     if (!g.saved.empty()) std::memcpy(MEM + g.saved_at, g.saved.data(), g.saved.size());
     g.saved.clear();
+    rnc_put_back_spill(g);
     g.active = false;
 }
 
 void rnc_end(RncGuard& g) {
     g.active = false;
     g.saved.clear();
+    rnc_put_back_spill(g);
 }
 
 // The next n stream bytes at DS:SI may be taken.

@@ -2,8 +2,12 @@
 // streams of every command, chunk ends and outputs past 64 KB, in-place unpacking with and
 // without the move of the packed block, refused blocks, and damaged streams that must leave the
 // caller's buffer as a refused block leaves it.
+#include <cstdio>
+#include <string>
+
 #include "entry_equivalence.h"
 #include "game_fixture.h"
+#include "host.h"
 #include "rnc_propack.h"
 #include "rnc_streams.h"
 
@@ -331,14 +335,15 @@ TEST_F(Rnc, BlocksThatDoNotFitTheirBuffersAreRefused) {
     EXPECT_EQ(get(lin(guard), 64), std::vector<u8>(64, 0x77));
     EXPECT_EQ(cpu.zf, 1u);
 
-    // In place, the move of the packed block would end past the buffer: nothing is moved.
+    // In place, the move of the packed block ends past the buffer: the output fits, so the block
+    // is unpacked as the game unpacks it, and the memory behind the buffer stays as it was.
     fresh();
     const u16 buf = alloc(static_cast<u16>((n + 15) / 16));  // room for the output, not for U
     const u16 after = alloc(4);
     fill(lin(after), 64, 0x77);
     put(lin(buf), b);
     unpack(gm_01_67bc, buf, buf);
-    EXPECT_EQ(get(lin(buf), b.size()), b);
+    EXPECT_EQ(get(lin(buf), n), Expect().lit(counting(72)).copy(263, 10).copy(263, 10).out);
     EXPECT_EQ(get(lin(after), 64), std::vector<u8>(64, 0x77));
 
     // A block that starts inside its output area elsewhere than at its start.
@@ -582,6 +587,72 @@ TEST_F(RoundTrip, IncompressibleAndRepetitiveData) {
         fresh();
         apart(noise, method);
     }
+}
+
+// In place with the header's leeway and slack: the move of the packed block ends U paragraphs
+// above the output's start, which may lie past the end of the buffer's DOS block. While the
+// output fits the block the picture unpacks, the block holds what the game's decoder leaves in
+// it (as in a buffer with room behind it) and the memory behind it stays as it was; a block too
+// small for the output is refused with a log line. The title and panel pictures, both methods,
+// leeways from the encoder's own up to 255, buffers from one paragraph too small to past U.
+TEST_F(RoundTrip, LeewayPastTheBlocksEndUnpacksAsTheGameDoes) {
+    const struct {
+        const char* what;
+        size_t size;
+        u32 seed;
+    } pictures[] = {{"title", 64000, 2}, {"panel", 10240, 3}};
+    for (int method : {1, 2})
+        for (const auto& pic : pictures) {
+            const auto data = picture(pic.size, pic.seed);
+            std::vector<u8> packed;
+            RncPackOptions opt;
+            opt.method = method;
+            ASSERT_EQ(rnc_pack(data, packed, opt), RncCode::ok);
+            const u32 slack = (16 - packed.size() % 16) % 16;
+            const u32 need = static_cast<u32>(pic.size + 15) / 16;
+            const u32 file = static_cast<u32>(packed.size() + 15) / 16;
+            for (u32 leeway : {static_cast<u32>(packed[16]), packed[16] + 20u, 255u}) {
+                if (leeway > 255) continue;
+                auto b = packed;
+                b[16] = static_cast<u8>(leeway);
+                const u32 u = (static_cast<u32>(pic.size) + leeway + slack + 15) / 16;
+                // What the game leaves, with room for the whole move.
+                fresh();
+                const u16 big = alloc(static_cast<u16>(std::max(u, file) + 8));
+                put(lin(big), b);
+                unpack(method == 1 ? gm_01_64e0 : gm_01_67bc, big, big);
+                const auto left = get(lin(big), (u + 8) * 16);
+                ASSERT_EQ(std::vector<u8>(left.begin(), left.begin() + static_cast<long>(pic.size)), data)
+                    << pic.what << " method " << method << " leeway " << leeway;
+                for (u32 room : {need - 1, need, need + 1, u - 1, u, u + 1}) {
+                    if (room < file) continue;  // the buffer holds the file first
+                    const std::string what = std::string(pic.what) + " method " + std::to_string(method) + " leeway " +
+                                             std::to_string(leeway) + " room " + std::to_string(room) + " of " +
+                                             std::to_string(u);
+                    fresh();
+                    host_log_reset();
+                    const u16 buf = alloc(static_cast<u16>(room));
+                    const u16 behind = alloc(0x400);
+                    fill(lin(behind), 0x4000, 0x77);
+                    put(lin(buf), b);
+                    unpack(method == 1 ? gm_01_64e0 : gm_01_67bc, buf, buf);
+                    EXPECT_EQ(get(lin(behind), 0x4000), std::vector<u8>(0x4000, 0x77)) << what;
+                    if (room < need) {
+                        EXPECT_EQ(get(lin(buf), static_cast<u32>(b.size())), b) << what << ": refused, untouched";
+                        char line[160];
+                        std::snprintf(line, sizeof line,
+                                      "packed block at %04x refused: %u unpacked bytes do not fit the %u of its block "
+                                      "(1:%04x)",
+                                      buf, static_cast<u32>(pic.size), room * 16, method == 1 ? 0x64E0 : 0x67BC);
+                        EXPECT_TRUE(log_has(line)) << what << "\n" << log_text();
+                        continue;
+                    }
+                    EXPECT_TRUE(get(lin(buf), room * 16) ==
+                                std::vector<u8>(left.begin(), left.begin() + static_cast<long>(room) * 16))
+                        << what;
+                }
+            }
+        }
 }
 
 TEST_F(RoundTrip, OutputsPast64K) {
