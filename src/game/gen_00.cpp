@@ -187,8 +187,8 @@ third_rcr:
     {
         const u32 bytes = static_cast<u32>(static_cast<u16>(DI)) << 16 | static_cast<u16>(SI);
         if (bytes >= 0xFFFF1) {
-            host_log("data file %s refused: %u bytes do not fit a DOS block (1:%04x)", game_name(s.name).c_str(), bytes,
-                     s.at_alloc);
+            host_log_once(AT(s.at_alloc), "data file %s refused: %u bytes do not fit a DOS block (1:%04x)",
+                          game_name(s.name).c_str(), bytes, s.at_alloc);
             cpu.cf = 1;
             goto pop_ds;
         }
@@ -706,7 +706,7 @@ L048d:
     BX = 0x0FA1;
     rt_int(0x21, AT(0x0492));
     if (jb()) {
-        host_log("title picture buffer: DOS refused 0fa1 paragraphs (1:0492)");
+        host_log_once(AT(0x0492), "title picture buffer: DOS refused 0fa1 paragraphs (1:0492)");
         JUMP(gm_01_d598_fatal);
     }
     WR16(cs(kPictureBufferSeg), AX);

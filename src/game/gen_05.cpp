@@ -1,5 +1,6 @@
 // Game code of the code segment's page 1:5000 to 1:5FFF, in offset order.
 #include "gm.h"
+#include "host.h"  // host_log_once: an effect the data cannot play is logged
 
 using namespace gm;
 
@@ -65,7 +66,11 @@ static void sound_effect(u16 entry) {
     BL = RD8(ds(0x0AD4));
     BH = 0;
     cmp16(BX, 4);
-    if (ja()) goto L52bd;
+    if (ja()) {
+        host_log_once(AT(0x52AD), "GLOAM.CFG effects device %u has no driver: no effect plays (1:52ad)",
+                      static_cast<u16>(BX));
+        goto L52bd;
+    }
     BX = shl16(BX, 1);
     rt_jump(RD16(cs(BX + 0x52B2)), AT(0x52AD));
     return;
@@ -166,6 +171,8 @@ sb_free:
         const u32 off = at + 2 <= bank ? RD16(ds(SI)) : 0xFFFFFu;
         const u32 len = off + 2 <= bank ? RD16(ds(off)) : 0xFFFFFu;
         if (off + 2 > 0xFFFF || off + 2 + len > bank) {
+            host_log_once(AT(0x5307), "sample %u of the bank at %04x lies outside its block: not played (1:5307)",
+                          at / 2, static_cast<u16>(DS));
             DX = pop16();
             goto sb_done;
         }
@@ -174,7 +181,11 @@ sb_free:
     AX = RD16(ds(SI));  // length
     DX = pop16();
     AX = sub16(AX, DX);  // length - trim
-    if (jbe()) goto sb_done;
+    if (jbe()) {
+        host_log_once(AT(0x5307), "sample at %04x:%04x: a trim of %u leaves nothing to play (1:5307)",
+                      static_cast<u16>(DS), static_cast<u16>(SI), static_cast<u16>(DX));
+        goto sb_done;
+    }
     WR8(cs(0x5375), BH);
     SI = add16(SI, 2);
     DX = 0;

@@ -1461,6 +1461,8 @@ void store_dirty(u32 x, u32 y, u32 w, u32 h) {
         return;
     }
     g_dirty_merge = false;
+    host_log_once(AT(0x6F14), "dirty list full: the box merged into its last one, at %04x (1:6f14)",
+                  static_cast<u16>(DI));
     const s32 x0 = static_cast<s16>(RD16(ds(DI))), y0 = static_cast<s16>(RD16(ds(DI + 2)));
     const s32 r0 = x0 + RD16(ds(DI + 4)), b0 = y0 + RD16(ds(DI + 6));
     const s32 nx = std::min<s32>(x0, static_cast<s16>(x)), ny = std::min<s32>(y0, static_cast<s16>(y));
@@ -1558,7 +1560,10 @@ static void blit(u16 entry) {
     AX = sub16(AX, 200);
     if (jg()) WR16(frame(kBlitHeight), RD16(frame(kBlitHeight)) - AX);
     // A sprite of height 0 (outside the format) has no rows to draw.
-    if (RD16(frame(kBlitHeight)) == 0) goto L_exit;
+    if (RD16(frame(kBlitHeight)) == 0) {
+        host_log_once(AT(0x6E0B), "sprite in segment %04x refused: its height is 0 (1:6e0b)", static_cast<u16>(DS));
+        goto L_exit;
+    }
     AX = RD16(frame(kBlitY));
     cmp16(AX, 0);
     if (jge()) goto L_hclip;

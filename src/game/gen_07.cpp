@@ -1,5 +1,6 @@
 // Game code of the code segment's page 1:7000 to 1:7FFF, in offset order.
 #include "gm.h"
+#include "host.h"  // host_log_once: what the drivers refuse is logged
 
 using namespace gm;
 
@@ -747,7 +748,10 @@ static void fade(u16 entry) {
     push16(DS);
     push16(ES);
     // More than 256 colours do not fit the work block (nor the DAC).
-    if (static_cast<u16>(BX) > 256) BX = 256;
+    if (static_cast<u16>(BX) > 256) {
+        host_log_once(AT(0x77E4), "fade of %u colours cut to 256 (1:77e4)", static_cast<u16>(BX));
+        BX = 256;
+    }
     WR16(cs(0x787C), AX);
     WR16(cs(0x787A), BX);
     BX = 0x00F0;
@@ -1805,6 +1809,8 @@ void sb_play_routine(u16 entry) {
         default: break;
     }
     if (AX == 0 && DX == 0) {
+        host_log_once(AT(0x7FB3), "Sound Blaster: a sample of 0 bytes at %04x:%04x is not played (1:7fb3)",
+                      static_cast<u16>(DS), static_cast<u16>(SI));
         cpu.cf = 0;
         RET();
     }

@@ -1,5 +1,6 @@
 // Game code of the code segment's page 1:8000 to 1:8FFF, in offset order.
 #include "gm.h"
+#include "host.h"  // host_log_once: what the drivers stop is logged
 
 using namespace gm;
 
@@ -423,6 +424,8 @@ wait:
     goto done;
     ENTRY(83d9);  // nothing to read: AL = the last status byte; CX and DX of the caller on the stack
     if (sb_resets_running >= kMaxNestedResets) {
+        host_log_once(AT(0x83D9), "Sound Blaster DSP at %03x never answers: the reset is given up (1:83d9)",
+                      static_cast<u16>(RD16(cs(0x7EEE))));
         cpu.cf = 1;
         goto done;
     }
@@ -780,6 +783,8 @@ order:
     POLL();
     goto read;
 stuck:  // the song cycles without a note: stop the channel
+    host_log_once(AT(0x8E5F), "AdLib channel %u stopped: its song cycles without a note (1:8e5f)",
+                  static_cast<u8>(RD8(cs(DI))));
     WR16(cs(DI + 11), 0xFFFF);
     RET();
 }

@@ -163,7 +163,11 @@ static void message_box(u16 entry) {
         // taller than the block holds keeps only the rows that fit.
         const u32 row_bytes = (RD16(local(kBoxWidth)) >> 2) * 4u;
         const u32 room = rt_block_room(RD16(cs(kBoxSaveSeg))) * 16;
-        if (row_bytes && static_cast<u16>(AX) * row_bytes > room) AX = room / row_bytes;
+        if (row_bytes && static_cast<u16>(AX) * row_bytes > room) {
+            host_log_once(AT(0xD623), "message box of %u rows cut to %u: its save block holds no more (1:d623)",
+                          static_cast<u16>(AX), room / row_bytes);
+            AX = room / row_bytes;
+        }
     }
     WR16(local(kBoxHeight), AX);
     WR16(local(kBoxY), (200 - static_cast<u16>(AX)) >> 1 & 0x7FFF);
@@ -334,6 +338,7 @@ L_next:
     DS = RD16(cs(kGameDs));
     // A text without its end mark ends with the data segment.
     if (static_cast<u16>(DI) == 0 && read_any) {
+        host_log_once(AT(0xD87A), "text without its end mark: it ends with the data segment (1:d87a)");
         AL = 0xFE;
         goto LD8C2;
     }

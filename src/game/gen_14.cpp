@@ -1,5 +1,6 @@
 // Game code of the code segment's page 1:E000 to 1:EFFF, in offset order.
 #include "gm.h"
+#include "host.h"  // host_log_once: an unknown shake value is logged
 
 using namespace gm;
 
@@ -234,7 +235,11 @@ LEB1F:
     BX = RD8(ds(kScreenShake));
     // The writers store 0, 1 and 2, and the table has three paths; any other value flips
     // without a shake.
-    if (static_cast<u16>(BX) > 2) BX = 0;
+    if (static_cast<u16>(BX) > 2) {
+        host_log_once(AT(0xEB48), "screen shake %u unknown: the page flips without a shake (1:eb48)",
+                      static_cast<u16>(BX));
+        BX = 0;
+    }
     BX = static_cast<u16>(BX) * 2;
     rt_jump(RD16(cs(kShakeTable + BX)), AT(0xEB48));
     return;

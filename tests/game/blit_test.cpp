@@ -3,6 +3,7 @@
 // memory against where the Sprite format puts each pixel, plus the DirtyList append and what
 // a call gives back.
 #include <algorithm>
+#include <cstdio>
 
 #include "entry_equivalence.h"
 #include "game_fixture.h"
@@ -248,6 +249,8 @@ TEST_F(Blit, AFullDirtyListGrowsItsLastBox) {
     EXPECT_EQ(RD16(data_lin(0x0358)), 87u);
     EXPECT_EQ(RD16(data_lin(0x0616)), 0x1234u);
     EXPECT_EQ(dirty(0x0358, 86), (std::array<u16, 4>{10, 20, 310, 180}));
+    EXPECT_EQ(log_count("dirty list full"), 1) << "the merge is logged once\n" << log_text();
+    EXPECT_TRUE(log_has("dirty list full: the box merged into its last one, at 060a (1:6f14)")) << log_text();
 }
 
 TEST_F(Blit, HeightZeroDrawsNothing) {
@@ -266,6 +269,9 @@ TEST_F(Blit, HeightZeroDrawsNothing) {
     cpu.r[R_SP] += 4;
     expect_planes(background_, "height 0");
     EXPECT_EQ(RD16(data_lin(0x0358)), 0u);
+    char line[96];
+    std::snprintf(line, sizeof line, "sprite in segment %04x refused: its height is 0 (1:6e0b)", bank_);
+    EXPECT_TRUE(log_has(line)) << log_text();
 }
 
 TEST_F(Blit, PlanesAndSequencerLeftBehind) {

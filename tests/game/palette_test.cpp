@@ -164,6 +164,7 @@ TEST_F(Palette, MoreThan256ColoursStayInTheWorkBlock) {
     EXPECT_EQ(cpu.cf, 0u);
     EXPECT_EQ(std::vector<u8>(vga_dac(), vga_dac() + 768), std::vector<u8>(768, 0));
     EXPECT_EQ(RD16(code_lin(0x787A)), 256u);
+    EXPECT_TRUE(log_has("fade of 300 colours cut to 256 (1:77e4)")) << log_text();
 }
 
 // The fade's entry after its work block is allocated, against its run from the head.

@@ -317,6 +317,9 @@ TEST_F(Rnc, Method2DamagedBlocksLeaveTheBufferAlone) {
         EXPECT_EQ(get(lin(out), c.unpacked), std::vector<u8>(c.unpacked, 0xA5)) << c.what;
         EXPECT_EQ(get(lin(in), b.size()), b) << c.what;
         EXPECT_EQ(cpu.zf, 1u) << c.what << ": given up as a refused block";
+        char line[96];
+        std::snprintf(line, sizeof line, "packed block at %04x damaged: the unpacking is given up (1:67bc)", in);
+        EXPECT_TRUE(log_has(line)) << c.what << "\n" << log_text();
     }
 }
 

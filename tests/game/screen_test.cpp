@@ -320,6 +320,8 @@ TEST_F(Update, ScreenShakeAlternatesTwoRows) {
         EXPECT_EQ(crtc_start(), s.start);
         EXPECT_EQ(RD8(data_lin(0x0DEF)), s.shake_after);
     }
+    EXPECT_EQ(log_count("screen shake"), 1) << log_text();
+    EXPECT_TRUE(log_has("screen shake 7 unknown: the page flips without a shake (1:eb48)")) << log_text();
 }
 
 TEST_F(Update, ThePointerCallIsTakenOver) {

@@ -3,6 +3,7 @@
 // load, the register write, key on and key off, and the sequencer that the timer interrupt
 // steps through a song's order lists and patterns.
 #include "entry_equivalence.h"
+#include "host.h"
 #include "sound_drivers.h"
 
 using namespace sound_drivers;
@@ -428,6 +429,9 @@ TEST_F(Adlib, ACycleWithoutANoteStopsTheChannel) {
         EXPECT_TRUE(g_opl.empty()) << c.what;
         tick();
         EXPECT_TRUE(g_opl.empty()) << c.what;
+        EXPECT_EQ(log_count("AdLib channel 0 stopped: its song cycles without a note (1:8e5f)"), 1) << c.what << "\n"
+                                                                                                    << log_text();
+        host_log_reset();
     }
 }
 

@@ -217,6 +217,11 @@ TEST_F(Dispatch, TheDeviceChoosesTheBackEnd) {
         EXPECT_EQ(static_cast<u16>(CX), 0xC0C0) << int(c.device);
         EXPECT_EQ(static_cast<u16>(DS), test::kData);
     }
+    for (u32 device : {5, 0x80, 0xFF}) {
+        const std::string line =
+            "GLOAM.CFG effects device " + std::to_string(device) + " has no driver: no effect plays (1:52ad)";
+        EXPECT_EQ(log_count(line), 1) << log_text();
+    }
 }
 
 // A busy speaker takes a new effect only with a higher priority (unsigned) than the playing
@@ -297,6 +302,9 @@ TEST_F(Dispatch, SoundBlasterEffects) {
         EXPECT_EQ(cw(kDmaCount), bytes - 1) << c.what;
         EXPECT_EQ(cb(kSbPriority), c.sample == 1 ? 5 : 7) << c.what;
     }
+    // Each bad entry once (every case starts the machine afresh).
+    EXPECT_EQ(log_count("lies outside its block: not played (1:5307)"), 3) << log_text();
+    EXPECT_EQ(log_count("leaves nothing to play (1:5307)"), 3) << log_text();
 }
 
 // MPU-401 effects: the value goes into `midi_effect_string` and the string out, with no

@@ -287,6 +287,7 @@ TEST_F(SbDriver, ReadAndResetNestOnlyOnce) {
     EXPECT_EQ(cpu.cf, 1u);
     EXPECT_EQ(reads_of(0x22C), 65536u);
     EXPECT_EQ(reads_of(0x22E), 131072u);
+    EXPECT_EQ(log_count("Sound Blaster DSP at 226 never answers: the reset is given up (1:83d9)"), 1) << log_text();
 }
 
 // Playback as the Part's cases: the first block runs to the end of its 64 KB page, the
@@ -369,6 +370,7 @@ TEST_F(SbDriver, ANewSampleReplacesTheRunningOne) {
     play(0x5000, 0x0010, 0);
     call(gm_01_7fb3);
     EXPECT_TRUE(g_ports.writes.empty()) << "a length of 0";
+    EXPECT_TRUE(log_has("Sound Blaster: a sample of 0 bytes at 5000:0010 is not played (1:7fb3)")) << log_text();
     EXPECT_EQ(RD32(code_lin(kLeftLo)), 0x2000u);
     play(0x5000, 0x0010, 1);
     call(gm_01_7fb3);

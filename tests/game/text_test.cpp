@@ -115,6 +115,10 @@ TEST_F(Text, ATextWithoutItsEndEndsWithTheDataSegment) {
     EXPECT_EQ(RD16(data_lin(0x0358)), 8u);
     EXPECT_EQ(cpu.r[R_DI] & 0xFFFF, 0u);
     EXPECT_EQ(cpu.r[R_BX] & 0xFFFF, 0u);
+    // Logged once, however often the text is drawn.
+    cpu.r[R_DI] = 0xFFF8;
+    call(gm_01_d87a, 0xD6A5);
+    EXPECT_EQ(log_count("text without its end mark: it ends with the data segment (1:d87a)"), 1) << log_text();
 }
 
 class Box : public Text {
@@ -208,6 +212,7 @@ TEST_F(Box, ABoxTallerThanItsSaveBlockKeepsTheRowsThatFit) {
     expect_same_planes(box_at(0, 72, 320, 56, {{&glyph_a_, 0}}), shown_, "the clipped box");
     EXPECT_EQ(get(lin(guard_), 0x1000), std::vector<u8>(0x1000, 0x5A));
     expect_same_planes(background_, read_planes(), "the page as it was");
+    EXPECT_TRUE(log_has("message box of 100 rows cut to 56: its save block holds no more (1:d623)")) << log_text();
 }
 
 TEST_F(Box, TheAnswerComesFromTheInputDevice) {
