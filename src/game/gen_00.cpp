@@ -946,7 +946,7 @@ L06ba:  // into play: the pointer figure is on with the mouse only
     call_near(gm_01_6b46, 0x06E5);
 L06e5:
     // The frame loop's top: not built yet.
-    rt_pending(0x06e5);
+    rt_pending_fall(0x06e5);
 }
 void gm_01_0276() { main_routine(0x0276); }
 void gm_01_0281() { main_routine(0x0281); }

@@ -664,32 +664,30 @@ void gm_01_7747() {
     SI = 0;
     WR8(cs(0x7794), 4);
     AL = 1;
-    if (RD8(cs(0x7793)) == 0) goto L_done;  // no rows: nothing to restore
+    if (RD8(cs(0x7793)) == 0) {  // no rows: nothing to restore
+        cpu.cf = 0, cpu.zf = 1;  // as a normal end leaves them
+        goto L_done;
+    }
 L_plane:
     rt_out8(0x3C5, AL, AT(0x7770));
     push16(DI);
     AH = RD8(cs(0x7793));
     DX = RD16(cs(0x7791));
-L_row : {
+L_row:
     CX = DX;
     rt_rep_movs16(1, cpu.sbase[SR_DS]);
-    const bool carry = static_cast<u16>(DI) + static_cast<u16>(BX) > 0xFFFF;
-    DI += BX;
-    AH -= 1;
-    if (AH != 0 && !carry) {
+    DI = add16(DI, BX);
+    AH = dec8(AH);  // keeps the carry of the addition
+    if (ja()) {
         POLL();
         goto L_row;
     }
-}
     DI = pop16();
     AL = shl8(AL, 1);
-    {
-        const bool carry = cpu.cf;
-        WR8(cs(0x7794), RD8(cs(0x7794)) - 1);
-        if (RD8(cs(0x7794)) != 0 && !carry) {
-            POLL();
-            goto L_plane;
-        }
+    WR8(cs(0x7794), dec8(RD8(cs(0x7794))));  // keeps the carry of the shift
+    if (ja()) {
+        POLL();
+        goto L_plane;
     }
 L_done:
     CX = 0;
@@ -707,31 +705,31 @@ void gm_01_7795() {
     WR8(cs(0x77E2), 4);
     AL = 0;
     AH = 0;
-    if (RD8(cs(0x77E1)) == 0) goto L_done;
-L_plane : {
+    if (RD8(cs(0x77E1)) == 0) {  // no rows: nothing to save
+        cpu.cf = 0, cpu.zf = 1;  // as a normal end leaves them
+        goto L_done;
+    }
+L_plane:
     rt_out8(0x3CF, AL, AT(0x77BE));
     push16(SI);
     AH = RD8(cs(0x77E1));
     DX = RD16(cs(0x77DF));
-    bool carry = false;
 L_row:
     CX = DX;
     rt_rep_movs16(1, cpu.sbase[SR_DS]);
-    carry = static_cast<u16>(SI) + static_cast<u16>(BX) > 0xFFFF;
-    SI += BX;
-    AH -= 1;
-    if (AH != 0 && !carry) {
+    SI = add16(SI, BX);
+    AH = dec8(AH);  // keeps the carry of the addition
+    if (ja()) {
         POLL();
         goto L_row;
     }
     SI = pop16();
-    AL += 1;
-    WR8(cs(0x77E2), RD8(cs(0x77E2)) - 1);
-    if (RD8(cs(0x77E2)) != 0 && !carry) {
+    AL = inc8(AL);                           // keeps the carry of the last row's addition
+    WR8(cs(0x77E2), dec8(RD8(cs(0x77E2))));  // and so does the plane count's decrement
+    if (ja()) {
         POLL();
         goto L_plane;
     }
-}
 L_done:
     CX = 0;
     RET();
@@ -907,31 +905,11 @@ void gm_01_788e() {
 // Text console: an 80 x 25 page of character cells at the segment `console_segment` (CS:78E8),
 // with the line cursor `console_cursor` (CS:78E6), a byte offset in the page.
 
-// 1:78EA write the string at DS:SI as the next console line (attribute 7), then advance the
-// cursor and blank the new line. No game code calls it; the head has an entry all the same,
-// beside the second half's, so that a transfer to either runs the routine.
-static void console_line(u16 entry) {
-    if (entry == 0x78fd) goto L78fd;
-    push16(AX);
-    push16(CX);
-    push16(DI);
-    push16(ES);
-    {
-        const u16 off = static_cast<u16>(RD16(cs(0x78E6)));
-        const u16 seg = static_cast<u16>(RD16(cs(0x78E8)));
-        DI = off;
-        ES = seg;
-    }
-    AH = 0x07;
-next_char:
-    lodsb();
-    test8(AL, AL);
-    if (je()) goto L78fd;
-    WR16(es(DI), AX);
-    DI += 2;
-    POLL();
-    goto next_char;
-    ENTRY(78fd);  // ES = the text page; AX, CX, DI, ES saved on the stack
+// 1:78FD the second half of the console's line output: advance the cursor a line and blank the
+// new line; ES = the text page, AX, CX, DI and ES of the caller on the stack (ES on top). The
+// line output's first half at 1:78EA (the string at DS:SI stored from the cursor on, attribute
+// 7) is no entry point and no game code runs into it, so a transfer there is missing code.
+void gm_01_78fd() {
     DI = RD16(cs(0x78E6));
     DI = add16(DI, 160);
     cmp16(DI, 4000);
@@ -946,8 +924,6 @@ next_char:
     AX = pop16();
     RET();
 }
-void gm_01_78ea() { console_line(0x78ea); }
-void gm_01_78fd() { console_line(0x78fd); }
 
 // 1:7925 write the string at DS:SI to the console from page offset DI (attribute 0x0F);
 // DI ends after the last cell written, SI after the zero byte

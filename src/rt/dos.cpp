@@ -62,7 +62,7 @@ constexpr double kRetraceSeen = 0.01;  // part of a period the game keeps to see
 
 bool frame_may_start(double t) {
     const double cost = frame_cost * 70.086;  // in frame periods
-    if (cost >= 0.9) return true;              // nothing fits around a service that long
+    if (cost >= 0.9) return true;             // nothing fits around a service that long
     const double p = t * 70.086;
     return p - std::floor(p) + cost < 1.0 - kRetraceSeen;
 }
@@ -159,7 +159,12 @@ void missing(u32 seg, u32 off, u32 at, const char* how) {
     rt_exit(3);
 }
 
-void rt_pending(u32 off) { missing(load_seg, off & 0xFFFF, 0, "call"); }
+void rt_pending(u32 off) {
+    const u32 ret = RD16(cpu.sbase[SR_SS] + (cpu.r[R_SP] & 0xFFFF));
+    missing(load_seg, off & 0xFFFF, ret, "call");
+}
+
+void rt_pending_fall(u32 off) { missing(load_seg, off & 0xFFFF, off, "fall-through"); }
 
 void rt_unimpl(u32 at, const char* what) {
     if (std::strcmp(what, "hlt") == 0) {

@@ -152,8 +152,8 @@ bool is_device(const std::string& comp) {
         return true;
     if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0)) {
         const unsigned char d = static_cast<unsigned char>(base[3]);
-        // Windows also takes the Latin-1 superscript digits 1, 2 and 3 as the unit number.
-        return (d >= '1' && d <= '9') || d == 0xB9 || d == 0xB2 || d == 0xB3;
+        // Windows reserves units 0 to 9 and the Latin-1 superscript digits 1, 2 and 3.
+        return (d >= '0' && d <= '9') || d == 0xB9 || d == 0xB2 || d == 0xB3;
     }
     return false;
 }

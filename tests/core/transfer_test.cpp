@@ -74,16 +74,22 @@ TEST_F(Transfer, MissingCodeIsReportedAndEndsWithCode3) {
     const MissCase cases[] = {
         {"jump", [] { rt_jump(0x1234, AT(0xABCD)); },
          "MISSING CODE: jump to 1010:1234 from 1:abcd - added to misses.txt", "1234"},
-        {"call", [] { rt_call(0x0042, 0xABCD); },
-         "MISSING CODE: jump to 1010:0042 from 1:abcd - added to misses.txt", "0042"},
+        {"call", [] { rt_call(0x0042, 0xABCD); }, "MISSING CODE: jump to 1010:0042 from 1:abcd - added to misses.txt",
+         "0042"},
         {"far call", [] { rt_call_far(0x1010, 0x5555, AT(0x0100)); },
          "MISSING CODE: call to 1010:5555 from 1:0100 - added to misses.txt", "5555"},
         {"far call outside", [] { rt_call_far(0xF000, 0x0008, AT(0x0200)); },
          "MISSING CODE: far call outside the program to f000:0008 from 1:0200 - added to misses.txt", "0008"},
         {"far jump outside", [] { rt_jump_far(0x2000, 0x0010, AT(0x0300)); },
          "MISSING CODE: far call outside the program to 2000:0010 from 1:0300 - added to misses.txt", "0010"},
-        {"placeholder", [] { rt_pending(0x28B2); },
-         "MISSING CODE: call to 1010:28b2 from 1:0000 - added to misses.txt", "28b2"},
+        {"placeholder",
+         [] {
+             push16(0x0674);  // the return offset of the near call to the placeholder
+             rt_pending(0x28B2);
+         },
+         "MISSING CODE: call to 1010:28b2 from 1:0674 - added to misses.txt", "28b2"},
+        {"fall-through placeholder", [] { rt_pending_fall(0x06E5); },
+         "MISSING CODE: fall-through to 1010:06e5 from 1:06e5 - added to misses.txt", "06e5"},
     };
     std::string expected_misses;
     for (const MissCase& c : cases) {
@@ -141,7 +147,8 @@ TEST_F(Transfer, UnimplementedInstructionsAreLoggedExceptHlt) {
     EXPECT_EQ(log_text(), "");
     rt_unimpl(AT(0x1001), "hlt ");
     rt_unimpl(AT(0x1002), "aas ");
-    EXPECT_EQ(log_lines(), (std::vector<std::string>{"unimplemented at 1:1001: hlt ", "unimplemented at 1:1002: aas "}));
+    EXPECT_EQ(log_lines(),
+              (std::vector<std::string>{"unimplemented at 1:1001: hlt ", "unimplemented at 1:1002: aas "}));
 }
 
 TEST_F(Transfer, TraceLine) {
