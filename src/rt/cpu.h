@@ -76,11 +76,11 @@ enum : int { R_AX, R_CX, R_DX, R_BX, R_SP, R_BP, R_SI, R_DI };
 enum : int { SR_ES, SR_CS, SR_SS, SR_DS, SR_FS, SR_GS };
 
 struct CPU {
-    u32 r[8];                        // AX CX DX BX SP BP SI DI; 16- and 8-bit writes keep the other bits
+    u32 r[8];           // AX CX DX BX SP BP SI DI; 16- and 8-bit writes keep the other bits
     u32 cf, zf, sf, of, pf, af, df;  // each 0 or 1
-    u16 sreg[6];                     // ES CS SS DS FS GS
-    u32 sbase[6];                    // always sreg * 16
-    long double fst[8];              // x87 stack: ST(i) is fst[(ftop + i) & 7]
+    u16 sreg[6];        // ES CS SS DS FS GS
+    u32 sbase[6];       // always sreg * 16
+    long double fst[8]; // x87 stack: ST(i) is fst[(ftop + i) & 7]
     u32 ftop;
     u16 fsw;
     u16 fcw;
@@ -91,8 +91,8 @@ extern u8* MEM;
 constexpr u32 MEM_SIZE = 0x120000;
 constexpr u32 VGA_WINDOW = 0xA0000;
 
-extern u32 rt_seg_base[64];          // only entry 1, the game's code segment, is set
-extern u8 rt_parity_tab[256];        // 1 when the byte has an even number of set bits
+extern u32 rt_seg_base[64];      // only entry 1, the game's code segment, is set
+extern u8 rt_parity_tab[256];    // 1 when the byte has an even number of set bits
 extern volatile int rt_irq_pending;  // always 1: every backward jump polls
 
 // The VGA model owns the window (vga.cpp).
@@ -163,10 +163,10 @@ struct FuncEnt {
 
 extern const FuncEnt gm_functab[];  // src/game/functab.cpp, strictly ascending
 extern const int gm_nfuncs;
-extern const FuncEnt* rt_functab;  // the table in use (the game's, or a test's)
+extern const FuncEnt* rt_functab;   // the table in use (the game's, or a test's)
 extern int rt_nfuncs;
-extern u16 load_seg;  // 0x1010: the only segment transfers may enter
-extern u16 psp_seg;   // 0x1000
+extern u16 load_seg;                // 0x1010: the only segment transfers may enter
+extern u16 psp_seg;                 // 0x1000
 
 constexpr u32 AT(u32 off) { return 0x10000u | off; }
 
@@ -195,10 +195,10 @@ extern void (*rt_entry_hook)(u32 at);
 // Test seam: called with every byte the game writes to a port, the VGA's included.
 extern void (*rt_port_trace)(u32 port, u32 v);
 
-void rt_jump(u32 target, u32 at);            // arms the jump; caller returns at once
-void rt_call(u32 target, u32 at);            // the same as rt_jump
-void rt_call_far(u32 sel, u32 off, u32 at);  // runs the callee to completion
-void rt_jump_far(u32 sel, u32 off, u32 at);  // F000: BIOS stub now; else arms the jump
+void rt_jump(u32 target, u32 at);                 // arms the jump; caller returns at once
+void rt_call(u32 target, u32 at);                 // the same as rt_jump
+void rt_call_far(u32 sel, u32 off, u32 at);       // runs the callee to completion
+void rt_jump_far(u32 sel, u32 off, u32 at);       // F000: BIOS stub now; else arms the jump
 [[noreturn]] void missing(u32 seg, u32 off, u32 at, const char* how);
 void rt_unimpl(u32 at, const char* what);
 [[noreturn]] void rt_bad_code(u32 at);

@@ -62,7 +62,7 @@ constexpr double kRetraceSeen = 0.01;  // part of a period the game keeps to see
 
 bool frame_may_start(double t) {
     const double cost = frame_cost * 70.086;  // in frame periods
-    if (cost >= 0.9) return true;             // nothing fits around a service that long
+    if (cost >= 0.9) return true;              // nothing fits around a service that long
     const double p = t * 70.086;
     return p - std::floor(p) + cost < 1.0 - kRetraceSeen;
 }

@@ -25,8 +25,8 @@ constexpr char kSep = '\\';
 constexpr char kSep = '/';
 #endif
 
-constexpr u16 kName = 0x0100;  // DS offset of the DOS name
-constexpr u16 kBuf = 0x1000;   // DS offset of the transfer buffer
+constexpr u16 kName = 0x0100;      // DS offset of the DOS name
+constexpr u16 kBuf = 0x1000;       // DS offset of the transfer buffer
 constexpr u32 kAt = AT(0x4CEB);
 
 class DosFiles : public ServiceMachine {
@@ -188,16 +188,26 @@ TEST_F(DosFiles, CreateMatchesExistingNamesAndKeepsTheCaseOfANewOne) {
 TEST_F(DosFiles, NamesThatLeaveTheFolderOrNameADeviceAreRefused) {
     write_text("FILE.DAT", "root");
     const char* names[] = {
-        "..\\OUT.DAT",   "SUB\\..\\..\\OUT.DAT",
-        "C:..\\OUT.DAT", "\\..\\OUT.DAT",
-        "/../OUT.DAT",   "SUB/./../../OUT.DAT",
-        "CON",           "nul.dat",
-        "Com1",          "LPT9.TXT",
-        "COM0",          "lpt0.txt",
-        "COM\xB9",       "LPT\xB2.DAT",
-        "com\xB3",       "SUB\\AUX\\OUT.DAT",
-        "PRN .TXT",      "SUB\\A:B",
-        "OUT|1",         "OUT\x01.DAT",
+        "..\\OUT.DAT",
+        "SUB\\..\\..\\OUT.DAT",
+        "C:..\\OUT.DAT",
+        "\\..\\OUT.DAT",
+        "/../OUT.DAT",
+        "SUB/./../../OUT.DAT",
+        "CON",
+        "nul.dat",
+        "Com1",
+        "LPT9.TXT",
+        "COM0",
+        "lpt0.txt",
+        "COM\xB9",
+        "LPT\xB2.DAT",
+        "com\xB3",
+        "SUB\\AUX\\OUT.DAT",
+        "PRN .TXT",
+        "SUB\\A:B",
+        "OUT|1",
+        "OUT\x01.DAT",
         "SUB*\\OUT.DAT",
     };
     struct Fn {

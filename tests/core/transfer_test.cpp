@@ -74,16 +74,15 @@ TEST_F(Transfer, MissingCodeIsReportedAndEndsWithCode3) {
     const MissCase cases[] = {
         {"jump", [] { rt_jump(0x1234, AT(0xABCD)); },
          "MISSING CODE: jump to 1010:1234 from 1:abcd - added to misses.txt", "1234"},
-        {"call", [] { rt_call(0x0042, 0xABCD); }, "MISSING CODE: jump to 1010:0042 from 1:abcd - added to misses.txt",
-         "0042"},
+        {"call", [] { rt_call(0x0042, 0xABCD); },
+         "MISSING CODE: jump to 1010:0042 from 1:abcd - added to misses.txt", "0042"},
         {"far call", [] { rt_call_far(0x1010, 0x5555, AT(0x0100)); },
          "MISSING CODE: call to 1010:5555 from 1:0100 - added to misses.txt", "5555"},
         {"far call outside", [] { rt_call_far(0xF000, 0x0008, AT(0x0200)); },
          "MISSING CODE: far call outside the program to f000:0008 from 1:0200 - added to misses.txt", "0008"},
         {"far jump outside", [] { rt_jump_far(0x2000, 0x0010, AT(0x0300)); },
          "MISSING CODE: far call outside the program to 2000:0010 from 1:0300 - added to misses.txt", "0010"},
-        {"placeholder",
-         [] {
+        {"placeholder", [] {
              push16(0x0674);  // the return offset of the near call to the placeholder
              rt_pending(0x28B2);
          },
@@ -147,8 +146,7 @@ TEST_F(Transfer, UnimplementedInstructionsAreLoggedExceptHlt) {
     EXPECT_EQ(log_text(), "");
     rt_unimpl(AT(0x1001), "hlt ");
     rt_unimpl(AT(0x1002), "aas ");
-    EXPECT_EQ(log_lines(),
-              (std::vector<std::string>{"unimplemented at 1:1001: hlt ", "unimplemented at 1:1002: aas "}));
+    EXPECT_EQ(log_lines(), (std::vector<std::string>{"unimplemented at 1:1001: hlt ", "unimplemented at 1:1002: aas "}));
 }
 
 TEST_F(Transfer, TraceLine) {
