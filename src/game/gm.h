@@ -92,8 +92,8 @@ inline void szp16(u32 r) {
 
 // Flags word as the 8086 pushes it: bits 1 and 9 always set.
 inline u16 flags_word() {
-    return static_cast<u16>(0x0202 | cpu.cf | cpu.pf << 2 | cpu.af << 4 | cpu.zf << 6 | cpu.sf << 7 | cpu.df << 10 |
-                            cpu.of << 11);
+    return static_cast<u16>(0x0202 | cpu.cf | cpu.pf << 2 | cpu.af << 4 | cpu.zf << 6 | cpu.sf << 7 |
+                            cpu.df << 10 | cpu.of << 11);
 }
 inline void set_flags_word(u32 w) {
     cpu.cf = w & 1;
@@ -558,36 +558,37 @@ inline void iret_frame() { SP = static_cast<u32>(static_cast<u16>(SP)) + 6; }
 }  // namespace gm
 
 // Control forms: each ends the running host function.
-#define RET()            \
-    do {                 \
-        gm::ret_near(0); \
-        return;          \
-    } while (0)
-#define RET_N(n)         \
-    do {                 \
-        gm::ret_near(n); \
-        return;          \
-    } while (0)
-#define IRET()            \
+#define RET()             \
     do {                  \
-        gm::iret_frame(); \
+        gm::ret_near(0);  \
         return;           \
     } while (0)
-#define JUMP(f)        \
-    do {               \
-        rt_next = (f); \
-        return;        \
+#define RET_N(n)          \
+    do {                  \
+        gm::ret_near(n);  \
+        return;           \
+    } while (0)
+#define IRET()              \
+    do {                    \
+        gm::iret_frame();   \
+        return;             \
+    } while (0)
+#define JUMP(f)           \
+    do {                  \
+        rt_next = (f);    \
+        return;           \
     } while (0)
 // A continuation entry's label in a routine's body: `ENTRY(0104);` is the label L0104 and,
 // only while a test has set rt_entry_hook, a call of the hook with the entry's address, so a
 // test can stop a run of the routine there and compare the entry's run from the same state.
-#define ENTRY(off) L##off : if (rt_entry_hook) [[unlikely]] rt_entry_hook(AT(0x##off))
+#define ENTRY(off) \
+    L##off:        \
+    if (rt_entry_hook) [[unlikely]] rt_entry_hook(AT(0x##off))
 
 // A label that stands for several continuation entries, as a loop written once for a straight
 // run of the game's code does: the hook with the offset of the entry that this pass stands for.
-#define ENTRY_PASS(off)             \
-    if (rt_entry_hook) [[unlikely]] \
-    rt_entry_hook(AT(off))
+#define ENTRY_PASS(off) \
+    if (rt_entry_hook) [[unlikely]] rt_entry_hook(AT(off))
 
 #define POLL()                          \
     do {                                \

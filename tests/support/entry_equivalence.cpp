@@ -177,9 +177,9 @@ std::string state_difference(const MachineState& want, const MachineState& got) 
 
 std::string describe(const RunEvent& e) {
     switch (e.kind) {
-        case RunEvent::Kind::Call: return "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b);
-        case RunEvent::Kind::Port: return "out " + hex(e.a, 3) + " " + hex(e.b, 2);
-        case RunEvent::Kind::Log: return "log \"" + e.line + "\"";
+    case RunEvent::Kind::Call: return "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b);
+    case RunEvent::Kind::Port: return "out " + hex(e.a, 3) + " " + hex(e.b, 2);
+    case RunEvent::Kind::Log: return "log \"" + e.line + "\"";
     }
     return "";
 }
@@ -251,9 +251,8 @@ void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
                 stopped = true;
             }
             if (!stopped || r.stopped_in_irq) {
-                ADD_FAILURE() << name
-                              << (stopped ? ": the label was passed inside an interrupt handler"
-                                          : ": the replayed head did not pass the label again");
+                ADD_FAILURE() << name << (stopped ? ": the label was passed inside an interrupt handler"
+                                                  : ": the replayed head did not pass the label again");
                 continue;
             }
             rt_next = nullptr;
