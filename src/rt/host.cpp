@@ -149,11 +149,11 @@ int host_main(const char* program_path, int argc, char** argv) {
     std::FILE* f = open_game();
     if (!f) return 1;
     std::memset(exe_file, 0, sizeof exe_file);  // a short file reads as zeros past its end
-    std::fread(exe_file, 1, sizeof exe_file, f);
+    const size_t read = std::fread(exe_file, 1, sizeof exe_file, f);
     std::fclose(f);
     std::memset(img, 0, sizeof img);
     ExeLayout exe;
-    if (!load_exe(exe_file, img, kLoadSeg, exe)) return 1;
+    if (!load_exe(exe_file, static_cast<u32>(read), img, kLoadSeg, exe)) return 1;
     write_default_config();
 
     host.hwnd = platform_create_window(!host.hidden);

@@ -109,6 +109,17 @@ TEST_F(Start, RefusedExecutableEndsTheStart) {
     EXPECT_FALSE(std::filesystem::exists(game_dir() / "GLOAM.CFG"));
 }
 
+// An empty GLOAM.EXE is refused as a lying header is, not run into missing code.
+TEST_F(Start, EmptyExecutableEndsTheStart) {
+    write_game(small_game());
+    write_game_file("GLOAM.EXE", {});
+    const Outcome o = start({"--hidden", "10"});
+    EXPECT_FALSE(o.exited);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(log_has("game\\GLOAM.EXE refused: it is no DOS executable (0 bytes, no MZ signature)")) << log_text();
+    EXPECT_EQ(log_text().find("MISSING CODE"), std::string::npos);
+}
+
 TEST_F(Start, EntryWithoutCodeEndsAsMissingCode) {
     other.install();  // no function for the entry
     Mz mz = small_game();
