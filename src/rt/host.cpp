@@ -143,6 +143,7 @@ int host_main(const char* program_path, int argc, char** argv) {
 
     const OptionScan scan = parse_options(argc, argv);
     if (scan.import) return game_import(scan.import_path.c_str()) ? 0 : 1;
+    if (scan.stop) return 1;
 
     platform_quiet_errors();
 

@@ -78,6 +78,7 @@ void host_reset();
 struct OptionScan {
     bool import = false;      // --import ended the scan
     std::string import_path;  // its argument
+    bool stop = false;        // a --hidden run whose frame limit cannot be read: end at once
 };
 // Scans argv[1..argc-1] into the host state.
 OptionScan parse_options(int argc, char** argv);

@@ -120,6 +120,18 @@ TEST_F(Start, EmptyExecutableEndsTheStart) {
     EXPECT_EQ(log_text().find("MISSING CODE"), std::string::npos);
 }
 
+// A hidden run whose frame limit cannot be read ends at once: no window, no game.
+TEST_F(Start, HiddenWithoutAFrameLimitEndsAtOnce) {
+    write_game(small_game());
+    for (const auto& args : {std::vector<std::string>{"--hidden", "abc"}, std::vector<std::string>{"--hidden"}}) {
+        const Outcome o = start(args);
+        EXPECT_FALSE(o.exited);
+        EXPECT_EQ(o.code, 1);
+        EXPECT_TRUE(log_has("--hidden needs its number of frames: the run ends")) << log_text();
+        EXPECT_FALSE(std::filesystem::exists(game_dir() / "GLOAM.CFG")) << "the game did not start";
+    }
+}
+
 TEST_F(Start, EntryWithoutCodeEndsAsMissingCode) {
     other.install();  // no function for the entry
     Mz mz = small_game();
