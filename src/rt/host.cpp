@@ -41,7 +41,8 @@ constexpr u8 kDefaultConfig[12] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 1, 1};
 
 const char kNeedCopy[] =
     "Gloam of Brackwold needs your own copy of the DOS game.\n\n"
-    "Pick disk 1 of your 4 floppy disk images (.img) - keep all 4 in the same folder -\n"
+    "Pick disk 1 of your 4 floppy disk images (.img, .ima, .dsk, .vfd or .flp) - keep all 4\n"
+    "in the same folder - "
     "or GLOAM.EXE from an installed DOS copy.";
 const char kImportFailed[] =
     "The game files could not be built from that copy.\nSee brackwold.log for what was missing.";
@@ -81,9 +82,15 @@ std::FILE* open_game() {
             host_log("game\\GLOAM.EXE not found.");  // an unattended run never waits for a person
             return nullptr;
         }
-        if (!platform_message(kNeedCopy, MessageKind::OkCancel)) return nullptr;
+        if (!platform_message(kNeedCopy, MessageKind::OkCancel)) {
+            host_log("start cancelled: no copy of the game was chosen");
+            return nullptr;
+        }
         const std::string copy = platform_pick_copy();
-        if (copy.empty()) return nullptr;
+        if (copy.empty()) {
+            host_log("start cancelled: no copy of the game was chosen");
+            return nullptr;
+        }
         if (!game_import(copy.c_str())) platform_message(kImportFailed, MessageKind::Error);
     }
 }

@@ -49,10 +49,11 @@ TEST_F(Start, VisibleRunWithoutTheGameAsksForTheCopy) {
     // Headless, the question is a log line answered with Cancel.
     const Outcome o = start({});
     EXPECT_EQ(o.code, 1);
-    EXPECT_EQ(log_lines(), std::vector<std::string>{
+    EXPECT_EQ(log_lines(), (std::vector<std::string>{
                                "message box: Gloam of Brackwold needs your own copy of the DOS game.  Pick disk 1 "
-                               "of your 4 floppy disk images (.img) - keep all 4 in the same folder - or GLOAM.EXE "
-                               "from an installed DOS copy."});
+                               "of your 4 floppy disk images (.img, .ima, .dsk, .vfd or .flp) - keep all 4 in the "
+                               "same folder - or GLOAM.EXE from an installed DOS copy.",
+                               "start cancelled: no copy of the game was chosen"}));
 }
 
 TEST_F(Start, ImportEndsTheProgram) {
