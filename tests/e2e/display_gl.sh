@@ -11,6 +11,7 @@ root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 exe="$root/build-win/gl_present_test.exe"
 [ -f "$exe" ] || { echo "missing $exe (build the Windows version first)" >&2; exit 1; }
 source "$root/scripts/wine-env.sh"
+start_xvfb  # in this shell: every run shares it, and it ends with the script
 
 run() {
     echo "--- gl_present_test $*"

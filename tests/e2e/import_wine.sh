@@ -22,6 +22,7 @@ source "$root/scripts/wine-env.sh"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+start_xvfb  # in this shell: the runs' subshells share it, and it ends with the script
 in=$scratch/in
 BRAK_IMPORT_INPUTS=$in ASAN_OPTIONS=detect_leaks=0 "$gen" --gtest_filter=ScriptedRunInputs.Write >/dev/null
 read -r files unpacked <"$in/counts.txt"

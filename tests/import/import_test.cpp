@@ -7,6 +7,7 @@
 
 #include "import_fixture.h"
 #include "rnc_streams.h"
+#include "synthetic_game.h"
 
 using namespace import_test;
 
@@ -193,6 +194,37 @@ TEST_F(ImportTest, OneRecordAtATimeIsHeld) {
     expect_game(files);
     EXPECT_GE(g_held_max, 100000u + 5000u * 19u) << "the largest record was held";
     EXPECT_LE(g_held_max, largest);
+}
+
+// The synthetic game as make_game --floppies writes it: the importer builds from the four images
+// the same folder that make_game writes directly, and the filler records besides.
+TEST_F(ImportTest, SyntheticGameFloppies) {
+    synthetic::Options opt;
+    opt.music_device = 2;
+    opt.effects_device = 3;
+    std::vector<synth::File> files;
+    for (const auto& f : synthetic::archive_files(opt)) files.push_back({f.name, f.bytes, f.method});
+    ASSERT_EQ(static_cast<int>(files.size()), synthetic::kArchiveFiles);
+    const synth::Volumes v = synth::volumes(synth::archive(files));
+    for (int k = 1; k <= 4; k++) {
+        const Bytes img = synth::floppy(v, {k});
+        ASSERT_EQ(img.size(), 1474560u);
+        synth::write(copy_ / ("disk" + std::to_string(k) + ".img"), img);
+    }
+    EXPECT_EQ(run(copy_ / "disk1.img"), 1) << log_text();
+    std::string error;
+    const fs::path direct = root_ / "direct";
+    ASSERT_TRUE(synthetic::write_game(direct, opt, &error)) << error;
+    int compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(direct)) {
+        if (e.is_directory()) continue;
+        const fs::path rel = fs::relative(e.path(), direct);
+        EXPECT_TRUE(synth::read(game() / rel) == synth::read(e.path())) << rel.string();
+        compared++;
+    }
+    EXPECT_EQ(compared, 13);
+    EXPECT_EQ(game_file_count(), synthetic::kArchiveFiles);
+    expect_game(files);
 }
 
 // Archives made of the standard game's files and some records of a test's own.
