@@ -4,6 +4,7 @@
 #include "hd.h"
 #include "host_fixture.h"
 #include "host_ini.h"
+#include "platform.h"
 
 using namespace test;
 
@@ -171,10 +172,26 @@ TEST_F(Window, MotionSpeedAndEmptyViewport) {
     EXPECT_EQ(mx, 319);
 }
 
+// A 960 x 720 client area whose centre is (480, 360): a move to (496, 376) is 16 pixels right
+// and down, 16 x 640 / 960 and 16 x 400 / 720 units times the mouse speed; it counts only while
+// the mouse is captured.
 TEST_F(Window, MotionOnlyWhileCaptured) {
-    win_mouse_move(0x00100010);
+    platform_headless_client_size(960, 720);
+    const u32 moved = 376u << 16 | 496u;
+    win_mouse_move(moved);
     EXPECT_EQ(mmick_x, 0);
     EXPECT_EQ(mmick_y, 0);
+    host.captured = 1;
+    win_mouse_move(moved);
+    const int ux = static_cast<int>(16.0 * 640 / 960 * host.mouse_speed);
+    const int uy = static_cast<int>(16.0 * 400 / 720 * host.mouse_speed);
+    ASSERT_GT(uy, 0);
+    EXPECT_EQ(mmick_x, ux);
+    EXPECT_EQ(mmick_y, uy);
+    host.captured = 0;
+    win_mouse_move(moved);
+    EXPECT_EQ(mmick_x, ux) << "released: no more motion";
+    platform_headless_client_size(0, 0);
 }
 
 TEST_F(Window, FocusLossReleasesWhatTheGameHolds) {
