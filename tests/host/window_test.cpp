@@ -101,11 +101,27 @@ TEST_F(Window, HotKeys) {
     EXPECT_EQ(queued(), std::vector<int>{0xC3});
 }
 
+// The screenshot is the last picture as a 24-bit BMP, top row first: its header and every
+// pixel of a pattern, in the file's blue, green, red order.
 TEST_F(Window, ScreenshotOfTheLastPicture) {
+    for (u32 i = 0; i < kPicW * kPicH; ++i) pic[i] = (i * 2654435761u) & 0xFFFFFF;
     host.frames = 42;
     win_key_down(vk::F12, key(0x58));
     win_key_down(vk::F12, key(0x58, false, true));
-    EXPECT_EQ(read_file(dir() / "screenshots" / "brackwold_42.bmp").size(), 192054u);
+    const auto b = read_file(dir() / "screenshots" / "brackwold_42.bmp");
+    ASSERT_EQ(b.size(), 192054u);
+    auto le = [&](size_t at) { return static_cast<u32>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(le(2), 192054u);
+    EXPECT_EQ(le(10), 54u);
+    EXPECT_EQ(le(18), 320u);
+    EXPECT_EQ(le(22), static_cast<u32>(-200)) << "top row first";
+    EXPECT_EQ(b[28], 24);
+    for (u32 i = 0; i < kPicW * kPicH; ++i) {
+        const u32 got = static_cast<u32>(b[54 + 3 * i] | b[55 + 3 * i] << 8 | b[56 + 3 * i] << 16);
+        ASSERT_EQ(got, pic[i]) << "pixel " << i % kPicW << "," << i / kPicW;
+    }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir() / "screenshots"), {}), 1);
     host.frames = 43;
     win_key_down(vk::F12, key(0x58));  // the folder exists now
