@@ -16,6 +16,7 @@ namespace opl2_math {
 constexpr double PI2 = 6.283185307179586;  // 2 pi
 constexpr double PI2_LO = 2.4492935982947064e-16;
 constexpr double LN2 = 0.6931471805599453;
+constexpr double LN2_LO = 2.3190468138462996e-17;
 // 10^(-a/20) = 2^(a * DB_TO_LOG2): decibels of attenuation to a power of two.
 constexpr double DB_TO_LOG2 = -0.16609640474436813;  // -log2(10) / 20
 constexpr double DB_TO_LOG2_LO = 8.345257784509387e-18;
@@ -97,25 +98,33 @@ inline double cos2pi(double p) {
 }
 
 // 2^(y + yl) for -1000 < y < 1000, yl a tail far below y's last bit: 2^n exactly for the nearest
-// integer n, times e^(f ln 2) for the rest f (|f| <= 1/2, y - n taken off exactly) by its series
-// to f^13.
+// integer n, times e^t, t = (y - n + yl) ln 2 (|y - n| <= 1/2, taken off exactly), carried as a
+// product t + tl without its rounding error. e^(t + tl) = (1 + t + t^2 q(t)) (1 + tl) by the
+// series to t^13; the sum 1 + t keeps its rounding error too, so that the result has one rounding
+// of its own and stays within one unit in the last place.
 inline double exp2(double y, double yl = 0.0) {
     const double n = floor_small(y + 0.5);
-    const double t = ((y - n) + yl) * LN2;
-    const double e =
-        1.0 +
-        t * (1.0 +
-             t * (1.0 / 2.0 +
-                  t * (1.0 / 6.0 +
-                       t * (1.0 / 24.0 +
-                            t * (1.0 / 120.0 +
-                                 t * (1.0 / 720.0 +
-                                      t * (1.0 / 5040.0 + t * (1.0 / 40320.0 +
-                                                               t * (1.0 / 362880.0 +
-                                                                    t * (1.0 / 3628800.0 +
-                                                                         t * (1.0 / 39916800.0 +
-                                                                              t * (1.0 / 479001600.0 +
-                                                                                   t * (1.0 / 6227020800.0)))))))))))));
+    const double f = y - n;
+    const Exact tx = exact_product(f, LN2);
+    const double t = tx.hi, tl = tx.lo + (f * LN2_LO + yl * LN2);
+    // q(t) = 1/2 + t/6 + t^2/24 + ... + t^11/13!
+    const double q =
+        1.0 / 2.0 +
+        t * (1.0 / 6.0 +
+             t * (1.0 / 24.0 +
+                  t * (1.0 / 120.0 +
+                       t * (1.0 / 720.0 +
+                            t * (1.0 / 5040.0 +
+                                 t * (1.0 / 40320.0 +
+                                      t * (1.0 / 362880.0 +
+                                           t * (1.0 / 3628800.0 +
+                                                t * (1.0 / 39916800.0 +
+                                                     t * (1.0 / 479001600.0 + t * (1.0 / 6227020800.0)))))))))));
+    const double s = 1.0 + t;
+    const double s_err = (1.0 - s) + t;  // exact: |t| < 1
+    const double p = t * t * q;
+    // The tail tl (tens of units of t's last place when y carries a tail) counts with e^t.
+    const double e = s + (s_err + (p + tl * (1.0 + t + p)));
     const std::uint64_t bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(n) + 1023) << 52;
     return e * std::bit_cast<double>(bits);
 }
