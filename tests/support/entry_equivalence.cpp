@@ -33,6 +33,8 @@ struct Recorder {
     bool stopped_in_irq = false;
 };
 Recorder* g_rec = nullptr;
+// The stand-in a test had set before the watch: it still stands in for the functions it takes.
+bool (*g_test_standin)(fn) = nullptr;
 
 bool record_call(fn f) {
     if (g_rec->skip_next_call) {
@@ -48,7 +50,7 @@ bool record_call(fn f) {
             }
         g_rec->events.push_back(RunEvent{RunEvent::Kind::Call, addr, cpu.r[R_SP] & 0xFFFF, {}});
     }
-    return g_rec->standin != nullptr && g_rec->standin(f);
+    return g_test_standin && g_test_standin(f);
 }
 
 void record_port(u32 port, u32 v) {
@@ -73,16 +75,17 @@ void record_label(u32 at) {
 // force behind the recording one, and is back in place afterwards.
 class Watch {
 public:
-    explicit Watch(Recorder& r) : standin_(rt_standin) {
+    explicit Watch(Recorder& r) {
         g_rec = &r;
-        r.standin = rt_standin;
+        g_test_standin = rt_standin;
         rt_standin = record_call;
         rt_port_trace = record_port;
         host_log_hook = record_log;
         rt_entry_hook = record_label;
     }
     ~Watch() {
-        rt_standin = standin_;
+        rt_standin = g_test_standin;
+        g_test_standin = nullptr;
         rt_port_trace = nullptr;
         host_log_hook = nullptr;
         rt_entry_hook = nullptr;
@@ -90,9 +93,6 @@ public:
     }
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
-
-private:
-    bool (*standin_)(fn);
 };
 
 std::string hex(u32 v, int w = 4) {
@@ -177,9 +177,9 @@ std::string state_difference(const MachineState& want, const MachineState& got) 
 
 std::string describe(const RunEvent& e) {
     switch (e.kind) {
-    case RunEvent::Kind::Call: return "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b);
-    case RunEvent::Kind::Port: return "out " + hex(e.a, 3) + " " + hex(e.b, 2);
-    case RunEvent::Kind::Log: return "log \"" + e.line + "\"";
+        case RunEvent::Kind::Call: return "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b);
+        case RunEvent::Kind::Port: return "out " + hex(e.a, 3) + " " + hex(e.b, 2);
+        case RunEvent::Kind::Log: return "log \"" + e.line + "\"";
     }
     return "";
 }
@@ -251,8 +251,9 @@ void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
                 stopped = true;
             }
             if (!stopped || r.stopped_in_irq) {
-                ADD_FAILURE() << name << (stopped ? ": the label was passed inside an interrupt handler"
-                                                  : ": the replayed head did not pass the label again");
+                ADD_FAILURE() << name
+                              << (stopped ? ": the label was passed inside an interrupt handler"
+                                          : ": the replayed head did not pass the label again");
                 continue;
             }
             rt_next = nullptr;

@@ -11,8 +11,9 @@
 // registers and flags, all of MEM, the VGA model, the DOS blocks, the positions of open files,
 // the OPL2's registers, the key queue and mouse state, and the exit code.
 //
-// A stand-in (rt_standin) that `setup` installs stays in force in every run: a fixture can let
-// a callee return at once, or stand in for a routine the head would not return from.
+// A stand-in the test has set (rt_standin) goes on standing in while the runs are watched: a
+// fixture can let a callee return at once, or stand in for a routine the head would not return
+// from.
 //
 // The label must lie in the routine's own frame of the head run (not in a callee that the
 // routine calls on the host stack), so that the entry's return is the head's return.
