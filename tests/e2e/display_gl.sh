@@ -33,7 +33,6 @@ run
 run --shown
 MESA_GL_VERSION_OVERRIDE=1.4 run --expect-fallback
 run --no-uniform1f
-echo "display_gl: presenter checks passed"
 
 frame_exe="$root/build-win/host_frame_test.exe"
 [ -f "$frame_exe" ] || { echo "missing $frame_exe (build the Windows version first)" >&2; exit 1; }
@@ -44,3 +43,4 @@ if ! out=$(wine_run "$frame_exe" 2>&1); then
     exit 1
 fi
 printf '%s\n' "$out" | grep -q "HD frame and pointer presented"
+echo "display_gl: presenter checks passed"
