@@ -28,6 +28,7 @@ struct Recorder {
     u32 stop_at = 0;  // AT(label) of the case's stop; 0: none
     int stop_pass = 0;
     bool stopped_in_irq = false;
+    bool (*standin)(fn) = nullptr;  // the test's own stand-in, asked after the recording
 };
 Recorder* g_rec = nullptr;
 
@@ -45,7 +46,7 @@ bool record_call(fn f) {
             }
         g_rec->events.push_back(RunEvent{RunEvent::Kind::Call, addr, cpu.r[R_SP] & 0xFFFF, {}});
     }
-    return false;
+    return g_rec->standin != nullptr && g_rec->standin(f);
 }
 
 void record_port(u32 port, u32 v) {
@@ -66,18 +67,20 @@ void record_label(u32 at) {
     }
 }
 
-// Installs the hooks for the life of the object.
+// Installs the hooks for the life of the object. A stand-in the test has set keeps standing in
+// for its callees: the recorder asks it after recording the call.
 class Watch {
 public:
-    explicit Watch(Recorder& r) {
+    explicit Watch(Recorder& r) : standin_(rt_standin) {
         g_rec = &r;
+        r.standin = standin_;
         rt_standin = record_call;
         rt_port_trace = record_port;
         host_log_hook = record_log;
         rt_entry_hook = record_label;
     }
     ~Watch() {
-        rt_standin = nullptr;
+        rt_standin = standin_;
         rt_port_trace = nullptr;
         host_log_hook = nullptr;
         rt_entry_hook = nullptr;
@@ -85,6 +88,9 @@ public:
     }
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
+
+private:
+    bool (*standin_)(fn);
 };
 
 std::string hex(u32 v, int w = 4) {
@@ -150,9 +156,9 @@ std::string state_difference(const MachineState& want, const MachineState& got) 
 
 std::string describe(const RunEvent& e) {
     switch (e.kind) {
-    case RunEvent::Kind::Call: return "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b);
-    case RunEvent::Kind::Port: return "out " + hex(e.a, 3) + " " + hex(e.b, 2);
-    case RunEvent::Kind::Log: return "log \"" + e.line + "\"";
+        case RunEvent::Kind::Call: return "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b);
+        case RunEvent::Kind::Port: return "out " + hex(e.a, 3) + " " + hex(e.b, 2);
+        case RunEvent::Kind::Log: return "log \"" + e.line + "\"";
     }
     return "";
 }
@@ -192,8 +198,9 @@ void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
                 stopped = true;
             }
             if (!stopped || r.stopped_in_irq) {
-                ADD_FAILURE() << name << (stopped ? ": the label was passed inside an interrupt handler"
-                                                  : ": the replayed head did not pass the label again");
+                ADD_FAILURE() << name
+                              << (stopped ? ": the label was passed inside an interrupt handler"
+                                          : ": the replayed head did not pass the label again");
                 continue;
             }
             rt_next = nullptr;
