@@ -208,6 +208,9 @@ protected:
     long polls = 0;
 
 private:
+    // Where the stand-ins leave what they found: a part of the data segment the loop leaves alone.
+    static constexpr u16 kTrace = 0xF000, kTraceSum = 0xF200;
+
     static FrameLoop*& current() {
         static FrameLoop* loop = nullptr;
         return loop;
@@ -234,6 +237,17 @@ private:
         if (recording)
             calls.push_back(LoopCall{kCalleeFns[static_cast<size_t>(i)].first, static_cast<u16>(RD16(ss(SP))), AX, BX,
                                      CX, DX, SI, DI, ES, cpu.df, polls});
+        // What the callee found goes into memory too, so that a comparison of two runs' memory
+        // sees every call's registers and flags: a running sum, and the callee's last call.
+        {
+            const u16 regs[] = {static_cast<u16>(RD16(ss(SP))), AX, BX, CX, DX, SI, DI, ES, flags_word()};
+            u16 sum = static_cast<u16>(RD16(data_lin(kTraceSum)));
+            for (size_t r = 0; r < std::size(regs); ++r) {
+                sum = static_cast<u16>(sum * 31 + regs[r]);
+                WR16(data_lin(static_cast<u16>(kTrace + 18 * i + 2 * r)), regs[r]);
+            }
+            WR16(data_lin(kTraceSum), sum);
+        }
         switch (i) {
             case kScreenUpdate: screen_update(); break;
             case kMouseButtons: BX = 0; break;
