@@ -138,6 +138,7 @@ protected:
         real = {};
         at_pass = nullptr;
         at_poll = nullptr;
+        keep_return = false;
     }
 
     // Runs `entry` as the start-up's call of the main routine would (return offset 0x01C3) until
@@ -206,6 +207,7 @@ protected:
     std::function<void(int)> at_pass;  // the test's input at the screen update of pass n
     std::function<void()> at_poll;     // at every poll (the clock is read once a poll)
     long polls = 0;
+    bool keep_return = false;  // set by a stand-in's work that leaves the return to a jump's target
 
 private:
     // Where the stand-ins leave what they found: a part of the data segment the loop leaves alone.
@@ -275,7 +277,10 @@ private:
             default: break;
         }
         if (act[static_cast<size_t>(i)]) act[static_cast<size_t>(i)]();
-        ret_near();
+        if (keep_return)  // the work armed a jump whose target returns for the callee
+            keep_return = false;
+        else
+            ret_near();
     }
 
     // The screen update keeps DS, BP and SP only: the stand-in leaves the other registers and
