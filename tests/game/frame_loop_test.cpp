@@ -476,6 +476,40 @@ TEST_F(FrameLoop, JoystickDirectionsAndButtons) {
     }
 }
 
+// Joystick control without a joystick (the game port reads 0xF0): the joystick link times the
+// axes out and stores the low thresholds, which read as centre, so every pass hands direction 0
+// to the direction animation and the player stands.
+TEST_F(FrameLoop, JoystickModeWithoutAJoystickStandsThePlayer) {
+    use_data_segment();
+    call(gm_01_8c26);  // the joystick link into the timer chain, as at start-up
+    real[kJoystick] = true;
+    set_b(fl::joystick_allowed, 1);
+    set_b(fl::walk_enabled, 1);
+    for (u16 i = 0; i < 4; ++i) set_w(static_cast<u16>(0x99BA + 2 * i), i & 1 ? 80 : 40);  // thresholds
+    set_w(0x99C4, 60);                                                                     // the last sample: centre
+    set_w(0x99C6, 60);
+    quit_pass = 5;
+    at_pass = [&](int n) {
+        if (n == 1) key(fl::J);
+    };
+    act[kScreenUpdate] = [] {  // one timer tick in the pace's wait
+        next_timer = 0;
+        irq_poll();
+        next_timer = 1e9;
+    };
+    EXPECT_EQ(run(gm_01_0b82), -1);
+    EXPECT_EQ(db(fl::input_device), 2);
+    const auto d = calls_of(0x0BF8);
+    ASSERT_EQ(d.size(), 4u);
+    for (const LoopCall& c : d) {
+        EXPECT_EQ(c.si, 0) << "the direction code";
+        EXPECT_EQ(c.ret, 0x096D);
+    }
+    EXPECT_EQ(dw(0x99C4), 40);  // timed out: the low thresholds
+    EXPECT_EQ(dw(0x99C6), 40);
+    EXPECT_EQ(std::make_pair(dw(fl::player_x), dw(fl::player_y)), std::make_pair(u16{100}, u16{50}));
+}
+
 // A device byte that selects no steering device reads nothing: no joystick read either.
 TEST_F(FrameLoop, NoSteeringDeviceReadsNothing) {
     for (u8 input : {0, 3, 0xFF}) {
@@ -1014,6 +1048,57 @@ TEST_F(FrameLoop, QuitPathFreesItsFourBlocksAndReturns) {
     EXPECT_EQ(static_cast<u16>(DS), kData);
     EXPECT_EQ(static_cast<u16>(ES), 0x3333);
     EXPECT_EQ(static_cast<u16>(AX), 0x4977);
+    EXPECT_EQ(cpu.cf, 0u);
+}
+
+// The quit path with the routines that free the room's and the start-up loader's blocks: twelve
+// frees in the game's order, each with ES the block's word, then the return to the shutdown.
+TEST_F(FrameLoop, QuitFreesTwelveBlocksInOrder) {
+    if (exit_code_of([] { gm_01_525f(); }) == 3) GTEST_SKIP() << "the room's release 1:525F is not built yet";
+    prepare();
+    real[kRoomRelease] = real[kStartRelease] = true;
+    const struct {
+        u32 word;  // linear address of the segment word
+        const char* at;
+    } frees[] = {
+        {code_lin(0x0016), "15266"}, {code_lin(0x4AEE), "1526f"}, {code_lin(0x5286), "15278"},
+        {code_lin(0x0018), "15281"}, {code_lin(0xD57C), "1d85c"}, {code_lin(0xD57A), "1d865"},
+        {code_lin(0xD580), "1d86e"}, {code_lin(0xD586), "1d877"}, {data_lin(fl::pointer_bank), "10bd8"},
+        {code_lin(0x000E), "10be1"}, {code_lin(0x0010), "10bea"}, {code_lin(0x0014), "10bf3"},
+    };
+    std::vector<u16> segs;
+    for (const auto& f : frees) {
+        // No room SampleBank and the image's 0 at CS:0014: those two frees find no block.
+        const bool none = f.word == code_lin(0x5286) || f.word == code_lin(0x0014);
+        segs.push_back(none ? 0 : alloc(0x10));
+        WR16(f.word, segs.back());
+    }
+    const u16 kept = alloc(0x10);  // a block the quit path does not free
+    static std::vector<std::pair<u16, std::string>>* seen = nullptr;
+    std::vector<std::pair<u16, std::string>> log;
+    seen = &log;
+    host_log_hook = [](const char* line) { seen->emplace_back(static_cast<u16>(ES), line); };
+    ScopedEnv trace("BRAK_TRACE21", "1");
+    quit_pass = 0;
+    EXPECT_EQ(run(gm_01_0bc7), -1);
+    host_log_hook = nullptr;
+    ASSERT_EQ(log.size(), 12u);
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(log[i].second, std::string("int21 49 at ") + frees[i].at) << i;
+        EXPECT_EQ(log[i].first, segs[i]) << i;
+    }
+    auto in_use = [](u16 seg) {
+        for (int i = 0; i < nblk; ++i)
+            if (blk[i].used && blk[i].seg == seg) return true;
+        return false;
+    };
+    for (u16 seg : segs) {
+        if (seg) {
+            EXPECT_FALSE(in_use(seg)) << std::hex << seg;
+        }
+    }
+    EXPECT_TRUE(in_use(kept));
+    EXPECT_EQ(static_cast<u16>(DS), kData);
     EXPECT_EQ(cpu.cf, 0u);
 }
 
