@@ -587,7 +587,7 @@ void gm_01_026e() { timer_irq(0x026e); }
 
 namespace {
 
-// The frame loop's variables. Data segment:
+// The variables of the frame loop (the main routine from 1:06E5 on). In the data segment:
 constexpr u16 kArrivalCues = 0x009C;  // ArrivalCue list: 70 entries of 10 bytes
 constexpr u16 kArrivalCueCount = 70;
 constexpr u16 kMessageBox = 0x008B;  // the P key's MessageBox
@@ -595,9 +595,9 @@ constexpr u16 kJoystickAllowed = 0x0AD1;
 constexpr u16 kArrivalAction = 0x0AD7;  // three AnimChannel images, streams at +0, +5, +10
 constexpr u16 kPassStartX = 0x0AE6;
 constexpr u16 kPassStartY = 0x0AE8;
-constexpr u16 kZoneTestY = 0x0AEA;  // the player's y before the pass's first zone test
+constexpr u16 kZoneTestY = 0x0AEA;   // the player's y before the pass's first zone test
+constexpr u16 kWalkTarget = 0x0DFA;  // the Waypoint the current leg walks to
 constexpr u16 kPauseFlag = 0x0DFC;
-constexpr u16 kWalkTarget = 0x0DFA;       // the Waypoint the current leg walks to
 constexpr u16 kPanelMarkStream = 0x1A2E;  // the CommandStream a marked pointer figure runs
 constexpr u16 kPointerFrame = 0x2C0B;
 constexpr u16 kPointerStream = 0x2C1A;  // pointer_object channel 0: stream, index, countdown, period
@@ -625,7 +625,7 @@ constexpr u16 kWalkYStepFrac = 0x35AA;
 constexpr u16 kWalkYStepInt = 0x35AC;
 constexpr u16 kXHistory = 0x35B3;     // the player's x of the last ten passes, newest first
 constexpr u16 kPendingExit = 0x9975;  // 0xFF: no exit posted
-// Code segment:
+// In the code segment:
 constexpr u16 kLastFreedSeg = 0x0014;  // the twelfth block the quit path frees
 constexpr u16 kNudgeArmed = 0x0BF6;    // 1 while the pass may still nudge the player
 
