@@ -588,9 +588,9 @@ void gm_01_026e() { timer_irq(0x026e); }
 namespace {
 
 // The variables of the frame loop (the main routine from 1:06E5 on). In the data segment:
+constexpr u16 kMessageBox = 0x008B;   // the P key's MessageBox
 constexpr u16 kArrivalCues = 0x009C;  // ArrivalCue list: 70 entries of 10 bytes
 constexpr u16 kArrivalCueCount = 70;
-constexpr u16 kMessageBox = 0x008B;  // the P key's MessageBox
 constexpr u16 kJoystickAllowed = 0x0AD1;
 constexpr u16 kArrivalAction = 0x0AD7;  // three AnimChannel images, streams at +0, +5, +10
 constexpr u16 kPassStartX = 0x0AE6;
@@ -600,14 +600,14 @@ constexpr u16 kWalkTarget = 0x0DFA;  // the Waypoint the current leg walks to
 constexpr u16 kPauseFlag = 0x0DFC;
 constexpr u16 kPanelMarkStream = 0x1A2E;  // the CommandStream a marked pointer figure runs
 constexpr u16 kPointerFrame = 0x2C0B;
-constexpr u16 kPointerStream = 0x2C1A;  // pointer_object channel 0: stream, index, countdown, period
+constexpr u16 kPointerStream = 0x2C1A;   // pointer_object channel 0: stream, index, countdown, period
+constexpr u16 kPointerBankSeg = 0x2C29;  // pointer_object bank_segment
 constexpr u16 kPlayerX = 0x2C2D;
 constexpr u16 kPlayerY = 0x2C2F;
 constexpr u16 kPlayerWidth = 0x2C31;
 constexpr u16 kPlayerHeight = 0x2C33;
 constexpr u16 kPlayerChannels = 0x2C3B;  // the player's three AnimChannels, 15 bytes
 constexpr u16 kPlayerYStream = 0x2C45;   // the stream word of the player's channel 2
-constexpr u16 kPointerBankSeg = 0x2C29;  // pointer_object bank_segment
 constexpr u16 kPlayerBankId = 0x358C;    // `player_bank`: the requested player SpriteBank
 constexpr u16 kScrollX = 0x3591;
 constexpr u16 kWalkEnabled = 0x3594;
