@@ -28,9 +28,9 @@ protected:
 // 1:0000 doubles AX three times, writing each value to port 0x388, then stores it at DS:0100.
 void toy(u16 entry) {
     switch (entry) {
-        case 0x0010: goto L0010;
-        case 0x0020: goto L0020;
-        default: break;
+    case 0x0010: goto L0010;
+    case 0x0020: goto L0020;
+    default: break;
     }
     AX = 1;
     CX = 3;
@@ -65,12 +65,7 @@ void keeps_local_0000() { keeps_local(0); }
 void keeps_local_0030() { keeps_local(0x0030); }
 
 TEST_F(Seams, EntriesOfARoutineEndAsItsHeadRun) {
-    EntryEquivalence eq(
-        [&] {
-            start_machine();
-            use_data_segment();
-        },
-        [&] { call(toy_0000, 0x1234); });
+    EntryEquivalence eq([&] { start_machine(); use_data_segment(); }, [&] { call(toy_0000, 0x1234); });
     eq.check({{0x0010, toy_0010, 1}, {0x0010, toy_0010, 3}, {0x0020, toy_0020, 1}});
     const auto passed = eq.labels_passed();
     ASSERT_EQ(passed.size(), 2u);
@@ -79,12 +74,7 @@ TEST_F(Seams, EntriesOfARoutineEndAsItsHeadRun) {
 }
 
 TEST_F(Seams, EquivalenceFindsAWrongLabelAnUnreachedPassAndHostState) {
-    EntryEquivalence eq(
-        [&] {
-            start_machine();
-            use_data_segment();
-        },
-        [&] { call(toy_0000, 0x1234); });
+    EntryEquivalence eq([&] { start_machine(); use_data_segment(); }, [&] { call(toy_0000, 0x1234); });
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010_wrong, 1}}), "ends unlike the head's run");
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 4}}), "passes the label 3 times");
     EntryEquivalence local([&] { start_machine(); }, [&] { call(keeps_local_0000); });
@@ -105,12 +95,7 @@ void toy_0010_reordered() {
 }
 
 TEST_F(Seams, EquivalenceComparesTheEventsAfterTheLabel) {
-    EntryEquivalence eq(
-        [&] {
-            start_machine();
-            use_data_segment();
-        },
-        [&] { call(toy_0000, 0x1234); });
+    EntryEquivalence eq([&] { start_machine(); use_data_segment(); }, [&] { call(toy_0000, 0x1234); });
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010_reordered, 2}}), "out 388 08, the head's run has out 388 04");
 }
 

@@ -28,9 +28,10 @@ struct Recorder {
     u32 stop_at = 0;  // AT(label) of the case's stop; 0: none
     int stop_pass = 0;
     bool stopped_in_irq = false;
-    bool (*standin)(fn) = nullptr;  // the test's own stand-in, asked after the recording
 };
 Recorder* g_rec = nullptr;
+// The stand-in a test had set before the watch: it still stands in for the functions it takes.
+bool (*g_test_standin)(fn) = nullptr;
 
 bool record_call(fn f) {
     if (g_rec->skip_next_call) {
@@ -46,7 +47,7 @@ bool record_call(fn f) {
             }
         g_rec->events.push_back(RunEvent{RunEvent::Kind::Call, addr, cpu.r[R_SP] & 0xFFFF, {}});
     }
-    return g_rec->standin != nullptr && g_rec->standin(f);
+    return g_test_standin && g_test_standin(f);
 }
 
 void record_port(u32 port, u32 v) {
@@ -67,20 +68,20 @@ void record_label(u32 at) {
     }
 }
 
-// Installs the hooks for the life of the object. A stand-in the test has set keeps standing in
-// for its callees: the recorder asks it after recording the call.
+// Installs the hooks for the life of the object.
 class Watch {
 public:
-    explicit Watch(Recorder& r) : standin_(rt_standin) {
+    explicit Watch(Recorder& r) {
         g_rec = &r;
-        r.standin = standin_;
+        g_test_standin = rt_standin;
         rt_standin = record_call;
         rt_port_trace = record_port;
         host_log_hook = record_log;
         rt_entry_hook = record_label;
     }
     ~Watch() {
-        rt_standin = standin_;
+        rt_standin = g_test_standin;
+        g_test_standin = nullptr;
         rt_port_trace = nullptr;
         host_log_hook = nullptr;
         rt_entry_hook = nullptr;
@@ -88,9 +89,6 @@ public:
     }
     Watch(const Watch&) = delete;
     Watch& operator=(const Watch&) = delete;
-
-private:
-    bool (*standin_)(fn);
 };
 
 std::string hex(u32 v, int w = 4) {
