@@ -7,27 +7,14 @@ void gm_01_28b2() { rt_pending(0x28b2); }
 void gm_01_4af0() { rt_pending(0x4af0); }
 void gm_01_e19f() { rt_pending(0xe19f); }
 
-// The frame loop's callees: the direction animation and the leg set-up of the walking, the
-// object update with the room hooks, the zone test and the route of a click walk, the icon
-// panel, the object tick and the release of the room's blocks.
+// The frame loop's callees: the direction animation and the leg set-up of the walking (the
+// accept response calls the leg set-up too), the object update with the room hooks, the object
+// tick and the release of the room's blocks.
 void gm_01_0bf8() { rt_pending(0x0bf8); }
 void gm_01_0f5f() { rt_pending(0x0f5f); }
 void gm_01_10ec() { rt_pending(0x10ec); }
-void gm_01_254a() { rt_pending(0x254a); }
 void gm_01_525f() { rt_pending(0x525f); }
 void gm_01_83de() { rt_pending(0x83de); }
-void gm_01_89da() { rt_pending(0x89da); }
-void gm_01_dae2() { rt_pending(0xdae2); }
-
-// The zones and panel stretch: the accept and refuse responses, the player's stop, the
-// inventory's find, add and remove, and the nearby-objects listing for a second pick.
-void gm_01_8822() { rt_pending(0x8822); }
-void gm_01_886b() { rt_pending(0x886b); }
-void gm_01_88a0() { rt_pending(0x88a0); }
-void gm_01_88bc() { rt_pending(0x88bc); }
-void gm_01_88d9() { rt_pending(0x88d9); }
-void gm_01_88f3() { rt_pending(0x88f3); }
-void gm_01_e07f() { rt_pending(0xe07f); }
 
 // The animation engine's spawn of one object from a template.
 void gm_01_8b6f() { rt_pending(0x8b6f); }
