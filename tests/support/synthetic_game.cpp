@@ -595,7 +595,35 @@ std::vector<Entry> objects_layout() { return {}; }
 // ---------------------------------------------------------------------------------------------
 // Image values of the frame loop's boxes, streams and arrival bytes.
 
-std::vector<Entry> frame_loop_layout() { return {}; }
+// The arrival action's three channel images: the handlers write the stream words only, so the
+// index, countdown and period bytes are the image's (each channel's first step a tick later).
+Bytes arrival_action_images() {
+    Bytes b;
+    for (int k = 0; k < 3; ++k) b.insert(b.end(), {0, 0, 0, 1, 1});
+    return b;
+}
+
+std::vector<Entry> frame_loop_layout() {
+    return {
+        {Seg::code, 0x0014, "last_freed_block", word(0)},  // the quit path's twelfth free
+        {Seg::data, 0x008B, "pause_message_box",
+         [] {
+             Bytes b = words({104, 20});
+             const Bytes t = game_text("GAME PAUSED");
+             b.insert(b.end(), t.begin(), t.end());
+             return b;
+         }()},
+        {Seg::data, 0x009C, "arrival_cues", Bytes(700, 0)},  // 70 entries, the list empty
+        {Seg::data, 0x0AD7, "arrival_action", arrival_action_images()},
+        {Seg::data, 0x0DFC, "pause_flag", {0}},
+        // The stream a marked pointer figure (and an object being taken away) runs: it removes
+        // its record (7D), from whichever of its bytes it starts.
+        {Seg::data, 0x1A2E, "remove_stream", Bytes(8, 0x7D)},
+        // The stream the accept and refuse replies start on the pointer figure: frame 0 again,
+        // then the channel stops (7C).
+        {Seg::data, 0x9976, "pointer_response_stream", {0x00, 0x7C}},
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the hook table, the walk tables and streams, the objects of the update loop.
