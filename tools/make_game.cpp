@@ -1,9 +1,13 @@
 // make_game: writes the synthetic game, a small `game` folder of our own making that the
 // program runs like a player's copy (tests/support/synthetic_game.h says what it holds).
 //
-//   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]
+//   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N] [--no-config]
 //   make_game --floppies DIR [the same options]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
+//   make_game --probes panel|items   (the open icon panel's probe points, the same way)
+//   make_game --probes walk   (what room 0's dumps show once its objects play: "name value...")
+//   make_game --probes zones2 (room 2's zones to click, at their bottom rows: "end|exit|event x y"
+//                             per line)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
 //   make_game --player-colour pair|event|head  (the body colour "rrggbb" of the player frame that
 //                             the pair (177, 175) or event zone 3 shows, or the colour of the
@@ -11,6 +15,7 @@
 //
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
 // (default: no music, no effects, mouse, optional objects on); --no-config leaves the file out.
+// --room N makes a new game start in room N.
 // --floppies writes the same game as a player's copy instead: DIR/disk1.img to disk4.img, four
 // 1.44 MB FAT12 images holding the archive volumes GLOAM.1 to GLOAM.4, with filler records of
 // our own so that the importer finds as many files as in a complete copy.
@@ -37,9 +42,10 @@ constexpr Probe kProbes2[] = {{5, 5},    {40, 5},   {70, 20},  {100, 20}, {140, 
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]\n"
-                 "       make_game --floppies DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]\n"
-                 "       make_game --probes 1|2\n"
+                 "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
+                 "                 [--no-config]\n"
+                 "       make_game --floppies DIR [the same options]\n"
+                 "       make_game --probes 1|2|panel|items|zones2|walk\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -66,6 +72,25 @@ bool write_floppies(const std::filesystem::path& dir, const synthetic::Options& 
 }  // namespace
 
 int main(int argc, char** argv) try {
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "walk") == 0) {
+        const synthetic::WalkProbes p = synthetic::walk_probes();
+        std::printf("player_body %06x\nplayer_nose %06x\nfoot_x %d\nfollower %06x\n", p.left_body, p.nose,
+                    p.target_foot_x, p.follower);
+        std::printf("spawn %06x %06x %06x %06x\n", p.spawns[0], p.spawns[1], p.spawns[2], p.spawns[3]);
+        std::printf("scatter_box %d %d %d %d\n", p.box_x0, p.box_y0, p.box_x1, p.box_y1);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 &&
+        (std::strcmp(argv[2], "panel") == 0 || std::strcmp(argv[2], "items") == 0)) {
+        for (const synthetic::PanelProbe& p : synthetic::panel_probes(argv[2][0] == 'i'))
+            std::printf("%d %d %06x\n", p.x, p.y, p.colour);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "zones2") == 0) {
+        for (const synthetic::ZoneRec& z : synthetic::room2_zones())
+            std::printf("%s %d %d\n", z.type == 1 ? "end" : z.type == 2 ? "exit" : "event", (z.x1 + z.x2) / 2, z.y2);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0) {
         const int n = std::atoi(argv[2]);
         if (n != 1 && n != 2) return usage();
@@ -101,6 +126,8 @@ int main(int argc, char** argv) try {
             opt.input_device = value();
         else if (a == "--optional")
             opt.optional_objects = value();
+        else if (a == "--room" && i + 1 < argc)
+            opt.start_room = std::atoi(argv[++i]);
         else if (a == "--no-config")
             opt.write_config = false;
         else

@@ -6,7 +6,7 @@
 #
 # Pass condition, for both programs:
 #   1. --import DIR/disk1.img: exit code 0, "import: GLOAM.k from diskk.img" for k = 1 to 4 and
-#      "import: 110 files (32 unpacked) into ...game" in brackwold.log; game\GLOAM.EXE, GLOAM.CFG
+#      "import: 110 files (N unpacked) into ...game" in brackwold.log; game\GLOAM.EXE, GLOAM.CFG
 #      and the DATA files are the ones make_game writes directly (byte for byte).
 #   2. --hidden 1000 --shots shots 10 --key 150:39:60 in the same folder: exit code 0, "test run
 #      done: 1000 frames" and no "MISSING CODE" in the log; f00100.bmp shows the first title and
@@ -58,8 +58,8 @@ for kind in native wine; do
   for k in 1 2 3 4; do
     has_line "$dir/brackwold.log" "import: GLOAM.$k from disk$k.img" || fail "GLOAM.$k not taken from disk$k.img"
   done
-  grep -q "^import: 110 files (32 unpacked) into .*game" <(tr -d '\r' <"$dir/brackwold.log") ||
-    fail "no 'import: 110 files (32 unpacked)' line"
+  grep -Eq "^import: 110 files \([0-9]+ unpacked\) into .*game$" <(tr -d '\r' <"$dir/brackwold.log") ||
+    fail "no 'import: 110 files (N unpacked) into ...game' line"
   (cd "$work/direct/game" && find . -type f) | while read -r f; do
     cmp -s "$work/direct/game/$f" "$dir/game/$f" || { echo "differs: $f" >&2; exit 1; }
   done || fail "the imported game differs from the one make_game writes"

@@ -222,7 +222,7 @@ TEST_F(ImportTest, SyntheticGameFloppies) {
         EXPECT_TRUE(synth::read(game() / rel) == synth::read(e.path())) << rel.string();
         compared++;
     }
-    EXPECT_EQ(compared, 13);
+    EXPECT_EQ(compared, static_cast<int>(synthetic::data_files().size()) + 2);  // GLOAM.EXE, GLOAM.CFG
     EXPECT_EQ(game_file_count(), synthetic::kArchiveFiles);
     expect_game(files);
 }
