@@ -18,7 +18,7 @@ xvfb_left() {
     p=${d#/proc/}
     [ "$(cat "$d/comm" 2>/dev/null)" = Xvfb ] || continue
     [ "$p" = "${BRAK_XVFB_PID:-}" ] && continue  # this script's own, for the tests under Wine
-    tr '\0' '\n' <"$d/environ" 2>/dev/null | grep -Fxq "BRAK_XVFB_TAG=$BRAK_XVFB_TAG" && echo "$p"
+    { tr '\0' '\n' <"$d/environ"; } 2>/dev/null | grep -Fxq "BRAK_XVFB_TAG=$BRAK_XVFB_TAG" && echo "$p"
   done
   return 0
 }
