@@ -52,20 +52,14 @@ int nfuncs_override = 0;
 
 constexpr double kTimerCatchUp = 0.5;  // a timer further behind than this drops its backlog
 
-// Seconds the last frame service took. The game sees the vertical retrace only in the last 8 %
-// of each frame period (dos_retrace); a frame service that runs across that stretch would hide
-// it from the game's retrace waits, and since frames and retraces share one period it would do
-// so frame after frame. A due frame therefore waits while it would still be running at the end
-// of the coming retrace, and is served right after it instead.
-double frame_cost = 0;
-constexpr double kRetraceSeen = 0.01;  // part of a period the game keeps to see the retrace
-
-bool frame_may_start(double t) {
-    const double cost = frame_cost * 70.086;  // in frame periods
-    if (cost >= 0.9) return true;              // nothing fits around a service that long
-    const double p = t * 70.086;
-    return p - std::floor(p) + cost < 1.0 - kRetraceSeen;
-}
+// Seconds left out of the emulated clocks: the time the frame services took. The game sees the
+// vertical retrace only in the last 8 % of each frame period (dos_retrace); a frame service
+// that ran across that stretch would hide it from the game's retrace waits, and since frames
+// and retraces share one period a slow presenter would do so frame after frame, so that the
+// game's retrace waits would hardly ever end. With the service's time left out, the game finds
+// every retrace whatever the service costs, at the same emulated moment as with a free one,
+// and runs slower instead of stalling.
+double clock_skip = 0;
 
 }  // namespace
 
@@ -79,8 +73,10 @@ void rt_exit(int code) {
 }
 
 double dos_now() {
-    if (dos_clock_hook) return dos_clock_hook();
-    return static_cast<double>(Clock::now().time_since_epoch().count() - qp0) * kClockTick;
+    const double host = dos_clock_hook
+                            ? dos_clock_hook()
+                            : static_cast<double>(Clock::now().time_since_epoch().count() - qp0) * kClockTick;
+    return host - clock_skip;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -249,7 +245,7 @@ void dos_machine_init(const u8* image, u32 imglen, u16 load, u16 cs, u16 ss, u16
     dos_ports_reset();
     dos_input_reset();
     in_irq = 0;
-    frame_cost = 0;
+    clock_skip = 0;
     dos_quit = 0;
     rt_next = nullptr;
     timer_period = BIOS_TICK_PERIOD;
@@ -333,11 +329,11 @@ void raise_irq(int vec) {
 void irq_poll() {
     if (in_irq) return;
     const double t = dos_now();
-    if (t >= next_frame && frame_may_start(t)) {
+    if (t >= next_frame) {
         next_frame = t + FRAME_PERIOD;
         vga_retrace();
         host_frame();
-        frame_cost = dos_now() - t;
+        clock_skip += dos_now() - t;  // the emulated clocks go on from t
     }
     if (kq_r != kq_w && vector_seg(9) == load_seg) {
         take_key_byte();

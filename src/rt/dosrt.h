@@ -28,7 +28,8 @@ extern void (*rt_exit_hook)(int code);
 
 // ---- time base ----
 
-// Seconds since the machine start, from the monotonic high-resolution clock.
+// Emulated seconds since the machine start: the monotonic high-resolution clock less the time
+// the frame services took (the game never sees the host present a frame).
 double dos_now();
 // Test seam: when set, dos_now returns what it returns.
 extern double (*dos_clock_hook)();

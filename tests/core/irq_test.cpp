@@ -277,19 +277,25 @@ protected:
     }
 };
 
+// However long the service takes, and wherever in the period it starts, the emulated clocks go
+// on from the moment of the poll: a retrace the game waits for is never hidden by it.
 TEST_F(FrameTiming, SlowFrameServiceLeavesTheRetraceVisible) {
-    g_step = 0.45 * FRAME_PERIOD;
-    EXPECT_TRUE(frame_at(10, 0.05));  // no cost known yet
-    // The service now takes 0.45 of a period: started at 0.80 it would cover the whole retrace
-    // (0.92 to 1.0), started inside the retrace it would cover the rest of it.
-    EXPECT_FALSE(frame_at(11, 0.80));
-    EXPECT_FALSE(frame_at(11, 0.95));
-    EXPECT_TRUE(frame_at(12, 0.02));
-    EXPECT_TRUE(frame_at(13, 0.50));
-    // A service that takes nearly a whole period fits nowhere: it runs when due.
-    g_step = 0.95 * FRAME_PERIOD;
-    EXPECT_TRUE(frame_at(14, 0.05));
-    EXPECT_TRUE(frame_at(15, 0.95));
+    int n = 10;
+    for (double cost : {0.0, 0.45, 0.95, 2.0, 7.5}) {
+        for (double p : {0.05, 0.80, 0.915, 0.95, 0.995}) {
+            start_machine();  // the clocks as the machine starts them, none left out yet
+            next_timer = 1e9;
+            g_step = cost * FRAME_PERIOD;
+            EXPECT_TRUE(frame_at(n, p)) << cost << " " << p;
+            const double t = (n + p) * FRAME_PERIOD;
+            EXPECT_DOUBLE_EQ(next_frame, t + FRAME_PERIOD);
+            dos_clock_hook = [] { return g_clock + g_step; };  // later reads: after the service
+            EXPECT_NEAR(dos_now(), t, 1e-12) << cost << " " << p;
+            EXPECT_EQ(dos_retrace(), p > 0.92 ? 1 : 0) << cost << " " << p;
+            dos_clock_hook = stepping_clock;
+            n += 10;
+        }
+    }
 }
 
 TEST_F(FrameTiming, FastFrameServiceRunsWhenDue) {
