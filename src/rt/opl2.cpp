@@ -4,7 +4,8 @@
 // double precision: an envelope in dB moved one step per sample by millisecond rate tables, a
 // phase accumulator, a sine shaped by the waveform, and a gain of 10^(-dB/20). Two slots make a
 // channel, either added or the first phase-modulating the second; in rhythm mode channels 6 to 8
-// become bass drum, snare, tom-tom, cymbal and hi-hat, with a noise generator for the latter.
+// become bass drum, snare, tom-tom, cymbal and hi-hat, the snare, cymbal and hi-hat made of phase
+// bits of two slots and a noise generator, as the chip makes them.
 //
 // The model is not cycle-exact. What a slot derives from its registers (phase increment, envelope
 // steps, levels) is worked out once per register write, in exactly the doubles the per-sample
@@ -42,6 +43,13 @@ constexpr double dec_ms[16] = {0, 39280, 19640, 9820, 4910, 2455, 1227, 614, 307
 constexpr double ksl_db[16] = {0, 18, 24, 27.75, 30, 32.25, 33.75, 35.25, 36, 37.5, 38.25, 39, 39.75, 40.5, 41.25, 42};
 constexpr double fb_tab[8] = {0, 1.0 / 32, 1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 2, 1, 2};
 
+// The attack: env -= step * (env + 1) * ln 97 / 96 takes env + 1 from 97 down to 1 in the rate's
+// table time, on the chip's curve.
+constexpr double ATTACK_K = 0.04765323935941024;  // ln 97 / 96
+// The hi-hat's two levels: the chip's sine at phases 0xD0 and 0x34 of 1024.
+constexpr double HIHAT_HIGH = 0.9569403357322089;
+constexpr double HIHAT_LOW = 0.3136817403988915;
+
 // The tremolo and vibrato oscillators run at 3.7 Hz and 6.1 Hz.
 constexpr double TREM_STEP = 3.7 / RATE_HZ;
 constexpr double VIB_STEP = 6.1 / RATE_HZ;
@@ -63,7 +71,7 @@ struct Op {
     double sl = 0;              // sustain level, dB
     bool attacks = false;       // AR is not 0
     bool attack_jumps = false;  // the attack time is 0: straight to 0 dB
-    double attack_step = 0;     // dB per sample, scaled by env / 12 + 1
+    double attack_step = 0;     // dB per sample times ln 97 / 96, scaled by env + 1
     bool decays = false;        // DR is not 0
     double decay_step = 0;
     bool releases = false;  // RR is not 0
@@ -150,7 +158,7 @@ void derive_slot(int s) {
     if (ar) {
         const double t = rate_time(ar, kc, ksr, att_ms);
         o.attack_jumps = t == 0;
-        if (t != 0) o.attack_step = step_of(t);
+        if (t != 0) o.attack_step = step_of(t) * ATTACK_K;
     }
     o.decays = dr != 0;
     o.decay_step = dr ? step_of(rate_time(dr, kc, ksr, dec_ms)) : 0;
@@ -182,17 +190,18 @@ void key_off(Op& o) {
     if (o.stage != Stage::Off) o.stage = Stage::Release;
 }
 
-// One sample of one slot: pm is the phase modulation in cycles.
-inline double calc(Op& o, double pm, double trem, double vibmul) {
+// The envelope's step of one sample. False when the slot is off or has just ended its release:
+// its output is then 0 and its phase stays.
+inline bool envelope(Op& o) {
     switch (o.stage) {
-        case Stage::Off: return 0;
+        case Stage::Off: return false;
         case Stage::Attack:
             if (o.attacks) {
                 if (o.attack_jumps) {
                     o.env = 0;
                     o.stage = Stage::Decay;
                 } else {
-                    o.env -= o.attack_step * (o.env / 12 + 1);
+                    o.env -= o.attack_step * (o.env + 1);
                     if (o.env <= 0) {
                         o.env = 0;
                         o.stage = Stage::Decay;
@@ -218,17 +227,31 @@ inline double calc(Op& o, double pm, double trem, double vibmul) {
             if (o.env >= 96) {
                 o.env = 96;
                 o.stage = Stage::Off;
-                return 0;
+                return false;
             }
             break;
     }
+    return true;
+}
 
+inline void step_phase(Op& o, double vibmul) {
     o.phase += o.vib ? o.inc * vibmul : o.inc;
     if (o.phase >= 1) o.phase -= floor_small(o.phase);
+}
 
+// The attenuation in dB of a slot's output this sample.
+inline double level(const Op& o, double trem) {
     double a = o.tl_db + o.env;
     a += o.ksl_add;
     if (o.am) a += trem;
+    return a;
+}
+
+// One sample of one slot: pm is the phase modulation in cycles.
+inline double calc(Op& o, double pm, double trem, double vibmul) {
+    if (!envelope(o)) return 0;
+    step_phase(o, vibmul);
+    const double a = level(o, trem);
     if (a >= 96) return 0;
 
     const double x = o.phase + pm;
@@ -241,6 +264,15 @@ inline double calc(Op& o, double pm, double trem, double vibmul) {
         default: break;
     }
     return db_gain(a) * w;
+}
+
+// One sample of the hi-hat, snare or cymbal slot: its envelope and level on the wave w that the
+// rhythm section made. The hi-hat's and the cymbal's phases have stepped already.
+inline double drum(Op& o, double w, bool steps, double trem, double vibmul) {
+    if (!envelope(o)) return 0;
+    if (steps) step_phase(o, vibmul);
+    const double a = level(o, trem);
+    return a >= 96 ? 0 : db_gain(a) * w;
 }
 
 void advance(std::atomic<double>& left, double sec, int bits, int mask_bit, int start_bit,
@@ -376,13 +408,14 @@ void opl2_render(s16* out, int n) {
             if (c.additive) {
                 mix += calc(chip.op[2 * ch + 1], 0, trem, vibmul) + m;
             } else {
-                mix += calc(chip.op[2 * ch + 1], 2 * m, trem, vibmul);
+                // A full-level modulator moves the carrier's phase by 4 cycles either way.
+                mix += calc(chip.op[2 * ch + 1], 4 * m, trem, vibmul);
             }
         }
         if (rhythm) {
             const u32 low = chip.noise & 1;
             chip.noise = (chip.noise >> 1) ^ (low ? 0x400181u : 0u);
-            const double nz = (chip.noise & 1) ? 1.0 : -1.0;
+            const int nb = static_cast<int>(chip.noise & 1);
 
             const Channel& c6 = chip.chan[6];
             Op& bd_mod = chip.op[12];
@@ -390,12 +423,23 @@ void opl2_render(s16* out, int n) {
             const double g = calc(bd_mod, fb, trem, vibmul);
             bd_mod.out2 = bd_mod.out1;
             bd_mod.out1 = g;
-            const double h = calc(chip.op[13], c6.additive ? 0 : 2 * g, trem, vibmul);
-            const double l = calc(chip.op[14], 0, trem, vibmul);  // hi-hat
-            const double s = calc(chip.op[15], 0, trem, vibmul);  // snare
+            const double h = calc(chip.op[13], c6.additive ? 0 : 4 * g, trem, vibmul);
+
+            // The hi-hat, the snare and the cymbal sound phase bits of slots 14 and 17, which
+            // step every sample while rhythm is on, silent or not, and the noise bit.
+            Op& hh = chip.op[14];
+            Op& cy = chip.op[17];
+            step_phase(hh, vibmul);
+            step_phase(cy, vibmul);
+            const int p14 = static_cast<int>(hh.phase * 1024), p17 = static_cast<int>(cy.phase * 1024);
+            const int x = ((p14 >> 2 ^ p14 >> 7) | (p14 >> 3 ^ p17 >> 5) | (p17 >> 3 ^ p17 >> 5)) & 1;
+            const int b8 = (p14 >> 8) & 1;
+            const double sign = 1 - 2 * x;
+            const double l = drum(hh, sign * (x != nb ? HIHAT_HIGH : HIHAT_LOW), false, trem, vibmul);
+            const double s = drum(chip.op[15], b8 != nb ? 1 - 2 * b8 : 0, true, trem, vibmul);
             const double t = calc(chip.op[16], 0, trem, vibmul);  // tom-tom
-            const double y = calc(chip.op[17], 0, trem, vibmul);  // cymbal
-            mix += 2 * h + (0.4 * nz + 0.6) * l + (0.5 * nz + 0.5) * s + t + nz * y;
+            const double y = drum(cy, sign, false, trem, vibmul);
+            mix += 2 * (h + l + s + t + y);  // the chip counts every rhythm voice twice
         }
 
         const double v = mix * 4096;

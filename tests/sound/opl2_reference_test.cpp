@@ -59,24 +59,32 @@ public:
                 if (c0 & 1) {
                     mix += calc(2 * ch + 1, ch, 0, trem, vibmul) + m;
                 } else {
-                    mix += calc(2 * ch + 1, ch, 2 * m, trem, vibmul);
+                    mix += calc(2 * ch + 1, ch, 4 * m, trem, vibmul);
                 }
             }
             if (rhythm) {
                 const u32 old = noise;
                 noise = (noise >> 1) ^ ((old & 1) ? 0x400181u : 0);
-                const double nz = (noise & 1) ? 1 : -1;
+                const int nb = noise & 1;
                 const int c6 = reg[0xC6], fbv = (c6 >> 1) & 7;
                 const double fb = fbv ? fb_tab[fbv] * 0.5 * (op[12].out1 + op[12].out2) : 0;
                 const double g = calc(12, 6, fb, trem, vibmul);
                 op[12].out2 = op[12].out1;
                 op[12].out1 = g;
-                const double h = calc(13, 6, (c6 & 1) ? 0 : 2 * g, trem, vibmul);
-                const double l = calc(14, 7, 0, trem, vibmul);
-                const double s = calc(15, 7, 0, trem, vibmul);
+                const double h = calc(13, 6, (c6 & 1) ? 0 : 4 * g, trem, vibmul);
+                phase_step(14, 7, vibmul);
+                phase_step(17, 8, vibmul);
+                const int p14 = static_cast<int>(std::floor(1024 * op[14].phase));
+                const int p17 = static_cast<int>(std::floor(1024 * op[17].phase));
+                const auto bit = [](int p, int k) { return (p >> k) & 1; };
+                const int x = (bit(p14, 2) ^ bit(p14, 7)) | (bit(p14, 3) ^ bit(p17, 5)) | (bit(p17, 3) ^ bit(p17, 5));
+                const double hh = (1 - 2 * x) * (x != nb ? 0.9569403357322089 : 0.3136817403988915);
+                const double sd = bit(p14, 8) != nb ? 1 - 2 * bit(p14, 8) : 0;
+                const double l = calc(14, 7, 0, trem, vibmul, Drum{hh, false});
+                const double s = calc(15, 7, 0, trem, vibmul, Drum{sd, true});
                 const double t = calc(16, 8, 0, trem, vibmul);
-                const double y = calc(17, 8, 0, trem, vibmul);
-                mix += 2 * h + (0.4 * nz + 0.6) * l + (0.5 * nz + 0.5) * s + t + nz * y;
+                const double y = calc(17, 8, 0, trem, vibmul, Drum{1.0 - 2 * x, false});
+                mix += 2 * (h + l + s + t + y);
             }
             const double v = mix * 4096;
             out[i] = static_cast<s16>(v > 32767 ? 32767 : v < -32768 ? -32768 : static_cast<int>(v));
@@ -122,7 +130,25 @@ private:
 
     static double d(double t) { return 96 / (t * 49716 / 1000); }
 
-    double calc(int s, int ch, double pm, double trem, double vibmul) {
+    // The hi-hat, snare and cymbal slots sound the rhythm section's wave, not their sine; the
+    // hi-hat's and cymbal's phases step before them.
+    struct Drum {
+        double wave;
+        bool steps;
+    };
+
+    void phase_step(int s, int ch, double vibmul) {
+        Op& o = op[s];
+        const int r20 = reg[0x20 + slot_off[s]];
+        const int f = reg[0xA0 + ch] + 256 * (reg[0xB0 + ch] & 3), b = (reg[0xB0 + ch] >> 2) & 7;
+        double inc = f * std::pow(2.0, b) * mult_tab[r20 & 15] / std::pow(2.0, 20);
+        if (r20 & 0x40) inc *= vibmul;
+        o.phase += inc;
+        if (o.phase >= 1) o.phase -= std::floor(o.phase);
+    }
+
+    double calc(int s, int ch, double pm, double trem, double vibmul, Drum drum = {0, true}) {
+        const bool is_drum = s == 14 || s == 15 || s == 17;
         Op& o = op[s];
         const int off = slot_off[s];
         const int r20 = reg[0x20 + off], r40 = reg[0x40 + off], r60 = reg[0x60 + off], r80 = reg[0x80 + off];
@@ -136,7 +162,7 @@ private:
                         o.env = 0;
                         o.stage = 2;
                     } else {
-                        o.env -= d(t) * (o.env / 12 + 1);
+                        o.env -= d(t) * 0.04765323935941024 * (o.env + 1);  // ln 97 / 96
                         if (o.env <= 0) {
                             o.env = 0;
                             o.stage = 2;
@@ -166,15 +192,12 @@ private:
                 }
                 break;
         }
+        if (drum.steps) phase_step(s, ch, vibmul);
         const int f = reg[0xA0 + ch] + 256 * (reg[0xB0 + ch] & 3), b = (reg[0xB0 + ch] >> 2) & 7;
-        double inc = f * std::pow(2.0, b) * mult_tab[r20 & 15] / std::pow(2.0, 20);
-        if (r20 & 0x40) inc *= vibmul;
-        o.phase += inc;
-        if (o.phase >= 1) o.phase -= std::floor(o.phase);
 
         const double x = o.phase + pm, p = x - std::floor(x);
-        double w = opl2_math::sin2pi(p);
-        if (reg[0x01] & 0x20) {
+        double w = is_drum && (reg[0xBD] & 0x20) ? drum.wave : opl2_math::sin2pi(p);
+        if ((reg[0x01] & 0x20) && !(is_drum && (reg[0xBD] & 0x20))) {
             switch (reg[0xE0 + off] & 3) {
                 case 1: w = w > 0 ? w : 0; break;
                 case 2: w = std::fabs(w); break;
