@@ -16,17 +16,31 @@
 // the renderer applies the register writes, so they and the timer registers 2 to 4 are atomics.
 #include "opl2.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "opl2_math.h"
 
 namespace {
 
+using opl2_math::bits;
+using opl2_math::BitsOf;
 using opl2_math::cos2pi;
-using opl2_math::db_gain;
+using opl2_math::db_gain_of;
 using opl2_math::exp2;
+using opl2_math::floor_of;
 using opl2_math::floor_small;
+using opl2_math::from_bits;
+using opl2_math::integer_of;
+using opl2_math::mask;
+using opl2_math::SIGN;
 using opl2_math::sin2pi;
+using opl2_math::sin_cos_turn;
+using opl2_math::v4d;
+using opl2_math::v4u;
 
 constexpr double RATE_HZ = OPL2_RATE_HZ;
 
@@ -60,7 +74,8 @@ struct Op {
     double phase = 0;  // position in the waveform, cycles, 0 <= phase < 1
     double env = 96;   // envelope attenuation, dB: 0 full level, 96 silent
     Stage stage = Stage::Off;
-    double out1 = 0, out2 = 0;  // last and second-to-last outputs (the modulator's feedback)
+    double out1 = 0, out2 = 0;      // last and second-to-last outputs (the modulator's feedback)
+    double gain_at = -1, gain = 0;  // the last attenuation whose gain was worked out, and its gain
 
     // From the registers, refreshed by every write that changes them:
     double inc = 0;             // phase increment per sample before vibrato: f * 2^b * mult / 2^20
@@ -78,6 +93,10 @@ struct Op {
     double release_step = 0;
     bool holds = true;  // sustain keeps its level: EGT set or RR 0
     int wave = 0;       // waveform in use: 0 unless register 0x01 bit 5 enables 0xE0
+    // Decay, sustain and release as one step: dB added per sample and the level that ends the
+    // stage, by stage (adding 0 leaves a level as it is).
+    double step[5] = {};
+    double limit[5] = {};
 };
 
 struct Channel {
@@ -166,6 +185,12 @@ void derive_slot(int s) {
     o.release_step = rr ? step_of(rate_time(rr, kc, ksr, dec_ms)) : 0;
     o.holds = (r20 & 0x20) || rr == 0;
     o.wave = (chip.reg[0x01] & 0x20) ? chip.reg[0xE0 + off] & 3 : 0;
+    o.step[static_cast<int>(Stage::Decay)] = o.decays ? o.decay_step : 0;
+    o.step[static_cast<int>(Stage::Sustain)] = o.holds ? 0 : o.release_step;
+    o.step[static_cast<int>(Stage::Release)] = o.releases ? o.release_step : 0;
+    o.limit[static_cast<int>(Stage::Decay)] = o.sl;
+    o.limit[static_cast<int>(Stage::Sustain)] = 96;
+    o.limit[static_cast<int>(Stage::Release)] = 96;
 }
 
 void derive_channel(int ch) {
@@ -190,89 +215,74 @@ void key_off(Op& o) {
     if (o.stage != Stage::Off) o.stage = Stage::Release;
 }
 
+// The end of a decay, sustain or release step that reached its stage's limit: the decay holds at
+// the sustain level, a percussive sustain at 96 dB, a release ends there with the slot off.
+[[gnu::noinline]] bool reach_limit(Op& o) {
+    switch (o.stage) {
+        case Stage::Decay:
+            o.env = o.sl;
+            o.stage = Stage::Sustain;
+            return true;
+        case Stage::Release:
+            o.env = 96;
+            o.stage = Stage::Off;
+            return false;
+        default: o.env = 96; return true;
+    }
+}
+
 // The envelope's step of one sample. False when the slot is off or has just ended its release:
 // its output is then 0 and its phase stays.
 inline bool envelope(Op& o) {
-    switch (o.stage) {
-        case Stage::Off: return false;
-        case Stage::Attack:
-            if (o.attacks) {
-                if (o.attack_jumps) {
+    const int st = static_cast<int>(o.stage);
+    if (o.stage == Stage::Off) return false;
+    if (o.stage == Stage::Attack) {
+        if (o.attacks) {
+            if (o.attack_jumps) {
+                o.env = 0;
+                o.stage = Stage::Decay;
+            } else {
+                o.env -= o.attack_step * (o.env + 1);
+                if (o.env <= 0) {
                     o.env = 0;
                     o.stage = Stage::Decay;
-                } else {
-                    o.env -= o.attack_step * (o.env + 1);
-                    if (o.env <= 0) {
-                        o.env = 0;
-                        o.stage = Stage::Decay;
-                    }
                 }
             }
-            break;
-        case Stage::Decay:
-            if (o.decays) o.env += o.decay_step;
-            if (o.env >= o.sl) {
-                o.env = o.sl;
-                o.stage = Stage::Sustain;
-            }
-            break;
-        case Stage::Sustain:
-            if (!o.holds) {  // a percussive envelope fades while the key is down
-                o.env += o.release_step;
-                if (o.env > 96) o.env = 96;
-            }
-            break;
-        case Stage::Release:
-            if (o.releases) o.env += o.release_step;
-            if (o.env >= 96) {
-                o.env = 96;
-                o.stage = Stage::Off;
-                return false;
-            }
-            break;
+        }
+        return true;
     }
+    o.env += o.step[st];
+    if (o.env >= o.limit[st]) return reach_limit(o);
     return true;
 }
 
-inline void step_phase(Op& o, double vibmul) {
-    o.phase += o.vib ? o.inc * vibmul : o.inc;
-    if (o.phase >= 1) o.phase -= floor_small(o.phase);
+// The phase's step, with vibmul[1] the vibrato's factor and vibmul[0] 1.
+inline void step_phase(Op& o, const double* vibmul) {
+    o.phase += o.inc * vibmul[o.vib];
+    o.phase -= floor_small(o.phase);
 }
 
-// The attenuation in dB of a slot's output this sample.
-inline double level(const Op& o, double trem) {
+// The attenuation in dB of a slot's output this sample, with trem[1] the tremolo and trem[0] 0.
+inline double level(const Op& o, const double* trem) {
     double a = o.tl_db + o.env;
     a += o.ksl_add;
-    if (o.am) a += trem;
+    a += trem[o.am];
     return a;
 }
 
-// One sample of one slot: pm is the phase modulation in cycles.
-inline double calc(Op& o, double pm, double trem, double vibmul) {
-    if (!envelope(o)) return 0;
-    step_phase(o, vibmul);
-    const double a = level(o, trem);
-    if (a >= 96) return 0;
-
-    const double x = o.phase + pm;
-    const double p = x - floor_small(x);
-    double w = sin2pi(p);
-    switch (o.wave) {
-        case 1: w = w > 0 ? w : 0; break;                                               // half sine
-        case 2: w = w < 0 ? -w : w; break;                                              // absolute sine
-        case 3: w = p - 0.5 * floor_small(2 * p) < 0.25 ? (w < 0 ? -w : w) : 0; break;  // quarter sine
-        default: break;
-    }
-    return db_gain(a) * w;
-}
-
-// One sample of the hi-hat, snare or cymbal slot: its envelope and level on the wave w that the
-// rhythm section made. The hi-hat's and the cymbal's phases have stepped already.
-inline double drum(Op& o, double w, bool steps, double trem, double vibmul) {
-    if (!envelope(o)) return 0;
-    if (steps) step_phase(o, vibmul);
-    const double a = level(o, trem);
-    return a >= 96 ? 0 : db_gain(a) * w;
+// Slots' waves at phase x (cycles), shaped by their waveforms (shape): 0 the sine, 1 its
+// positive half, 2 its absolute value, 3 the absolute value in the first quarter of each half
+// period. Done on the bits: the sign cleared for 2 and 3, the whole value for the parts 1 and 3
+// leave out. One slot or four at a time.
+template <class D>
+[[gnu::always_inline]] inline D shaped_wave(D x, BitsOf<D> shape) {
+    const D p = x - floor_of(x);
+    const BitsOf<D> w = bits(sin_cos_turn(p, 0));
+    const BitsOf<D> odd_quarter = integer_of(floor_of(p * 4.0)) & 1;
+    const BitsOf<D> keep = ~(SIGN & mask(shape >= 2));
+    const BitsOf<D> drop = mask(shape == 1) & mask((w >> 63) != 0);
+    const BitsOf<D> drop3 = mask(shape == 3) & mask(odd_quarter != 0);
+    return from_bits<D>(w & keep & ~(drop | drop3));
 }
 
 void advance(std::atomic<double>& left, double sec, int bits, int mask_bit, int start_bit,
@@ -385,65 +395,155 @@ void opl2_write(int r, int v) {
     }
 }
 
+namespace {
+
+// One sample of all 18 slots, in passes over the slots whose steps do not depend on each other:
+// every slot's envelope and phase, then the gains, then the modulators' and then the carriers'
+// waves, the last three four slots at a time. Each slot still takes the same steps on the same
+// values as one evaluation after the other would, so the doubles are the same; the processor
+// works on four slots at once and overlaps the long chains of arithmetic.
+[[gnu::always_inline]] inline double render_sample(const double* trem, const double* vibmul) {
+    const bool rhythm = chip.reg[0xBD] & 0x20;
+
+    // Envelopes, phases and levels; a slot that is off or below hearing has the gain 0. In
+    // rhythm mode the hi-hat's and the cymbal's phases step every sample, silent or not: the
+    // rhythm section sounds their bits.
+    alignas(32) double lev[24];
+    alignas(32) double gain[24];
+    bool audible[18];
+    for (int s = 0; s < 18; ++s) {
+        Op& o = chip.op[s];
+        const bool always = rhythm && (s == 14 || s == 17);
+        if (always) step_phase(o, vibmul);
+        const bool live = envelope(o);
+        if (live && !always) step_phase(o, vibmul);
+        lev[s] = live ? level(o, trem) : 96;
+        audible[s] = lev[s] < 96;
+    }
+    for (int s = 18; s < 24; ++s) lev[s] = 96;  // the lanes past the last slot
+    for (int s = 0; s < 24; s += 4) {
+        v4d a;
+        std::memcpy(&a, lev + s, sizeof a);
+        const v4d g = db_gain_of(a);
+        const v4u heard = mask(a < 96.0);
+        const v4d out = from_bits<v4d>(bits(g) & heard);
+        std::memcpy(gain + s, &out, sizeof out);
+    }
+
+    // The modulators with their feedback (the tom-tom, slot 16, without it), then the carriers:
+    // a full-level modulator moves the carrier's phase by 4 cycles either way.
+    const int melodic = rhythm ? 7 : 9;  // channel 6's slots are the bass drum's in rhythm mode
+    alignas(32) double x[12], m[12], car[12];
+    alignas(32) std::uint64_t shape[12];
+    for (int ch = 0; ch < 12; ++ch) {
+        if (ch >= 9 || (rhythm && ch == 7)) {
+            x[ch] = 0;
+            shape[ch] = 0;
+            continue;
+        }
+        const Op& mod = chip.op[2 * ch];
+        const Channel& c = chip.chan[ch];
+        const bool fb = c.feedback && !(rhythm && ch == 8);
+        x[ch] = mod.phase + (fb ? c.fb_k * (mod.out1 + mod.out2) : 0.0);
+        shape[ch] = static_cast<std::uint64_t>(mod.wave);
+    }
+    for (int i = 0; i < 12; i += 4) {
+        v4d xv, g;
+        v4u sh;
+        std::memcpy(&xv, x + i, sizeof xv);
+        std::memcpy(&sh, shape + i, sizeof sh);
+        g = v4d{gain[2 * i], gain[2 * i + 2], gain[2 * i + 4], gain[2 * i + 6]};
+        const v4d w = g * shaped_wave(xv, sh);
+        std::memcpy(m + i, &w, sizeof w);
+    }
+    for (int ch = 0; ch < melodic; ++ch) {
+        Op& mod = chip.op[2 * ch];
+        mod.out2 = mod.out1;
+        mod.out1 = m[ch];
+    }
+    for (int ch = 0; ch < 12; ++ch) {
+        if (ch >= melodic) {
+            x[ch] = 0;
+            shape[ch] = 0;
+            continue;
+        }
+        const Op& o = chip.op[2 * ch + 1];
+        x[ch] = o.phase + (chip.chan[ch].additive ? 0 : 4 * m[ch]);
+        shape[ch] = static_cast<std::uint64_t>(o.wave);
+    }
+    for (int i = 0; i < 12; i += 4) {
+        v4d xv, g;
+        v4u sh;
+        std::memcpy(&xv, x + i, sizeof xv);
+        std::memcpy(&sh, shape + i, sizeof sh);
+        g = v4d{gain[2 * i + 1], gain[2 * i + 3], gain[2 * i + 5], gain[2 * i + 7]};
+        const v4d w = g * shaped_wave(xv, sh);
+        std::memcpy(car + i, &w, sizeof w);
+    }
+
+    double mix = 0;
+    for (int ch = 0; ch < (rhythm ? 6 : 9); ++ch) mix += chip.chan[ch].additive ? car[ch] + m[ch] : car[ch];
+    if (rhythm) {
+        const u32 low = chip.noise & 1;
+        chip.noise = (chip.noise >> 1) ^ (low ? 0x400181u : 0u);
+        const int nb = static_cast<int>(chip.noise & 1);
+        // The hi-hat, the snare and the cymbal sound phase bits of slots 14 and 17 and the
+        // noise bit.
+        const int p14 = static_cast<int>(chip.op[14].phase * 1024), p17 = static_cast<int>(chip.op[17].phase * 1024);
+        const int xb = ((p14 >> 2 ^ p14 >> 7) | (p14 >> 3 ^ p17 >> 5) | (p17 >> 3 ^ p17 >> 5)) & 1;
+        const int b8 = (p14 >> 8) & 1;
+        const double sign = 1 - 2 * xb;
+        const double h = car[6];  // the bass drum: channel 6's carrier
+        const double l = audible[14] ? gain[14] * (sign * (xb != nb ? HIHAT_HIGH : HIHAT_LOW)) : 0;
+        const double sd = audible[15] ? gain[15] * (b8 != nb ? 1.0 - 2 * b8 : 0.0) : 0;
+        const double t = m[8];  // the tom-tom: slot 16's sine
+        const double y = audible[17] ? gain[17] * sign : 0;
+        mix += 2 * (h + l + sd + t + y);  // the chip counts every rhythm voice twice
+    }
+    return mix;
+}
+
+// Renders n samples with the tremolo and vibrato of a stretch of samples worked out first: they
+// depend on nothing the slots do.
+[[gnu::always_inline]] inline void render_samples(s16* out, int n) {
+    constexpr int kStretch = 256;
+    double trem[kStretch][2], vibmul[kStretch][2];
+    const int bd = chip.reg[0xBD];
+    const double trem_depth = (bd & 0x80) ? 2.4 : 0.5, vib_depth = (bd & 0x40) ? 14.0 / 1200 : 7.0 / 1200;
+    for (int i0 = 0; i0 < n; i0 += kStretch) {
+        const int k = std::min(kStretch, n - i0);
+        for (int i = 0; i < k; ++i) {
+            chip.trem_ph += TREM_STEP;
+            if (chip.trem_ph >= 1) chip.trem_ph -= 1;
+            chip.vib_ph += VIB_STEP;
+            if (chip.vib_ph >= 1) chip.vib_ph -= 1;
+            trem[i][0] = 0;
+            trem[i][1] = trem_depth * (1 - cos2pi(chip.trem_ph));  // 0 to 4.8 or 1 dB
+            vibmul[i][0] = 1;
+            vibmul[i][1] = exp2(sin2pi(chip.vib_ph) * vib_depth);
+        }
+        for (int i = 0; i < k; ++i) {
+            const double v = render_sample(trem[i], vibmul[i]) * 4096;
+            out[i0 + i] = v >= 32767 ? s16{32767} : v <= -32768 ? s16{-32768} : static_cast<s16>(v);
+        }
+    }
+}
+
+// The same code twice: for processors with AVX2, whose vectors hold four doubles, and for every
+// other x86-64 processor, where each vector operation becomes two of SSE2. No fused
+// multiply-add is used, so both give the same doubles.
+[[gnu::target("avx2")]] void render_avx2(s16* out, int n) { render_samples(out, n); }
+void render_sse2(s16* out, int n) { render_samples(out, n); }
+
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
 void opl2_render(s16* out, int n) {
-    for (int i = 0; i < n; ++i) {
-        chip.trem_ph += TREM_STEP;
-        if (chip.trem_ph >= 1) chip.trem_ph -= 1;
-        chip.vib_ph += VIB_STEP;
-        if (chip.vib_ph >= 1) chip.vib_ph -= 1;
-        const int bd = chip.reg[0xBD];
-        const double trem = ((bd & 0x80) ? 2.4 : 0.5) * (1 - cos2pi(chip.trem_ph));  // 0 to 4.8 or 1 dB
-        const double vibmul = exp2(sin2pi(chip.vib_ph) * ((bd & 0x40) ? 14.0 / 1200 : 7.0 / 1200));
-        const bool rhythm = bd & 0x20;
-
-        double mix = 0;
-        const int melodic = rhythm ? 6 : 9;
-        for (int ch = 0; ch < melodic; ++ch) {
-            const Channel& c = chip.chan[ch];
-            Op& mod = chip.op[2 * ch];
-            const double fb = c.feedback ? c.fb_k * (mod.out1 + mod.out2) : 0.0;
-            const double m = calc(mod, fb, trem, vibmul);
-            mod.out2 = mod.out1;
-            mod.out1 = m;
-            if (c.additive) {
-                mix += calc(chip.op[2 * ch + 1], 0, trem, vibmul) + m;
-            } else {
-                // A full-level modulator moves the carrier's phase by 4 cycles either way.
-                mix += calc(chip.op[2 * ch + 1], 4 * m, trem, vibmul);
-            }
-        }
-        if (rhythm) {
-            const u32 low = chip.noise & 1;
-            chip.noise = (chip.noise >> 1) ^ (low ? 0x400181u : 0u);
-            const int nb = static_cast<int>(chip.noise & 1);
-
-            const Channel& c6 = chip.chan[6];
-            Op& bd_mod = chip.op[12];
-            const double fb = c6.feedback ? c6.fb_k * (bd_mod.out1 + bd_mod.out2) : 0.0;
-            const double g = calc(bd_mod, fb, trem, vibmul);
-            bd_mod.out2 = bd_mod.out1;
-            bd_mod.out1 = g;
-            const double h = calc(chip.op[13], c6.additive ? 0 : 4 * g, trem, vibmul);
-
-            // The hi-hat, the snare and the cymbal sound phase bits of slots 14 and 17, which
-            // step every sample while rhythm is on, silent or not, and the noise bit.
-            Op& hh = chip.op[14];
-            Op& cy = chip.op[17];
-            step_phase(hh, vibmul);
-            step_phase(cy, vibmul);
-            const int p14 = static_cast<int>(hh.phase * 1024), p17 = static_cast<int>(cy.phase * 1024);
-            const int x = ((p14 >> 2 ^ p14 >> 7) | (p14 >> 3 ^ p17 >> 5) | (p17 >> 3 ^ p17 >> 5)) & 1;
-            const int b8 = (p14 >> 8) & 1;
-            const double sign = 1 - 2 * x;
-            const double l = drum(hh, sign * (x != nb ? HIHAT_HIGH : HIHAT_LOW), false, trem, vibmul);
-            const double s = drum(chip.op[15], b8 != nb ? 1 - 2 * b8 : 0, true, trem, vibmul);
-            const double t = calc(chip.op[16], 0, trem, vibmul);  // tom-tom
-            const double y = drum(cy, sign, false, trem, vibmul);
-            mix += 2 * (h + l + s + t + y);  // the chip counts every rhythm voice twice
-        }
-
-        const double v = mix * 4096;
-        out[i] = v >= 32767 ? s16{32767} : v <= -32768 ? s16{-32768} : static_cast<s16>(v);
+    if (has_avx2) {
+        render_avx2(out, n);
+    } else {
+        render_sse2(out, n);
     }
 }
 

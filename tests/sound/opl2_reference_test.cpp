@@ -253,23 +253,21 @@ double ulps(double got, long double want) {
 
 TEST(Opl2Math, WithinAnUlpOfLongDouble) {
     const long double pi2 = 6.283185307179586476925286766559L;
+    // The reference reduces by quarter turns exactly too: sinl of a long double product near a
+    // whole or half turn would lose more than the double's last bit.
+    const auto turn = [&](double p, int shift) {
+        const long double k = std::floor(p * 4 + 0.5L), r = p - k / 4;
+        const int q = (static_cast<int>(k) + shift) & 3;
+        return q == 0 ? sinl(pi2 * r) : q == 1 ? cosl(pi2 * r) : q == 2 ? -sinl(pi2 * r) : -cosl(pi2 * r);
+    };
+    const auto ref_sin = [&](double p) { return turn(p, 0); };
+    const auto ref_cos = [&](double p) { return turn(p, 1); };
     u32 seed = 12345;
     double worst_sin = 0, worst_cos = 0, worst_exp2 = 0, worst_gain = 0;
     for (int i = 0; i < 200000; ++i) {
         seed = seed * 1664525u + 1013904223u;
         const double p = (seed >> 8) / 16777216.0 + (i & 1) * 0x1p-30;
-        // The reference reduces by quarter turns exactly too: sinl of a long double product
-        // near a whole turn would lose more than the double's last bit.
-        const long double k = std::floor(p * 4 + 0.5L), r = p - k / 4;
-        const int q = static_cast<int>(k) & 3;
-        const long double s = q == 0   ? sinl(pi2 * r)
-                              : q == 1 ? cosl(pi2 * r)
-                              : q == 2 ? -sinl(pi2 * r)
-                                       : -cosl(pi2 * r);
-        const long double c = q == 0   ? cosl(pi2 * r)
-                              : q == 1 ? -sinl(pi2 * r)
-                              : q == 2 ? -cosl(pi2 * r)
-                                       : sinl(pi2 * r);
+        const long double s = ref_sin(p), c = ref_cos(p);
         worst_sin = std::max(worst_sin, ulps(opl2_math::sin2pi(p), s));
         worst_cos = std::max(worst_cos, ulps(opl2_math::cos2pi(p), c));
         const double y = -17 + 18 * p;
@@ -277,10 +275,23 @@ TEST(Opl2Math, WithinAnUlpOfLongDouble) {
         const double a = 96 * p;
         worst_gain = std::max(worst_gain, ulps(opl2_math::db_gain(a), powl(10.0L, -static_cast<long double>(a) / 20)));
     }
+    // Next to the tables' entries, where the series take over, and next to the quarter turns.
+    for (int j = 0; j <= 8192; ++j) {
+        for (double d : {-0x1p-40, -0x1p-52, 0.0, 0x1p-52, 0x1p-40, 1e-300}) {
+            const double p = j / 8192.0 + d;
+            worst_sin = std::max(worst_sin, ulps(opl2_math::sin2pi(p), ref_sin(p)));
+            worst_cos = std::max(worst_cos, ulps(opl2_math::cos2pi(p), ref_cos(p)));
+        }
+    }
+    for (int i = 0; i <= 96 * 256; ++i) {  // every 256th of a dB, just off it
+        const double a = i / 256.0 + 0x1p-44;
+        worst_gain = std::max(worst_gain, ulps(opl2_math::db_gain(a), powl(10.0L, -static_cast<long double>(a) / 20)));
+    }
+    std::printf("worst ulps: sin %.3f cos %.3f exp2 %.3f gain %.3f\n", worst_sin, worst_cos, worst_exp2, worst_gain);
     EXPECT_LT(worst_sin, 1.0);
     EXPECT_LT(worst_cos, 1.0);
-    EXPECT_LT(worst_exp2, 1.5);
-    EXPECT_LT(worst_gain, 1.5);
+    EXPECT_LT(worst_exp2, 1.0);
+    EXPECT_LT(worst_gain, 1.0);
     EXPECT_EQ(opl2_math::sin2pi(0.25), 1.0);
     EXPECT_EQ(opl2_math::sin2pi(0.0), 0.0);
     EXPECT_EQ(opl2_math::exp2(0.0), 1.0);
