@@ -39,6 +39,7 @@ using opl2_math::mask;
 using opl2_math::SIGN;
 using opl2_math::sin2pi;
 using opl2_math::sin_cos_turn;
+using opl2_math::splat;
 using opl2_math::v4d;
 using opl2_math::v4u;
 
@@ -70,19 +71,11 @@ constexpr double VIB_STEP = 6.1 / RATE_HZ;
 
 enum class Stage : int { Off, Attack, Decay, Sustain, Release };
 
+// What a slot keeps besides its per-sample state (in Hot below).
 struct Op {
-    double phase = 0;  // position in the waveform, cycles, 0 <= phase < 1
-    double env = 96;   // envelope attenuation, dB: 0 full level, 96 silent
     Stage stage = Stage::Off;
-    double out1 = 0, out2 = 0;      // last and second-to-last outputs (the modulator's feedback)
-    double gain_at = -1, gain = 0;  // the last attenuation whose gain was worked out, and its gain
 
     // From the registers, refreshed by every write that changes them:
-    double inc = 0;             // phase increment per sample before vibrato: f * 2^b * mult / 2^20
-    bool vib = false;           // 0x20 bit 6
-    bool am = false;            // 0x20 bit 7
-    double tl_db = 0;           // 0.75 dB per step of TL
-    double ksl_add = 0;         // key scale attenuation by KSL, F-number and block (0 with KSL 0)
     double sl = 0;              // sustain level, dB
     bool attacks = false;       // AR is not 0
     bool attack_jumps = false;  // the attack time is 0: straight to 0 dB
@@ -93,10 +86,42 @@ struct Op {
     double release_step = 0;
     bool holds = true;  // sustain keeps its level: EGT set or RR 0
     int wave = 0;       // waveform in use: 0 unless register 0x01 bit 5 enables 0xE0
-    // Decay, sustain and release as one step: dB added per sample and the level that ends the
-    // stage, by stage (adding 0 leaves a level as it is).
-    double step[5] = {};
-    double limit[5] = {};
+};
+
+// The slots' state that every sample steps, one array per field with a lane per slot (18 slots
+// and the padding of the last vector of four), so that four slots are stepped at once. Masks
+// are all ones for true.
+// Lanes 0 to 8 hold the modulators of channels 0 to 8, lanes 9 to 17 their carriers; the slots'
+// own passes take lanes 0 to 19, the modulators' and carriers' waves 0 to 11 and 9 to 20.
+constexpr int LANES = 24;
+constexpr int SLOT_LANES = 20;
+constexpr int CAR = 9;  // the carriers' first lane
+constexpr int lane(int s) { return (s & 1) ? CAR + s / 2 : s / 2; }
+constexpr int slot_of_lane(int l) { return l < CAR ? 2 * l : 2 * (l - CAR) + 1; }
+struct Hot {
+    alignas(32) double phase[LANES] = {};       // position in the waveform, cycles, 0 <= phase < 1
+    alignas(32) double env[LANES] = {};         // envelope attenuation, dB: 0 full level, 96 silent
+    alignas(32) double inc[LANES] = {};         // phase increment per sample before vibrato: f * 2^b * mult / 2^20
+    alignas(32) std::uint64_t vib[LANES] = {};  // 0x20 bit 6
+    alignas(32) std::uint64_t am[LANES] = {};   // 0x20 bit 7
+    alignas(32) double tl_db[LANES] = {};       // 0.75 dB per step of TL
+    alignas(32) double ksl_add[LANES] = {};     // key scale attenuation by KSL, F-number and block
+    // The envelope's step in the slot's stage: env - att * (env + 1) in the attack, env + add in
+    // the others (adding 0 leaves a level as it is); the stage ends when env falls to `limit` in
+    // the attack, or reaches it in the others.
+    alignas(32) std::uint64_t on[LANES] = {};      // the slot is not off
+    alignas(32) std::uint64_t attack[LANES] = {};  // the slot is in its attack
+    alignas(32) double att[LANES] = {};
+    alignas(32) double add[LANES] = {};
+    alignas(32) double limit[LANES] = {};
+    alignas(32) std::uint64_t shape[LANES] = {};  // the waveform in use
+    // By channel, in the modulators' lanes: the modulator's last two outputs, its feedback
+    // factor times 0.5 (0 without feedback), and what the carrier's phase moves by per unit of
+    // the modulator's output (4, or 0 when the two slots are added).
+    alignas(32) double out1[LANES] = {}, out2[LANES] = {};
+    alignas(32) double fbk[LANES] = {};
+    alignas(32) double pm_k[LANES] = {};
+    alignas(32) std::uint64_t added[LANES] = {};  // the two slots are added
 };
 
 struct Channel {
@@ -109,6 +134,7 @@ struct Channel {
 struct Chip {
     u8 reg[256] = {};
     Op op[18];
+    Hot hot;
     Channel chan[9];
     int keyon[9] = {};               // last key-on bit seen in 0xB0 + ch
     double trem_ph = 0, vib_ph = 0;  // oscillator phases, cycles; reset leaves them
@@ -143,6 +169,37 @@ double rate_time(int r, int kc, bool ksr, const double* table) {
 // dB per sample that cover 96 dB in t ms.
 double step_of(double t) { return 96 / (t * RATE_HZ / 1000); }
 
+// The envelope's step and end in slot s's stage, after the stage or the rates changed.
+void stage_changed(int s) {
+    const Op& o = chip.op[s];
+    const int l = lane(s);
+    Hot& h = chip.hot;
+    constexpr double INF = __builtin_inf();
+    h.on[l] = mask(o.stage != Stage::Off);
+    h.attack[l] = mask(o.stage == Stage::Attack);
+    h.att[l] = 0;
+    h.add[l] = 0;
+    switch (o.stage) {
+        case Stage::Off: h.limit[l] = INF; break;
+        case Stage::Attack:  // AR 0 stays; a jump ends at once
+            h.att[l] = o.attacks && !o.attack_jumps ? o.attack_step : 0;
+            h.limit[l] = !o.attacks ? -INF : o.attack_jumps ? INF : 0;
+            break;
+        case Stage::Decay:
+            h.add[l] = o.decays ? o.decay_step : 0;
+            h.limit[l] = o.sl;
+            break;
+        case Stage::Sustain:  // a percussive envelope fades while the key is down
+            h.add[l] = o.holds ? 0 : o.release_step;
+            h.limit[l] = 96;
+            break;
+        case Stage::Release:
+            h.add[l] = o.releases ? o.release_step : 0;
+            h.limit[l] = 96;
+            break;
+    }
+}
+
 void derive_slot(int s) {
     Op& o = chip.op[s];
     const int off = slot_off[s];
@@ -155,17 +212,19 @@ void derive_slot(int s) {
     const int kc = keycode(ch);
     const bool ksr = r20 & 0x10;
 
-    o.inc = f * static_cast<double>(1 << b) * mult_tab[r20 & 15] / 1048576.0;
-    o.vib = r20 & 0x40;
-    o.am = r20 & 0x80;
-    o.tl_db = 0.75 * (r40 & 63);
+    Hot& h = chip.hot;
+    const int l = lane(s);
+    h.inc[l] = f * static_cast<double>(1 << b) * mult_tab[r20 & 15] / 1048576.0;
+    h.vib[l] = mask(static_cast<bool>(r20 & 0x40));
+    h.am[l] = mask(static_cast<bool>(r20 & 0x80));
+    h.tl_db[l] = 0.75 * (r40 & 63);
     double k = ksl_db[f >> 6] - 6 * (7 - b);
     if (k < 0) k = 0;
     switch (r40 >> 6) {
-        case 0: o.ksl_add = 0; break;  // adding +0 leaves the attenuation as it is
-        case 1: o.ksl_add = k / 2; break;
-        case 2: o.ksl_add = k / 4; break;
-        default: o.ksl_add = k; break;
+        case 0: h.ksl_add[l] = 0; break;  // adding +0 leaves the attenuation as it is
+        case 1: h.ksl_add[l] = k / 2; break;
+        case 2: h.ksl_add[l] = k / 4; break;
+        default: h.ksl_add[l] = k; break;
     }
     const int slv = r80 >> 4;
     o.sl = slv == 15 ? 93.0 : 3.0 * slv;
@@ -185,12 +244,8 @@ void derive_slot(int s) {
     o.release_step = rr ? step_of(rate_time(rr, kc, ksr, dec_ms)) : 0;
     o.holds = (r20 & 0x20) || rr == 0;
     o.wave = (chip.reg[0x01] & 0x20) ? chip.reg[0xE0 + off] & 3 : 0;
-    o.step[static_cast<int>(Stage::Decay)] = o.decays ? o.decay_step : 0;
-    o.step[static_cast<int>(Stage::Sustain)] = o.holds ? 0 : o.release_step;
-    o.step[static_cast<int>(Stage::Release)] = o.releases ? o.release_step : 0;
-    o.limit[static_cast<int>(Stage::Decay)] = o.sl;
-    o.limit[static_cast<int>(Stage::Sustain)] = 96;
-    o.limit[static_cast<int>(Stage::Release)] = 96;
+    h.shape[l] = static_cast<std::uint64_t>(o.wave);
+    stage_changed(s);
 }
 
 void derive_channel(int ch) {
@@ -199,6 +254,9 @@ void derive_channel(int ch) {
     c.feedback = (c0 >> 1) & 7;
     c.fb_k = fb_tab[(c0 >> 1) & 7] * 0.5;
     c.additive = c0 & 1;
+    chip.hot.fbk[ch] = c.feedback ? c.fb_k : 0;
+    chip.hot.pm_k[ch] = c.additive ? 0 : 4;
+    chip.hot.added[ch] = mask(c.additive);
 }
 
 void derive_all() {
@@ -206,69 +264,64 @@ void derive_all() {
     for (int ch = 0; ch < 9; ++ch) derive_channel(ch);
 }
 
-void key_on(Op& o) {
-    o.stage = Stage::Attack;  // from the current attenuation
-    o.phase = 0;
+void key_on(int s) {
+    chip.op[s].stage = Stage::Attack;  // from the current attenuation
+    chip.hot.phase[lane(s)] = 0;
+    stage_changed(s);
 }
 
-void key_off(Op& o) {
-    if (o.stage != Stage::Off) o.stage = Stage::Release;
+void key_off(int s) {
+    if (chip.op[s].stage == Stage::Off) return;
+    chip.op[s].stage = Stage::Release;
+    stage_changed(s);
 }
 
-// The end of a decay, sustain or release step that reached its stage's limit: the decay holds at
-// the sustain level, a percussive sustain at 96 dB, a release ends there with the slot off.
-[[gnu::noinline]] bool reach_limit(Op& o) {
+// The end of slot s's stage, reached in this sample's envelope step: the attack ends at 0 dB (a
+// jump at once), the decay holds at the sustain level, a percussive sustain at 96 dB, and a
+// release ends there with the slot off. False when the slot is now off: its output is then 0 for
+// this sample and its phase stays.
+[[gnu::noinline]] bool end_of_stage(int s) {
+    Op& o = chip.op[s];
+    double& env = chip.hot.env[lane(s)];
+    bool live = true;
     switch (o.stage) {
+        case Stage::Attack:
+            env = 0;
+            o.stage = Stage::Decay;
+            break;
         case Stage::Decay:
-            o.env = o.sl;
+            env = o.sl;
             o.stage = Stage::Sustain;
-            return true;
+            break;
         case Stage::Release:
-            o.env = 96;
+            env = 96;
             o.stage = Stage::Off;
-            return false;
-        default: o.env = 96; return true;
+            live = false;
+            break;
+        default:  // a percussive sustain holds at 96 dB from here on, until the next change
+            env = 96;
+            chip.hot.add[lane(s)] = 0;
+            chip.hot.limit[lane(s)] = __builtin_inf();
+            return true;
     }
+    stage_changed(s);
+    return live;
 }
 
-// The envelope's step of one sample. False when the slot is off or has just ended its release:
-// its output is then 0 and its phase stays.
-inline bool envelope(Op& o) {
-    const int st = static_cast<int>(o.stage);
-    if (o.stage == Stage::Off) return false;
-    if (o.stage == Stage::Attack) {
-        if (o.attacks) {
-            if (o.attack_jumps) {
-                o.env = 0;
-                o.stage = Stage::Decay;
-            } else {
-                o.env -= o.attack_step * (o.env + 1);
-                if (o.env <= 0) {
-                    o.env = 0;
-                    o.stage = Stage::Decay;
-                }
-            }
-        }
-        return true;
-    }
-    o.env += o.step[st];
-    if (o.env >= o.limit[st]) return reach_limit(o);
-    return true;
+// Four lanes of an aligned array, and a choice by mask.
+[[gnu::always_inline]] inline v4d load(const double* p) {
+    v4d v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
-
-// The phase's step, with vibmul[1] the vibrato's factor and vibmul[0] 1.
-inline void step_phase(Op& o, const double* vibmul) {
-    o.phase += o.inc * vibmul[o.vib];
-    o.phase -= floor_small(o.phase);
+[[gnu::always_inline]] inline v4u load(const std::uint64_t* p) {
+    v4u v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
-
-// The attenuation in dB of a slot's output this sample, with trem[1] the tremolo and trem[0] 0.
-inline double level(const Op& o, const double* trem) {
-    double a = o.tl_db + o.env;
-    a += o.ksl_add;
-    a += trem[o.am];
-    return a;
-}
+[[gnu::always_inline]] inline void store(double* p, v4d v) { std::memcpy(p, &v, sizeof v); }
+[[gnu::always_inline]] inline void store(std::uint64_t* p, v4u v) { std::memcpy(p, &v, sizeof v); }
+[[gnu::always_inline]] inline v4d select(v4u m, v4d a, v4d b) { return from_bits<v4d>((bits(a) & m) | (bits(b) & ~m)); }
 
 // Slots' waves at phase x (cycles), shaped by their waveforms (shape): 0 the sine, 1 its
 // positive half, 2 its absolute value, 3 the absolute value in the first quarter of each half
@@ -276,9 +329,10 @@ inline double level(const Op& o, const double* trem) {
 // leave out. One slot or four at a time.
 template <class D>
 [[gnu::always_inline]] inline D shaped_wave(D x, BitsOf<D> shape) {
-    const D p = x - floor_of(x);
-    const BitsOf<D> w = bits(sin_cos_turn(p, 0));
-    const BitsOf<D> odd_quarter = integer_of(floor_of(p * 4.0)) & 1;
+    // The sine of x is that of x - floor(x), to the last bit (the quarter turns come off x
+    // exactly either way), and so is the quarter x lies in, counted in 4x.
+    const BitsOf<D> w = bits(sin_cos_turn(x, 0));
+    const BitsOf<D> odd_quarter = integer_of(floor_of(x * 4.0)) & 1;
     const BitsOf<D> keep = ~(SIGN & mask(shape >= 2));
     const BitsOf<D> drop = mask(shape == 1) & mask((w >> 63) != 0);
     const BitsOf<D> drop3 = mask(shape == 3) & mask(odd_quarter != 0);
@@ -309,6 +363,8 @@ void advance(std::atomic<double>& left, double sec, int bits, int mask_bit, int 
 
 void opl2_reset() {
     for (Op& o : chip.op) o = Op{};
+    chip.hot = Hot{};
+    for (double& e : chip.hot.env) e = 96;
     for (u8& r : chip.reg) r = 0;
     for (int& k : chip.keyon) k = 0;
     timers.preset1 = 0;
@@ -352,9 +408,9 @@ void opl2_write(int r, int v) {
         chip.keyon[ch] = k;
         for (int s = 2 * ch; s <= 2 * ch + 1; ++s) {
             if (k) {
-                key_on(chip.op[s]);
+                key_on(s);
             } else {
-                key_off(chip.op[s]);
+                key_off(s);
             }
         }
         return;
@@ -371,9 +427,9 @@ void opl2_write(int r, int v) {
             for (int s : {d.s0, d.s1}) {
                 if (s < 0) continue;
                 if (on) {
-                    key_on(chip.op[s]);
+                    key_on(s);
                 } else {
-                    key_off(chip.op[s]);
+                    key_off(s);
                 }
             }
         }
@@ -405,99 +461,98 @@ namespace {
 [[gnu::always_inline]] inline double render_sample(const double* trem, const double* vibmul) {
     const bool rhythm = chip.reg[0xBD] & 0x20;
 
-    // Envelopes, phases and levels; a slot that is off or below hearing has the gain 0. In
+    // Envelopes, phases and levels, four slots at a time; a slot that is off or below hearing
+    // has the gain 0. The few slots whose stage ends in this sample are finished one by one. In
     // rhythm mode the hi-hat's and the cymbal's phases step every sample, silent or not: the
     // rhythm section sounds their bits.
-    alignas(32) double lev[24];
-    alignas(32) double gain[24];
-    bool audible[18];
-    for (int s = 0; s < 18; ++s) {
-        Op& o = chip.op[s];
-        const bool always = rhythm && (s == 14 || s == 17);
-        if (always) step_phase(o, vibmul);
-        const bool live = envelope(o);
-        if (live && !always) step_phase(o, vibmul);
-        lev[s] = live ? level(o, trem) : 96;
-        audible[s] = lev[s] < 96;
+    Hot& hs = chip.hot;
+    alignas(32) std::uint64_t live[LANES];
+    v4u ends = {0, 0, 0, 0};
+    for (int l = 0; l < SLOT_LANES; l += 4) {
+        const v4d env = load(hs.env + l), att = load(hs.att + l), add = load(hs.add + l);
+        const v4d limit = load(hs.limit + l);
+        const v4u attack = load(hs.attack + l), on = load(hs.on + l);
+        const v4d stepped = select(attack, env - att * (env + 1.0), env + add);
+        const v4u end = on & ((attack & mask(stepped <= limit)) | (~attack & mask(stepped >= limit)));
+        store(hs.env + l, stepped);
+        store(live + l, on & ~end);
+        ends |= end;
     }
-    for (int s = 18; s < 24; ++s) lev[s] = 96;  // the lanes past the last slot
-    for (int s = 0; s < 24; s += 4) {
-        v4d a;
-        std::memcpy(&a, lev + s, sizeof a);
-        const v4d g = db_gain_of(a);
-        const v4u heard = mask(a < 96.0);
-        const v4d out = from_bits<v4d>(bits(g) & heard);
-        std::memcpy(gain + s, &out, sizeof out);
+    if ((ends[0] | ends[1] | ends[2] | ends[3]) != 0) {
+        for (int l = 0; l < SLOT_LANES; ++l) {
+            if (live[l] != 0 || hs.on[l] == 0) continue;
+            if (end_of_stage(slot_of_lane(l))) live[l] = ~std::uint64_t{0};
+        }
+    }
+    // Slot 14 (the modulator lane of channel 7) and slot 17 (the carrier lane of channel 8).
+    const std::uint64_t drums = rhythm ? ~std::uint64_t{0} : 0;
+    alignas(32) double gain[LANES];
+    for (int l = SLOT_LANES; l < LANES; ++l) gain[l] = 0;
+    for (int l = 0; l < SLOT_LANES; l += 4) {
+        const v4u lv = load(live + l);
+        v4u always = {0, 0, 0, 0};
+        if (l == 4) always[3] = drums;   // lane 7
+        if (l == 16) always[1] = drums;  // lane 17
+        const v4d phase = load(hs.phase + l);
+        const v4u vib = load(hs.vib + l);
+        const v4d vm = from_bits<v4d>((vib & bits(splat<v4d>(vibmul[1]))) | (~vib & bits(splat<v4d>(1.0))));
+        v4d stepped = phase + load(hs.inc + l) * vm;
+        stepped -= floor_of(stepped);
+        store(hs.phase + l, select(lv | always, stepped, phase));
+        v4d a = load(hs.tl_db + l) + load(hs.env + l);
+        a += load(hs.ksl_add + l);
+        a += from_bits<v4d>(bits(splat<v4d>(trem[1])) & load(hs.am + l));
+        const v4d lev = select(lv, a, splat<v4d>(96.0));
+        store(gain + l, from_bits<v4d>(bits(db_gain_of(lev)) & mask(lev < 96.0)));
     }
 
     // The modulators with their feedback (the tom-tom, slot 16, without it), then the carriers:
     // a full-level modulator moves the carrier's phase by 4 cycles either way.
-    const int melodic = rhythm ? 7 : 9;  // channel 6's slots are the bass drum's in rhythm mode
-    alignas(32) double x[12], m[12], car[12];
-    alignas(32) std::uint64_t shape[12];
-    for (int ch = 0; ch < 12; ++ch) {
-        if (ch >= 9 || (rhythm && ch == 7)) {
-            x[ch] = 0;
-            shape[ch] = 0;
-            continue;
-        }
-        const Op& mod = chip.op[2 * ch];
-        const Channel& c = chip.chan[ch];
-        const bool fb = c.feedback && !(rhythm && ch == 8);
-        x[ch] = mod.phase + (fb ? c.fb_k * (mod.out1 + mod.out2) : 0.0);
-        shape[ch] = static_cast<std::uint64_t>(mod.wave);
+    // Channels whose modulator keeps its outputs: 0 to 8, or 0 to 6 in rhythm mode, where
+    // channel 6's slots are the bass drum's.
+    static constexpr std::uint64_t ONES = ~std::uint64_t{0};
+    alignas(32) static constexpr std::uint64_t all_melodic[12] = {ONES, ONES, ONES, ONES, ONES, ONES, ONES, ONES, ONES};
+    alignas(32) static constexpr std::uint64_t rhythm_melodic[12] = {ONES, ONES, ONES, ONES, ONES, ONES, ONES};
+    const std::uint64_t* melodic_lanes = rhythm ? rhythm_melodic : all_melodic;
+    alignas(32) double m[12], car[12];
+    for (int l = 0; l < 12; l += 4) {
+        const v4d o1 = load(hs.out1 + l), o2 = load(hs.out2 + l);
+        v4d fbk = load(hs.fbk + l);
+        if (l == 8 && rhythm) fbk[0] = 0;
+        const v4d w = load(gain + l) * shaped_wave(load(hs.phase + l) + fbk * (o1 + o2), load(hs.shape + l));
+        store(m + l, w);
+        const v4u upd = load(melodic_lanes + l);
+        store(hs.out2 + l, select(upd, o1, o2));
+        store(hs.out1 + l, select(upd, w, o1));
     }
-    for (int i = 0; i < 12; i += 4) {
-        v4d xv, g;
-        v4u sh;
-        std::memcpy(&xv, x + i, sizeof xv);
-        std::memcpy(&sh, shape + i, sizeof sh);
-        g = v4d{gain[2 * i], gain[2 * i + 2], gain[2 * i + 4], gain[2 * i + 6]};
-        const v4d w = g * shaped_wave(xv, sh);
-        std::memcpy(m + i, &w, sizeof w);
-    }
-    for (int ch = 0; ch < melodic; ++ch) {
-        Op& mod = chip.op[2 * ch];
-        mod.out2 = mod.out1;
-        mod.out1 = m[ch];
-    }
-    for (int ch = 0; ch < 12; ++ch) {
-        if (ch >= melodic) {
-            x[ch] = 0;
-            shape[ch] = 0;
-            continue;
-        }
-        const Op& o = chip.op[2 * ch + 1];
-        x[ch] = o.phase + (chip.chan[ch].additive ? 0 : 4 * m[ch]);
-        shape[ch] = static_cast<std::uint64_t>(o.wave);
-    }
-    for (int i = 0; i < 12; i += 4) {
-        v4d xv, g;
-        v4u sh;
-        std::memcpy(&xv, x + i, sizeof xv);
-        std::memcpy(&sh, shape + i, sizeof sh);
-        g = v4d{gain[2 * i + 1], gain[2 * i + 3], gain[2 * i + 5], gain[2 * i + 7]};
-        const v4d w = g * shaped_wave(xv, sh);
-        std::memcpy(car + i, &w, sizeof w);
+    for (int l = 0; l < 12; l += 4) {
+        const v4d x = load(hs.phase + CAR + l) + load(hs.pm_k + l) * load(m + l);
+        store(car + l, load(gain + CAR + l) * shaped_wave(x, load(hs.shape + CAR + l)));
     }
 
+    // Each channel's voice, added in channel order: the carrier, with the modulator where the
+    // two are added.
+    alignas(32) double voice[12];
+    for (int l = 0; l < 12; l += 4)
+        store(voice + l, load(car + l) + from_bits<v4d>(bits(load(m + l)) & load(hs.added + l)));
     double mix = 0;
-    for (int ch = 0; ch < (rhythm ? 6 : 9); ++ch) mix += chip.chan[ch].additive ? car[ch] + m[ch] : car[ch];
+    for (int ch = 0; ch < (rhythm ? 6 : 9); ++ch) mix += voice[ch];
     if (rhythm) {
         const u32 low = chip.noise & 1;
         chip.noise = (chip.noise >> 1) ^ (low ? 0x400181u : 0u);
         const int nb = static_cast<int>(chip.noise & 1);
         // The hi-hat, the snare and the cymbal sound phase bits of slots 14 and 17 and the
         // noise bit.
-        const int p14 = static_cast<int>(chip.op[14].phase * 1024), p17 = static_cast<int>(chip.op[17].phase * 1024);
+        const int p14 = static_cast<int>(hs.phase[lane(14)] * 1024);
+        const int p17 = static_cast<int>(hs.phase[lane(17)] * 1024);
         const int xb = ((p14 >> 2 ^ p14 >> 7) | (p14 >> 3 ^ p17 >> 5) | (p17 >> 3 ^ p17 >> 5)) & 1;
         const int b8 = (p14 >> 8) & 1;
         const double sign = 1 - 2 * xb;
         const double h = car[6];  // the bass drum: channel 6's carrier
-        const double l = audible[14] ? gain[14] * (sign * (xb != nb ? HIHAT_HIGH : HIHAT_LOW)) : 0;
-        const double sd = audible[15] ? gain[15] * (b8 != nb ? 1.0 - 2 * b8 : 0.0) : 0;
+        const double l = gain[lane(14)] * (sign * (xb != nb ? HIHAT_HIGH : HIHAT_LOW));
+        const double sd = gain[lane(15)] * (b8 != nb ? 1.0 - 2 * b8 : 0.0);
         const double t = m[8];  // the tom-tom: slot 16's sine
-        const double y = audible[17] ? gain[17] * sign : 0;
+        const double y = gain[lane(17)] * sign;
         mix += 2 * (h + l + sd + t + y);  // the chip counts every rhythm voice twice
     }
     return mix;
@@ -512,15 +567,25 @@ namespace {
     const double trem_depth = (bd & 0x80) ? 2.4 : 0.5, vib_depth = (bd & 0x40) ? 14.0 / 1200 : 7.0 / 1200;
     for (int i0 = 0; i0 < n; i0 += kStretch) {
         const int k = std::min(kStretch, n - i0);
+        alignas(32) double tp[kStretch], vp[kStretch];
         for (int i = 0; i < k; ++i) {
             chip.trem_ph += TREM_STEP;
             if (chip.trem_ph >= 1) chip.trem_ph -= 1;
             chip.vib_ph += VIB_STEP;
             if (chip.vib_ph >= 1) chip.vib_ph -= 1;
-            trem[i][0] = 0;
-            trem[i][1] = trem_depth * (1 - cos2pi(chip.trem_ph));  // 0 to 4.8 or 1 dB
-            vibmul[i][0] = 1;
-            vibmul[i][1] = exp2(sin2pi(chip.vib_ph) * vib_depth);
+            tp[i] = chip.trem_ph;
+            vp[i] = chip.vib_ph;
+        }
+        for (int i = k; i % 4; ++i) tp[i] = vp[i] = 0;
+        for (int i = 0; i < k; i += 4) {
+            const v4d t = splat<v4d>(trem_depth) * (1.0 - sin_cos_turn(load(tp + i), 1));  // 0 to 4.8 or 1 dB
+            const v4d v = opl2_math::exp2_of(sin_cos_turn(load(vp + i), 0) * vib_depth, splat<v4d>(0.0));
+            for (int j = 0; j < 4; ++j) {
+                trem[i + j][0] = 0;
+                trem[i + j][1] = t[j];
+                vibmul[i + j][0] = 1;
+                vibmul[i + j][1] = v[j];
+            }
         }
         for (int i = 0; i < k; ++i) {
             const double v = render_sample(trem[i], vibmul[i]) * 4096;
@@ -555,8 +620,7 @@ void opl2_advance_timers(double sec) {
 int opl2_status() { return timers.status.load(); }
 
 Opl2Slot opl2_slot(int s) {
-    const Op& o = chip.op[s];
-    return {o.phase, o.env, static_cast<int>(o.stage)};
+    return {chip.hot.phase[lane(s)], chip.hot.env[lane(s)], static_cast<int>(chip.op[s].stage)};
 }
 
 int opl2_reg(int r) { return r == 0x04 ? timers.control.load() : chip.reg[r & 0xFF]; }

@@ -10,6 +10,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace opl2_math {
@@ -77,46 +78,36 @@ constexpr Exact dd_div(Exact x, double d) {
 }
 constexpr Exact dd_neg(Exact x) { return {-x.hi, -x.lo}; }
 
-// sin and cos of 2 pi j / TRIG_N for j = 0 to TRIG_N / 8, and 2^(j / 256) for j = 0 to 255, each
-// as a double and the rest of its value: a step of sin(2 pi / TRIG_N), cos(...) or 2^(1/256)
-// (their series in double-double) at a time, so every entry is good to far below a double's
-// last bit. Worked out by the compiler, the same on every build.
-constexpr int TRIG_N = 2048;
-struct SinCos {
-    Exact s, c;
-};
+// 2^(j / 256) for j = 0 to 255 as a double and the rest of its value: a step of 2^(1/256) (its
+// series in double-double) at a time, so every entry is good to far below a double's last bit.
+// Worked out by the compiler, the same on every build.
+// And 10^(-j / 160) for j = 0 to 768, the gain of j / 8 dB, likewise from 10^(-1 / 160).
+constexpr int GAIN_STEPS = 8;  // table entries per dB
+constexpr int GAIN_TOP = 96 * GAIN_STEPS;
 struct Tables {
-    SinCos trig[TRIG_N / 8 + 1];
     Exact pow2[256];
+    Exact gain[GAIN_TOP + 1];
 };
 constexpr Tables make_tables() {
     Tables t{};
-    const Exact theta = dd_div(Exact{PI2, PI2_LO}, TRIG_N);
-    Exact s1 = theta, c1 = {1, 0}, term = theta;
-    const Exact theta2 = dd_mul(theta, theta);
-    for (int k = 1; k < 10; ++k) {  // theta^(2k+1) / (2k+1)! and theta^(2k) / (2k)!
-        term = dd_neg(dd_div(dd_mul(term, theta2), 2.0 * k * (2 * k + 1)));
-        s1 = dd_add(s1, term);
-    }
-    term = {1, 0};
-    for (int k = 1; k < 10; ++k) {
-        term = dd_neg(dd_div(dd_mul(term, theta2), (2.0 * k - 1) * (2 * k)));
-        c1 = dd_add(c1, term);
-    }
-    t.trig[0] = {{0, 0}, {1, 0}};
-    for (int j = 1; j <= TRIG_N / 8; ++j) {
-        const SinCos& p = t.trig[j - 1];
-        t.trig[j] = {dd_add(dd_mul(p.s, c1), dd_mul(p.c, s1)), dd_add(dd_mul(p.c, c1), dd_neg(dd_mul(p.s, s1)))};
-    }
     const Exact x = dd_div(Exact{LN2, LN2_LO}, 256);
-    Exact e1 = {1, 0};
-    term = {1, 0};
+    Exact e1 = {1, 0}, term = {1, 0};
     for (int k = 1; k < 12; ++k) {
         term = dd_div(dd_mul(term, x), k);
         e1 = dd_add(e1, term);
     }
     t.pow2[0] = {1, 0};
     for (int j = 1; j < 256; ++j) t.pow2[j] = dd_mul(t.pow2[j - 1], e1);
+    // 10^(-1/160) = e^y for y = -log2(10) / 20 * ln 2 / 8.
+    const Exact y = dd_div(dd_mul(Exact{DB_TO_LOG2, DB_TO_LOG2_LO}, Exact{LN2, LN2_LO}), GAIN_STEPS);
+    Exact g1 = {1, 0};
+    term = {1, 0};
+    for (int k = 1; k < 12; ++k) {
+        term = dd_div(dd_mul(term, y), k);
+        g1 = dd_add(g1, term);
+    }
+    t.gain[0] = {1, 0};
+    for (int j = 1; j <= GAIN_TOP; ++j) t.gain[j] = dd_mul(t.gain[j - 1], g1);
     return t;
 }
 inline constexpr Tables TABLES = make_tables();
@@ -185,50 +176,54 @@ template <class D>
 [[gnu::always_inline]] inline BitsOf<D> integer_of(D n) {
     return bits(n + MAGIC) - MAGIC_BITS;
 }
-// One field of a table entry per lane.
-template <class T, class F>
-[[gnu::always_inline]] inline double gather(const T* tab, std::uint64_t i, F field) {
-    return field(tab[i]);
-}
-template <class T, class F>
-[[gnu::always_inline]] inline v4d gather(const T* tab, v4u i, F field) {
-    return v4d{field(tab[i[0]]), field(tab[i[1]]), field(tab[i[2]]), field(tab[i[3]])};
-}
-
 template <class D>
 [[gnu::always_inline]] inline Exact2<D> exact_product_of(D a, double b);
 
+// sin and cos of x + xl for |x| <= pi/4 (a little more is fine), xl a tail far below x's last
+// bit: Taylor series to x^17 and x^18, whose remainders are far below the last bit there.
+template <class D>
+[[gnu::always_inline]] inline D sin_kernel(D x, D xl) {
+    const D z = x * x;
+    const D p =
+        -1.0 / 6.0 +
+        z * (1.0 / 120.0 +
+             z * (-1.0 / 5040.0 +
+                  z * (1.0 / 362880.0 +
+                       z * (-1.0 / 39916800.0 +
+                            z * (1.0 / 6227020800.0 + z * (-1.0 / 1307674368000.0 + z * (1.0 / 355687428096000.0)))))));
+    return x + (x * z * p + xl * (1.0 - 0.5 * z));
+}
+
+template <class D>
+[[gnu::always_inline]] inline D cos_kernel(D x, D xl) {
+    const D z = x * x;
+    const D p =
+        1.0 / 24.0 +
+        z * (-1.0 / 720.0 +
+             z * (1.0 / 40320.0 +
+                  z * (-1.0 / 3628800.0 +
+                       z * (1.0 / 479001600.0 + z * (-1.0 / 87178291200.0 + z * (1.0 / 20922789888000.0 +
+                                                                                 z * (-1.0 / 6402373705728000.0)))))));
+    // 1 - z/2 + z^2 p, with the rounding error of 1 - z/2 added back.
+    const D hz = 0.5 * z;
+    const D w = 1.0 - hz;
+    return w + (((1.0 - w) - hz) + (z * z * p - x * xl));
+}
+
 // sin(2 pi p) (quarter 0) or cos(2 pi p) (quarter 1) for |p| < 2^48. The quarter turns are taken
-// off p exactly (r = p - k/4, |r| <= 1/8), |r| is split into the nearest table entry below it,
-// j / TRIG_N, and the rest u (exact), and sin and cos of 2 pi u (below 2 pi 4 / TRIG_N) come from
-// their series. Near the sine's zero (j < 4) the series alone gives it, so that nothing cancels.
+// off p exactly (p - k/4 needs no rounding when |p - k/4| <= 1/8), so only the last eighth of a
+// turn goes through the series; both series are worked out and the quarter picks one.
 template <class D>
 [[gnu::always_inline]] inline D sin_cos_turn(D p, int quarter) {
     const D k = floor_of(p * 4.0 + 0.5);
     const D r = p - k * 0.25;
-    const BitsOf<D> r_sign = bits(r) & SIGN;
-    const D a = from_bits<D>(bits(r) & ~SIGN);  // |r|
-    const D t = a * TRIG_N;
-    D jd = floor_of(t);
-    jd = from_bits<D>(bits(jd) & mask(jd >= 4.0));  // 0 below 4
-    const D u = (t - jd) * (1.0 / TRIG_N);
-    const Exact2<D> b = exact_product_of(u, PI2);
-    const D bl = b.lo + u * PI2_LO;
-    const D z = b.hi * b.hi;
-    const D sb = b.hi + (b.hi * z * (-1.0 / 6.0 + z * (1.0 / 120.0 + z * (-1.0 / 5040.0))) + bl);
-    const D cm1 = z * (-0.5 + z * (1.0 / 24.0 + z * (-1.0 / 720.0)));  // cos - 1
-    const BitsOf<D> j = integer_of(jd);
-    const SinCos* tab = TABLES.trig;
-    const D s_hi = gather(tab, j, [](const SinCos& e) { return e.s.hi; });
-    const D s_lo = gather(tab, j, [](const SinCos& e) { return e.s.lo; });
-    const D c_hi = gather(tab, j, [](const SinCos& e) { return e.c.hi; });
-    const D c_lo = gather(tab, j, [](const SinCos& e) { return e.c.lo; });
-    const D sin_a = s_hi + (s_lo + (c_hi * sb + (s_hi * cm1 + c_lo * sb)));
-    const D cos_a = c_hi + (c_lo + (c_hi * cm1 - (s_hi * sb + s_lo * sb)));
+    const Exact2<D> x = exact_product_of(r, PI2);
+    const D xl = x.lo + r * PI2_LO;
+    const D s = sin_kernel(x.hi, xl), c = cos_kernel(x.hi, xl);
     // sin(2 pi (k/4 + r)) by the quarter q: sin r, cos r, -sin r, -cos r.
     const BitsOf<D> q = integer_of(k) + static_cast<std::uint64_t>(quarter);
     const BitsOf<D> odd = mask((q & 1) != 0);
-    const BitsOf<D> w = (bits(cos_a) & odd) | ((bits(sin_a) ^ r_sign) & ~odd);
+    const BitsOf<D> w = (bits(c) & odd) | (bits(s) & ~odd);
     return from_bits<D>(w ^ ((q & 2) << 62));
 }
 
@@ -243,20 +238,51 @@ template <class D>
     const D q = x * (1.0 + x * (1.0 / 2 + x * (1.0 / 6 + x * (1.0 / 24 + x * (1.0 / 120)))));  // 2^f - 1
     const BitsOf<D> ni = integer_of(n);
     const BitsOf<D> j = ni & 255;
-    const D e_hi = gather(TABLES.pow2, j, [](const Exact& e) { return e.hi; });
-    const D e_lo = gather(TABLES.pow2, j, [](const Exact& e) { return e.lo; });
+    D e_hi, e_lo;
+    if constexpr (std::is_same_v<D, double>) {
+        e_hi = TABLES.pow2[j].hi, e_lo = TABLES.pow2[j].lo;
+    } else {  // four entries of two doubles each
+        v4d pair01, pair23;
+        std::memcpy(&pair01[0], &TABLES.pow2[j[0]], 16);
+        std::memcpy(&pair01[2], &TABLES.pow2[j[1]], 16);
+        std::memcpy(&pair23[0], &TABLES.pow2[j[2]], 16);
+        std::memcpy(&pair23[2], &TABLES.pow2[j[3]], 16);
+        e_hi = __builtin_shufflevector(pair01, pair23, 0, 2, 4, 6);
+        e_lo = __builtin_shufflevector(pair01, pair23, 1, 3, 5, 7);
+    }
     const D m = e_hi + (e_lo + e_hi * q);
     // 2^(n >> 8): n's whole 256ths, shifted arithmetically (floor) and put into the exponent.
     const BitsOf<D> e = ((ni + (BitsOf<D>{} + (std::uint64_t{1} << 62))) >> 8) - ((std::uint64_t{1} << 62) >> 8);
     return m * from_bits<D>((e + 1023) << 52);
 }
 
-// The gain of an attenuation of a dB: 10^(-a/20) = 2^y for y = a * -log2(10) / 20, worked out
-// as y and its tail, exactly.
+// The gain of an attenuation of a dB, 0 <= a <= 96: 10^(-a/20), the table's gain of the 8th of a
+// dB j / 8 just below a times e^t - 1 from its series for the rest u (exact, below 1/8 dB):
+// t = u * -ln(10) / 20, |t| < 0.0144. Above 96 dB it gives the gain of 96 dB.
+constexpr double DB_TO_LN = -0.11512925464970229;  // -ln(10) / 20
 template <class D>
 [[gnu::always_inline]] inline D db_gain_of(D a) {
-    const Exact2<D> y = exact_product_of(a, DB_TO_LOG2);
-    return exp2_of(y.hi, y.lo + a * DB_TO_LOG2_LO);
+    const D top = splat<D>(96.0);
+    const D t8 = from_bits<D>((bits(top) & mask(a > top)) | (bits(a) & ~mask(a > top))) * GAIN_STEPS;
+    const D jd = floor_of(t8);
+    const D t = (t8 - jd) * (1.0 / GAIN_STEPS) * DB_TO_LN;
+    const D q =
+        t *
+        (1.0 + t * (1.0 / 2 + t * (1.0 / 6 + t * (1.0 / 24 + t * (1.0 / 120 + t * (1.0 / 720 + t * (1.0 / 5040)))))));
+    const BitsOf<D> j = integer_of(jd);
+    D g_hi, g_lo;
+    if constexpr (std::is_same_v<D, double>) {
+        g_hi = TABLES.gain[j].hi, g_lo = TABLES.gain[j].lo;
+    } else {  // four entries of two doubles each
+        v4d pair01, pair23;
+        std::memcpy(&pair01[0], &TABLES.gain[j[0]], 16);
+        std::memcpy(&pair01[2], &TABLES.gain[j[1]], 16);
+        std::memcpy(&pair23[0], &TABLES.gain[j[2]], 16);
+        std::memcpy(&pair23[2], &TABLES.gain[j[3]], 16);
+        g_hi = __builtin_shufflevector(pair01, pair23, 0, 2, 4, 6);
+        g_lo = __builtin_shufflevector(pair01, pair23, 1, 3, 5, 7);
+    }
+    return g_hi + (g_lo + g_hi * q);
 }
 
 template <class D>

@@ -283,7 +283,7 @@ TEST(Opl2Math, WithinAnUlpOfLongDouble) {
             worst_cos = std::max(worst_cos, ulps(opl2_math::cos2pi(p), ref_cos(p)));
         }
     }
-    for (int i = 0; i <= 96 * 256; ++i) {  // every 256th of a dB, just off it
+    for (int i = 0; i < 96 * 256; ++i) {  // every 256th of a dB below 96, just off it
         const double a = i / 256.0 + 0x1p-44;
         worst_gain = std::max(worst_gain, ulps(opl2_math::db_gain(a), powl(10.0L, -static_cast<long double>(a) / 20)));
     }
