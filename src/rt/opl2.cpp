@@ -115,9 +115,9 @@ struct Hot {
     alignas(32) double add[LANES] = {};
     alignas(32) double limit[LANES] = {};
     alignas(32) std::uint64_t shape[LANES] = {};  // the waveform in use
-    // By channel, in the modulators' lanes: the modulator's last two outputs, its feedback
-    // factor times 0.5 (0 without feedback), and what the carrier's phase moves by per unit of
-    // the modulator's output (4, or 0 when the two slots are added).
+    // The modulators' last two outputs and feedback factor times 0.5 (0 without feedback), in
+    // their lanes; what a carrier's phase moves by per unit of its modulator's output (4, or 0
+    // when the two slots are added), in its lane; and by channel, whether the slots are added.
     alignas(32) double out1[LANES] = {}, out2[LANES] = {};
     alignas(32) double fbk[LANES] = {};
     alignas(32) double pm_k[LANES] = {};
@@ -255,7 +255,7 @@ void derive_channel(int ch) {
     c.fb_k = fb_tab[(c0 >> 1) & 7] * 0.5;
     c.additive = c0 & 1;
     chip.hot.fbk[ch] = c.feedback ? c.fb_k : 0;
-    chip.hot.pm_k[ch] = c.additive ? 0 : 4;
+    chip.hot.pm_k[CAR + ch] = c.additive ? 0 : 4;
     chip.hot.added[ch] = mask(c.additive);
 }
 
@@ -514,20 +514,24 @@ namespace {
     alignas(32) static constexpr std::uint64_t all_melodic[12] = {ONES, ONES, ONES, ONES, ONES, ONES, ONES, ONES, ONES};
     alignas(32) static constexpr std::uint64_t rhythm_melodic[12] = {ONES, ONES, ONES, ONES, ONES, ONES, ONES};
     const std::uint64_t* melodic_lanes = rhythm ? rhythm_melodic : all_melodic;
-    alignas(32) double m[12], car[12];
-    for (int l = 0; l < 12; l += 4) {
-        const v4d o1 = load(hs.out1 + l), o2 = load(hs.out2 + l);
+    // One pass over the lanes in order: a carrier's lane lies 9 lanes after its modulator's, so
+    // its modulator's output is there when its four lanes are worked out. A lane's phase moves
+    // by its modulator's feedback (modulators) or by its modulator's output (carriers); the
+    // other term is 0.
+    alignas(32) double out[12 + LANES] = {};  // the lanes' outputs, 12 ahead
+    for (int l = 0; l < SLOT_LANES; l += 4) {
         v4d fbk = load(hs.fbk + l);
         if (l == 8 && rhythm) fbk[0] = 0;
-        const v4d w = load(gain + l) * shaped_wave(load(hs.phase + l) + fbk * (o1 + o2), load(hs.shape + l));
-        store(m + l, w);
-        const v4u upd = load(melodic_lanes + l);
-        store(hs.out2 + l, select(upd, o1, o2));
-        store(hs.out1 + l, select(upd, w, o1));
+        const v4d pm = fbk * (load(hs.out1 + l) + load(hs.out2 + l)) + load(hs.pm_k + l) * load(out + 12 + l - CAR);
+        store(out + 12 + l, load(gain + l) * shaped_wave(load(hs.phase + l) + pm, load(hs.shape + l)));
     }
+    const double* m = out + 12;
+    const double* car = out + 12 + CAR;
     for (int l = 0; l < 12; l += 4) {
-        const v4d x = load(hs.phase + CAR + l) + load(hs.pm_k + l) * load(m + l);
-        store(car + l, load(gain + CAR + l) * shaped_wave(x, load(hs.shape + CAR + l)));
+        const v4d o1 = load(hs.out1 + l);
+        const v4u upd = load(melodic_lanes + l);
+        store(hs.out2 + l, select(upd, o1, load(hs.out2 + l)));
+        store(hs.out1 + l, select(upd, load(m + l), o1));
     }
 
     // Each channel's voice, added in channel order: the carrier, with the modulator where the
