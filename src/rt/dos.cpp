@@ -6,6 +6,7 @@
 // game's entry function through the trampoline rt_run; from then on every backward jump of a
 // game loop calls irq_poll, which presents a frame every 1/70.086 s (host_frame) and delivers
 // at most one keyboard, Sound Blaster and timer interrupt per call into the game's handlers.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 
 #include "dosrt.h"
 #include "host.h"
+#include "platform.h"
 #include "sb.h"
 #include "vga.h"
 
@@ -37,6 +39,9 @@ void (*rt_exit_hook)(int) = nullptr;
 double (*dos_clock_hook)() = nullptr;
 
 int in_irq = 0;
+bool dos_idle_wait = false;
+void (*dos_sleep_hook)(double) = nullptr;
+u32 rt_activity = 0;
 double next_frame = 0;
 double next_timer = 0;
 double timer_period = BIOS_TICK_PERIOD;
@@ -60,6 +65,62 @@ constexpr double kTimerCatchUp = 0.5;  // a timer further behind than this drops
 // every retrace whatever the service costs, at the same emulated moment as with a free one,
 // and runs slower instead of stalling.
 double clock_skip = 0;
+
+// The idle wait. A poll is idle when it delivers nothing, the register file is as the previous
+// poll left it and no runtime service that changes something ran in between: the game is
+// spinning on a status or a variable that only time, an interrupt or the frame service can
+// change. After kIdleRun such polls in a row the poll sleeps until just before the next moment
+// at which anything it could see changes: the next frame, timer tick or Sound Blaster
+// interrupt, the next edge of the retrace, an OPL2 timer running out. The time left out for
+// the frame services is made up there first: the emulated clocks run on without a wait.
+constexpr int kIdleRun = 64;
+struct IdleState {
+    int run = 0;
+    u32 activity = 0;
+    u32 regs[8] = {};
+    u32 flags[7] = {};
+    u16 sreg[6] = {};
+};
+IdleState idle;
+
+// True when the register file and the activity count are as the last poll saw them; keeps the
+// new ones.
+bool same_as_last_poll() {
+    const bool same = idle.activity == rt_activity && std::memcmp(idle.regs, cpu.r, sizeof idle.regs) == 0 &&
+                      std::memcmp(idle.flags, &cpu.cf, sizeof idle.flags) == 0 &&
+                      std::memcmp(idle.sreg, cpu.sreg, sizeof idle.sreg) == 0;
+    idle.activity = rt_activity;
+    std::memcpy(idle.regs, cpu.r, sizeof idle.regs);
+    std::memcpy(idle.flags, &cpu.cf, sizeof idle.flags);
+    std::memcpy(idle.sreg, cpu.sreg, sizeof idle.sreg);
+    return same;
+}
+
+// The next edge of the retrace after t: its start at 0.92 of a period or its end.
+double next_retrace_edge(double t) {
+    const double p = t * 70.086;
+    const double k = std::floor(p);
+    const double edge = p - k < 0.92 ? k + 0.92 : k + 1.0;
+    return edge / 70.086;
+}
+
+void idle_wait(double t) {
+    double due = std::min(next_frame, next_timer);
+    if (sb_irq_due != 0) due = std::min(due, sb_irq_due);
+    due = std::min(due, next_retrace_edge(t));
+    due = std::min(due, dos_next_status_change(t));
+    double wait = due - t - (dos_sleep_hook ? 0 : platform_sleep_margin());
+    if (wait <= 0) return;
+    const double made_up = std::min(wait, clock_skip);
+    clock_skip -= made_up;
+    wait -= made_up;
+    if (wait <= 0) return;
+    if (dos_sleep_hook) {
+        dos_sleep_hook(wait);
+    } else {
+        platform_sleep(wait);
+    }
+}
 
 }  // namespace
 
@@ -246,6 +307,7 @@ void dos_machine_init(const u8* image, u32 imglen, u16 load, u16 cs, u16 ss, u16
     dos_input_reset();
     in_irq = 0;
     clock_skip = 0;
+    idle = IdleState{};
     dos_quit = 0;
     rt_next = nullptr;
     timer_period = BIOS_TICK_PERIOD;
@@ -329,26 +391,37 @@ void raise_irq(int vec) {
 void irq_poll() {
     if (in_irq) return;
     const double t = dos_now();
+    bool served = false;
     if (t >= next_frame) {
         next_frame = t + FRAME_PERIOD;
         vga_retrace();
         host_frame();
         clock_skip += dos_now() - t;  // the emulated clocks go on from t
+        served = true;
     }
     if (kq_r != kq_w && vector_seg(9) == load_seg) {
         take_key_byte();
         raise_irq(9);
+        served = true;
     }
     if (sb_irq_due != 0 && t >= sb_irq_due) {
         sb_irq_due = 0;
         const int vec = sb_vector();
         if (vector_seg(vec) == load_seg) raise_irq(vec);
+        served = true;
     }
     if (t >= next_timer) {
         double n = next_timer + timer_period;
         if (t - n > kTimerCatchUp) n = t + timer_period;
         next_timer = n;
         raise_irq(8);
+        served = true;
+    }
+    if (!dos_idle_wait) return;
+    if (!same_as_last_poll() || served) {
+        idle.run = 0;
+    } else if (++idle.run >= kIdleRun) {
+        idle_wait(t);
     }
 }
 
@@ -370,6 +443,7 @@ int rt_soft_int(u32 n, u32 at) {
 // into and inside the VGA window reach the model byte by byte with its latches.
 
 void rt_rep_movs16(int sz, u32 srcbase) {
+    rt_activity += 1;
     u32 n = cpu.r[R_CX] & 0xFFFF;
     if (n == 0) return;
     const u32 step = cpu.df ? static_cast<u32>(-sz) : static_cast<u32>(sz);
@@ -392,6 +466,7 @@ void rt_rep_movs16(int sz, u32 srcbase) {
 }
 
 void rt_rep_stos16(int sz) {
+    rt_activity += 1;
     u32 n = cpu.r[R_CX] & 0xFFFF;
     if (n == 0) return;
     const u32 v = cpu.r[R_AX];

@@ -623,6 +623,8 @@ void opl2_advance_timers(double sec) {
 
 int opl2_status() { return timers.status.load(); }
 
+double opl2_timer_left(int timer) { return timer == 1 ? timers.t1_left.load() : timers.t2_left.load(); }
+
 Opl2Slot opl2_slot(int s) {
     return {chip.hot.phase[lane(s)], chip.hot.env[lane(s)], static_cast<int>(chip.op[s].stage)};
 }

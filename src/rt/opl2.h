@@ -20,6 +20,8 @@ void opl2_render(s16* out, int n);
 void opl2_advance_timers(double sec);
 // The status byte: bit 7 a timer expired, bit 6 timer 1, bit 5 timer 2.
 int opl2_status();
+// Seconds left until timer 1 or 2 runs out, counted from the last advance; 0 when stopped.
+double opl2_timer_left(int timer);
 
 // ---- test seams ----
 
