@@ -73,9 +73,10 @@ double clock_skip = 0;
 // at which anything it could see changes: the next frame, timer tick or Sound Blaster
 // interrupt, the next edge of the retrace, an OPL2 timer running out. The time left out for
 // the frame services is made up there first: the emulated clocks run on without a wait.
-constexpr int kIdleRun = 64;
+constexpr int kIdleRun = 16;
 struct IdleState {
     int run = 0;
+    double last_t = 0;  // the time the last poll read
     u32 activity = 0;
     u32 regs[8] = {};
     u32 flags[7] = {};
@@ -418,9 +419,16 @@ void irq_poll() {
         served = true;
     }
     if (!dos_idle_wait) return;
-    if (!same_as_last_poll() || served) {
+    // A retrace edge since the last poll changed the status the game reads after this poll:
+    // it must see that before it may sleep.
+    const bool edge = next_retrace_edge(idle.last_t) <= t;
+    idle.last_t = t;
+    if (!same_as_last_poll() || served || edge) {
         idle.run = 0;
     } else if (++idle.run >= kIdleRun) {
+        // The run starts afresh: the game reads what changed at the moment woken for (a read of
+        // the status port polls before it reads) before the next wait.
+        idle.run = 0;
         idle_wait(t);
     }
 }

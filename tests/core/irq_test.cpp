@@ -1,6 +1,10 @@
 // Interrupt delivery from the poll: order, one of each kind per poll, no nesting, the BIOS's
 // default actions, the timer's catch-up, and software INTs into hooked vectors.
+#include <algorithm>
+#include <cmath>
+
 #include "gm.h"
+#include "host_state.h"
 #include "machine.h"
 #include "sb.h"
 
@@ -301,6 +305,128 @@ TEST_F(FrameTiming, SlowFrameServiceLeavesTheRetraceVisible) {
 TEST_F(FrameTiming, FastFrameServiceRunsWhenDue) {
     g_step = 0;
     for (double p : {0.05, 0.5, 0.92, 0.97}) EXPECT_TRUE(frame_at(20, p)) << p;
+}
+
+}  // namespace
+
+namespace {
+
+// The idle wait on small loops of the game's kinds, on a clock of 10 microseconds a reading that
+// a sleep moves on by its length. No sleep may pass a moment at which the loop could see a
+// change: a frame, a timer tick, a retrace edge.
+double g_idle_now = 0;
+int g_sleeps = 0;
+double g_worst_overshoot = 0;
+double idle_clock() { return g_idle_now += 1e-5; }
+void idle_sleep(double sec) {
+    const double t = dos_now(), to = t + sec;
+    const double p = t * 70.086, k = std::floor(p);
+    const double edge = (p - k < 0.92 ? k + 0.92 : k + 1.0) / 70.086;
+    g_worst_overshoot = std::max(g_worst_overshoot, to - std::min({next_frame, next_timer, edge}));
+    ++g_sleeps;
+    g_idle_now += sec;
+}
+
+int g_passes = 0;
+void retrace_wait_loop() {  // 300 passes, one per retrace, as the title waits
+    for (int i = 0; i < 300; ++i) {
+        AL = rt_in8(0x3DA, 0);
+        while (AL & 8) {
+            POLL();
+            AL = rt_in8(0x3DA, 0);
+        }
+        do {
+            POLL();
+            AL = rt_in8(0x3DA, 0);
+        } while (!(AL & 8));
+        ++g_passes;
+    }
+    ret_near();
+}
+void tick_wait_loop() {  // 100 ticks of the BIOS count, read from memory
+    const u32 until = RD32(0x46C) + 100;
+    while (RD32(0x46C) < until) POLL();
+    g_passes = 100;
+    ret_near();
+}
+void counting_loop() {  // work: CX counts down between the polls
+    CX = 0xFFFF;
+    do {
+        CX = CX - 1;
+        POLL();
+    } while (CX != 0);
+    ret_near();
+}
+void port_writing_loop() {  // the same registers, but a port written between the polls
+    for (int i = 0; i < 20000; ++i) {
+        AL = 0x20;
+        rt_out8(0x20, AL, 0);
+        POLL();
+    }
+    ret_near();
+}
+void mouse_status_loop() {  // the pointer's status asked until a frame has passed 300 times
+    const int until = host.frames + 300;
+    while (host.frames < until) {
+        AX = 3;
+        rt_int(0x33, 0);
+        POLL();
+    }
+    ret_near();
+}
+
+class IdleWait : public Machine {
+protected:
+    void TearDown() override {
+        dos_idle_wait = false;
+        dos_sleep_hook = nullptr;
+        host_reset();
+        Machine::TearDown();
+    }
+};
+
+TEST_F(IdleWait, SleepsOnlyWhereNothingCanBeDue) {
+    // The emulated time each loop takes may differ by a few readings; a frame is served up to
+    // two readings later after a sleep than while spinning, and the next one is due a period
+    // after that, so the waits for frames may drift by two readings a frame.
+    const struct {
+        const char* what;
+        fn loop;
+        bool sleeps;
+        double tolerance;
+    } cases[] = {
+        {"retrace wait", retrace_wait_loop, true, 1e-4},
+        {"tick wait", tick_wait_loop, true, 1e-4},
+        {"counting", counting_loop, false, 1e-4},
+        {"port writes", port_writing_loop, false, 1e-4},
+        {"mouse status", mouse_status_loop, true, 300 * 2e-5},
+    };
+    for (const auto& c : cases) {
+        double took[2] = {};
+        int passes[2] = {};
+        for (int idle = 0; idle < 2; ++idle) {
+            start_machine();
+            host_reset();
+            g_idle_now = 1.0;
+            dos_clock_hook = idle_clock;
+            dos_idle_wait = idle;
+            dos_sleep_hook = idle_sleep;
+            next_frame = dos_now();
+            next_timer = dos_now() + timer_period;
+            g_sleeps = g_passes = 0;
+            g_worst_overshoot = 0;
+            const double t0 = dos_now();
+            call(c.loop);
+            took[idle] = dos_now() - t0;
+            passes[idle] = g_passes;
+            if (idle) {
+                EXPECT_EQ(g_sleeps > 0, c.sleeps) << c.what;
+            }
+            EXPECT_LE(g_worst_overshoot, 1.5e-5) << c.what;  // the hook's own reading: 10 us
+        }
+        EXPECT_EQ(passes[1], passes[0]) << c.what;
+        EXPECT_NEAR(took[1], took[0], c.tolerance) << c.what;
+    }
 }
 
 }  // namespace
