@@ -114,7 +114,6 @@ struct Hot {
     alignas(32) double att[LANES] = {};
     alignas(32) double add[LANES] = {};
     alignas(32) double limit[LANES] = {};
-    alignas(32) std::uint64_t shape[LANES] = {};  // the waveform in use
     // The modulators' last two outputs and feedback factor times 0.5 (0 without feedback), in
     // their lanes; what a carrier's phase moves by per unit of its modulator's output (4, or 0
     // when the two slots are added), in its lane; and by channel, whether the slots are added.
@@ -122,6 +121,12 @@ struct Hot {
     alignas(32) double fbk[LANES] = {};
     alignas(32) double pm_k[LANES] = {};
     alignas(32) std::uint64_t added[LANES] = {};  // the two slots are added
+    // Each sample's outputs of the lanes, 12 ahead of the lanes: a modulator's lane finds 0 nine
+    // lanes back.
+    alignas(32) double out[12 + LANES] = {};
+    // The waveform as masks: the sign cleared (2 and 3), the negative half left out (1), the odd
+    // quarters left out (3).
+    alignas(32) std::uint64_t keep[LANES] = {}, half[LANES] = {}, quarter[LANES] = {};
 };
 
 struct Channel {
@@ -244,7 +249,9 @@ void derive_slot(int s) {
     o.release_step = rr ? step_of(rate_time(rr, kc, ksr, dec_ms)) : 0;
     o.holds = (r20 & 0x20) || rr == 0;
     o.wave = (chip.reg[0x01] & 0x20) ? chip.reg[0xE0 + off] & 3 : 0;
-    h.shape[l] = static_cast<std::uint64_t>(o.wave);
+    h.keep[l] = o.wave >= 2 ? ~opl2_math::SIGN : ~std::uint64_t{0};
+    h.half[l] = mask(o.wave == 1);
+    h.quarter[l] = mask(o.wave == 3);
     stage_changed(s);
 }
 
@@ -323,20 +330,17 @@ void key_off(int s) {
 [[gnu::always_inline]] inline void store(std::uint64_t* p, v4u v) { std::memcpy(p, &v, sizeof v); }
 [[gnu::always_inline]] inline v4d select(v4u m, v4d a, v4d b) { return from_bits<v4d>((bits(a) & m) | (bits(b) & ~m)); }
 
-// Slots' waves at phase x (cycles), shaped by their waveforms (shape): 0 the sine, 1 its
-// positive half, 2 its absolute value, 3 the absolute value in the first quarter of each half
-// period. Done on the bits: the sign cleared for 2 and 3, the whole value for the parts 1 and 3
-// leave out. One slot or four at a time.
+// Slots' waves at phase x (cycles), shaped by their waveforms: 0 the sine, 1 its positive half,
+// 2 its absolute value, 3 the absolute value in the first quarter of each half period. Done on
+// the bits with the masks of the waveform (keep, half, quarter in Hot). One slot or four.
 template <class D>
-[[gnu::always_inline]] inline D shaped_wave(D x, BitsOf<D> shape) {
+[[gnu::always_inline]] inline D shaped_wave(D x, BitsOf<D> keep, BitsOf<D> half, BitsOf<D> quarter) {
     // The sine of x is that of x - floor(x), to the last bit (the quarter turns come off x
     // exactly either way), and so is the quarter x lies in, counted in 4x.
     const BitsOf<D> w = bits(sin_cos_turn(x, 0));
     const BitsOf<D> odd_quarter = integer_of(floor_of(x * 4.0)) & 1;
-    const BitsOf<D> keep = ~(SIGN & mask(shape >= 2));
-    const BitsOf<D> drop = mask(shape == 1) & mask((w >> 63) != 0);
-    const BitsOf<D> drop3 = mask(shape == 3) & mask(odd_quarter != 0);
-    return from_bits<D>(w & keep & ~(drop | drop3));
+    const BitsOf<D> drop = (half & mask((w >> 63) != 0)) | (quarter & mask(odd_quarter != 0));
+    return from_bits<D>(w & keep & ~drop);
 }
 
 void advance(std::atomic<double>& left, double sec, int bits, int mask_bit, int start_bit,
@@ -502,8 +506,9 @@ namespace {
         v4d a = load(hs.tl_db + l) + load(hs.env + l);
         a += load(hs.ksl_add + l);
         a += from_bits<v4d>(bits(splat<v4d>(trem[1])) & load(hs.am + l));
-        const v4d lev = select(lv, a, splat<v4d>(96.0));
-        store(gain + l, from_bits<v4d>(bits(db_gain_of(lev)) & mask(lev < 96.0)));
+        const v4u heard = lv & mask(a < 96.0);
+        const v4d lev = select(heard, a, splat<v4d>(96.0));
+        store(gain + l, from_bits<v4d>(bits(db_gain_of(lev)) & heard));
     }
 
     // The modulators with their feedback (the tom-tom, slot 16, without it), then the carriers:
@@ -518,12 +523,14 @@ namespace {
     // its modulator's output is there when its four lanes are worked out. A lane's phase moves
     // by its modulator's feedback (modulators) or by its modulator's output (carriers); the
     // other term is 0.
-    alignas(32) double out[12 + LANES] = {};  // the lanes' outputs, 12 ahead
+    double* out = hs.out;
     for (int l = 0; l < SLOT_LANES; l += 4) {
         v4d fbk = load(hs.fbk + l);
         if (l == 8 && rhythm) fbk[0] = 0;
         const v4d pm = fbk * (load(hs.out1 + l) + load(hs.out2 + l)) + load(hs.pm_k + l) * load(out + 12 + l - CAR);
-        store(out + 12 + l, load(gain + l) * shaped_wave(load(hs.phase + l) + pm, load(hs.shape + l)));
+        const v4d x = load(hs.phase + l) + pm;
+        store(out + 12 + l,
+              load(gain + l) * shaped_wave(x, load(hs.keep + l), load(hs.half + l), load(hs.quarter + l)));
     }
     const double* m = out + 12;
     const double* car = out + 12 + CAR;
@@ -604,12 +611,17 @@ namespace {
 [[gnu::target("avx2")]] void render_avx2(s16* out, int n) { render_samples(out, n); }
 void render_sse2(s16* out, int n) { render_samples(out, n); }
 
-const bool has_avx2 = __builtin_cpu_supports("avx2");
+bool use_avx2 = __builtin_cpu_supports("avx2");
 
 }  // namespace
 
+bool opl2_use_avx2(bool on) {
+    use_avx2 = on && __builtin_cpu_supports("avx2");
+    return use_avx2;
+}
+
 void opl2_render(s16* out, int n) {
-    if (has_avx2) {
+    if (use_avx2) {
         render_avx2(out, n);
     } else {
         render_sse2(out, n);

@@ -258,12 +258,11 @@ template <class D>
 
 // The gain of an attenuation of a dB, 0 <= a <= 96: 10^(-a/20), the table's gain of the 8th of a
 // dB j / 8 just below a times e^t - 1 from its series for the rest u (exact, below 1/8 dB):
-// t = u * -ln(10) / 20, |t| < 0.0144. Above 96 dB it gives the gain of 96 dB.
+// t = u * -ln(10) / 20, |t| < 0.0144.
 constexpr double DB_TO_LN = -0.11512925464970229;  // -ln(10) / 20
 template <class D>
 [[gnu::always_inline]] inline D db_gain_of(D a) {
-    const D top = splat<D>(96.0);
-    const D t8 = from_bits<D>((bits(top) & mask(a > top)) | (bits(a) & ~mask(a > top))) * GAIN_STEPS;
+    const D t8 = a * GAIN_STEPS;
     const D jd = floor_of(t8);
     const D t = (t8 - jd) * (1.0 / GAIN_STEPS) * DB_TO_LN;
     const D q =
@@ -297,6 +296,10 @@ template <class D>
 [[gnu::always_inline]] inline double sin2pi(double p) { return sin_cos_turn(p, 0); }
 [[gnu::always_inline]] inline double cos2pi(double p) { return sin_cos_turn(p, 1); }
 [[gnu::always_inline]] inline double exp2(double y, double yl = 0.0) { return exp2_of(y, yl); }
-[[gnu::always_inline]] inline double db_gain(double a) { return db_gain_of(a); }
+[[gnu::always_inline]]  // Above 96 dB the gain of 96 dB.
+inline double
+db_gain(double a) {
+    return db_gain_of(a < 96 ? a : 96.0);
+}
 
 }  // namespace opl2_math

@@ -224,24 +224,30 @@ private:
 
 class Opl2Reference : public Sound {};
 
+// Rendered with AVX2 (where the processor has it) and with plain x86-64.
 TEST_F(Opl2Reference, BusyStreamMatchesTheFormulasSampleForSample) {
     constexpr int blocks = 80, block = 1024;
-    Reference ref;
-    std::vector<s16> want(block), got(block);
-    long nonzero = 0;
-    for (int k = 0; k < blocks; ++k) {
-        busy::block_writes(k, blocks, [&](int r, int v) {
-            ref.write(r, v);
-            opl2_write(r, v);
-        });
-        ref.render(want.data(), block);
-        opl2_render(got.data(), block);
-        for (int i = 0; i < block; ++i) {
-            ASSERT_EQ(got[i], want[i]) << "block " << k << " sample " << i;
-            nonzero += got[i] != 0;
+    for (bool avx2 : {true, false}) {
+        const bool used = opl2_use_avx2(avx2);
+        opl2_power_on();
+        Reference ref;
+        std::vector<s16> want(block), got(block);
+        long nonzero = 0;
+        for (int k = 0; k < blocks; ++k) {
+            busy::block_writes(k, blocks, [&](int r, int v) {
+                ref.write(r, v);
+                opl2_write(r, v);
+            });
+            ref.render(want.data(), block);
+            opl2_render(got.data(), block);
+            for (int i = 0; i < block; ++i) {
+                ASSERT_EQ(got[i], want[i]) << "AVX2 " << used << " block " << k << " sample " << i;
+                nonzero += got[i] != 0;
+            }
         }
+        EXPECT_GT(nonzero, blocks * block * 9 / 10);  // the stream is busy
     }
-    EXPECT_GT(nonzero, blocks * block * 9 / 10);  // the stream is busy
+    opl2_use_avx2(true);
 }
 
 // Units in the last place between a double and a long double reference.
