@@ -72,7 +72,8 @@ double clock_skip = 0;
 // change. After kIdleRun such polls in a row the poll sleeps until just before the next moment
 // at which anything it could see changes: the next frame, timer tick or Sound Blaster
 // interrupt, the next edge of the retrace, an OPL2 timer running out. The time left out for
-// the frame services is made up there first: the emulated clocks run on without a wait.
+// the frame services is made up there first: the emulated clocks run on without a wait. A sleep
+// that ends late is left out too, so the game never finds it woke after what it waited for.
 constexpr int kIdleRun = 16;
 struct IdleState {
     int run = 0;
@@ -116,11 +117,17 @@ void idle_wait(double t) {
     clock_skip -= made_up;
     wait -= made_up;
     if (wait <= 0) return;
+    const double until = t + made_up + wait;
     if (dos_sleep_hook) {
         dos_sleep_hook(wait);
     } else {
         platform_sleep(wait);
     }
+    // A sleep that ended late (a busy system, a coarse timer) is left out as well: the game goes
+    // on from the moment it was to wake at, before anything it waits for, and the lateness is
+    // made up in a later wait.
+    const double late = dos_now() - until;
+    if (late > 0) clock_skip += late;
 }
 
 }  // namespace
