@@ -430,3 +430,34 @@ TEST_F(IdleWait, SleepsOnlyWhereNothingCanBeDue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A system that wakes 3 ms late from every sleep: the lateness is left out of the emulated
+// clocks, so the retrace wait still sees every retrace and takes the same emulated time, and it
+// is made up in the waits that follow.
+void late_sleep(double sec) { g_idle_now += sec + 0.003; }
+
+TEST_F(IdleWait, LateWakesAreLeftOut) {
+    double took[2] = {};
+    for (int late = 0; late < 2; ++late) {
+        start_machine();
+        host_reset();
+        g_idle_now = 1.0;
+        dos_clock_hook = idle_clock;
+        dos_idle_wait = true;
+        dos_sleep_hook = late ? late_sleep : idle_sleep;
+        next_frame = dos_now();
+        next_timer = dos_now() + timer_period;
+        g_passes = 0;
+        const double t0 = dos_now();
+        call(retrace_wait_loop);
+        took[late] = dos_now() - t0;
+        EXPECT_EQ(g_passes, 300);
+    }
+    EXPECT_NEAR(took[1], took[0], 1e-4);
+    // The 300 late wakes (0.9 s) were made up in the waits after them.
+    EXPECT_LT(g_idle_now - 1.0 - took[1], 0.02);
+}
+
+}  // namespace
