@@ -6,6 +6,8 @@
 // game's entry function through the trampoline rt_run; from then on every backward jump of a
 // game loop calls irq_poll, which presents a frame every 1/70.086 s (host_frame) and delivers
 // at most one keyboard, Sound Blaster and timer interrupt per call into the game's handlers.
+// The emulated clocks leave out the time the frame services take; a poll that finds the game
+// spinning with nothing due sleeps until just before the next due event (the idle wait).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
