@@ -525,6 +525,10 @@ namespace {
     // other term is 0.
     double* out = hs.out;
     for (int l = 0; l < SLOT_LANES; l += 4) {
+        if (l == 16 && rhythm) {  // the snare's and the cymbal's lanes: the rhythm section makes them
+            store(out + 12 + l, splat<v4d>(0.0));
+            continue;
+        }
         v4d fbk = load(hs.fbk + l);
         if (l == 8 && rhythm) fbk[0] = 0;
         const v4d pm = fbk * (load(hs.out1 + l) + load(hs.out2 + l)) + load(hs.pm_k + l) * load(out + 12 + l - CAR);
