@@ -35,6 +35,7 @@ using opl2_math::floor_of;
 using opl2_math::floor_small;
 using opl2_math::from_bits;
 using opl2_math::integer_of;
+using opl2_math::lanes_of;
 using opl2_math::mask;
 using opl2_math::SIGN;
 using opl2_math::sin2pi;
@@ -42,6 +43,7 @@ using opl2_math::sin_cos_turn;
 using opl2_math::splat;
 using opl2_math::v4d;
 using opl2_math::v4u;
+using opl2_math::v8d;
 
 constexpr double RATE_HZ = OPL2_RATE_HZ;
 
@@ -123,7 +125,7 @@ struct Hot {
     alignas(32) std::uint64_t added[LANES] = {};  // the two slots are added
     // Each sample's outputs of the lanes, 12 ahead of the lanes: a modulator's lane finds 0 nine
     // lanes back.
-    alignas(32) double out[12 + LANES] = {};
+    alignas(64) double out[12 + LANES + 8] = {};
     // The waveform as masks: the sign cleared (2 and 3), the negative half left out (1), the odd
     // quarters left out (3).
     alignas(32) std::uint64_t keep[LANES] = {}, half[LANES] = {}, quarter[LANES] = {};
@@ -316,19 +318,26 @@ void key_off(int s) {
 }
 
 // Four lanes of an aligned array, and a choice by mask.
-[[gnu::always_inline]] inline v4d load(const double* p) {
-    v4d v;
+template <class V>
+[[gnu::always_inline]] inline V load(const double* p) {
+    V v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-[[gnu::always_inline]] inline v4u load(const std::uint64_t* p) {
-    v4u v;
+template <class V>
+[[gnu::always_inline]] inline BitsOf<V> load_bits(const std::uint64_t* p) {
+    BitsOf<V> v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
-[[gnu::always_inline]] inline void store(double* p, v4d v) { std::memcpy(p, &v, sizeof v); }
-[[gnu::always_inline]] inline void store(std::uint64_t* p, v4u v) { std::memcpy(p, &v, sizeof v); }
-[[gnu::always_inline]] inline v4d select(v4u m, v4d a, v4d b) { return from_bits<v4d>((bits(a) & m) | (bits(b) & ~m)); }
+template <class V>
+[[gnu::always_inline]] inline void store(double* p, V v) {
+    std::memcpy(p, &v, sizeof v);
+}
+template <class V>
+[[gnu::always_inline]] inline V select(BitsOf<V> m, V a, V b) {
+    return from_bits<V>((bits(a) & m) | (bits(b) & ~m));
+}
 
 // Slots' waves at phase x (cycles), shaped by their waveforms: 0 the sine, 1 its positive half,
 // 2 its absolute value, 3 the absolute value in the first quarter of each half period. Done on
@@ -462,7 +471,10 @@ namespace {
 // waves, the last three four slots at a time. Each slot still takes the same steps on the same
 // values as one evaluation after the other would, so the doubles are the same; the processor
 // works on four slots at once and overlaps the long chains of arithmetic.
+template <class V>
 [[gnu::always_inline]] inline double render_sample(const double* trem, const double* vibmul) {
+    using U = BitsOf<V>;
+    constexpr int W = lanes_of<V>;
     const bool rhythm = chip.reg[0xBD] & 0x20;
 
     // Envelopes, phases and levels, four slots at a time; a slot that is off or below hearing
@@ -470,19 +482,22 @@ namespace {
     // rhythm mode the hi-hat's and the cymbal's phases step every sample, silent or not: the
     // rhythm section sounds their bits.
     Hot& hs = chip.hot;
-    alignas(32) std::uint64_t live[LANES];
-    v4u ends = {0, 0, 0, 0};
-    for (int l = 0; l < SLOT_LANES; l += 4) {
-        const v4d env = load(hs.env + l), att = load(hs.att + l), add = load(hs.add + l);
-        const v4d limit = load(hs.limit + l);
-        const v4u attack = load(hs.attack + l), on = load(hs.on + l);
-        const v4d stepped = select(attack, env - att * (env + 1.0), env + add);
-        const v4u end = on & ((attack & mask(stepped <= limit)) | (~attack & mask(stepped >= limit)));
+    alignas(64) std::uint64_t live[LANES];
+    U ends = {};
+    for (int l = 0; l < SLOT_LANES; l += W) {
+        const V env = load<V>(hs.env + l), att = load<V>(hs.att + l), add = load<V>(hs.add + l);
+        const V limit = load<V>(hs.limit + l);
+        const U attack = load_bits<V>(hs.attack + l), on = load_bits<V>(hs.on + l);
+        const V stepped = select<V>(attack, env - att * (env + 1.0), env + add);
+        const U end = on & ((attack & mask(stepped <= limit)) | (~attack & mask(stepped >= limit)));
         store(hs.env + l, stepped);
-        store(live + l, on & ~end);
+        const U lv = on & ~end;
+        std::memcpy(live + l, &lv, sizeof lv);
         ends |= end;
     }
-    if ((ends[0] | ends[1] | ends[2] | ends[3]) != 0) {
+    std::uint64_t any_end = 0;
+    for (int i = 0; i < W; ++i) any_end |= ends[i];
+    if (any_end != 0) {
         for (int l = 0; l < SLOT_LANES; ++l) {
             if (live[l] != 0 || hs.on[l] == 0) continue;
             if (end_of_stage(slot_of_lane(l))) live[l] = ~std::uint64_t{0};
@@ -490,25 +505,24 @@ namespace {
     }
     // Slot 14 (the modulator lane of channel 7) and slot 17 (the carrier lane of channel 8).
     const std::uint64_t drums = rhythm ? ~std::uint64_t{0} : 0;
-    alignas(32) double gain[LANES];
+    alignas(64) double gain[LANES];
     for (int l = SLOT_LANES; l < LANES; ++l) gain[l] = 0;
-    for (int l = 0; l < SLOT_LANES; l += 4) {
-        const v4u lv = load(live + l);
-        v4u always = {0, 0, 0, 0};
-        if (l == 4) always[3] = drums;   // lane 7
-        if (l == 16) always[1] = drums;  // lane 17
-        const v4d phase = load(hs.phase + l);
-        const v4u vib = load(hs.vib + l);
-        const v4d vm = from_bits<v4d>((vib & bits(splat<v4d>(vibmul[1]))) | (~vib & bits(splat<v4d>(1.0))));
-        v4d stepped = phase + load(hs.inc + l) * vm;
+    alignas(64) std::uint64_t always[LANES] = {};
+    always[7] = always[17] = drums;
+    for (int l = 0; l < SLOT_LANES; l += W) {
+        const U lv = load_bits<V>(live + l);
+        const V phase = load<V>(hs.phase + l);
+        const U vib = load_bits<V>(hs.vib + l);
+        const V vm = from_bits<V>((vib & bits(splat<V>(vibmul[1]))) | (~vib & bits(splat<V>(1.0))));
+        V stepped = phase + load<V>(hs.inc + l) * vm;
         stepped -= floor_of(stepped);
-        store(hs.phase + l, select(lv | always, stepped, phase));
-        v4d a = load(hs.tl_db + l) + load(hs.env + l);
-        a += load(hs.ksl_add + l);
-        a += from_bits<v4d>(bits(splat<v4d>(trem[1])) & load(hs.am + l));
-        const v4u heard = lv & mask(a < 96.0);
-        const v4d lev = select(heard, a, splat<v4d>(96.0));
-        store(gain + l, from_bits<v4d>(bits(db_gain_of(lev)) & heard));
+        store(hs.phase + l, select<V>(lv | load_bits<V>(always + l), stepped, phase));
+        V a = load<V>(hs.tl_db + l) + load<V>(hs.env + l);
+        a += load<V>(hs.ksl_add + l);
+        a += from_bits<V>(bits(splat<V>(trem[1])) & load_bits<V>(hs.am + l));
+        const U heard = lv & mask(a < 96.0);
+        const V lev = select<V>(heard, a, splat<V>(96.0));
+        store(gain + l, from_bits<V>(bits(db_gain_of(lev)) & heard));
     }
 
     // The modulators with their feedback (the tom-tom, slot 16, without it), then the carriers:
@@ -516,40 +530,41 @@ namespace {
     // Channels whose modulator keeps its outputs: 0 to 8, or 0 to 6 in rhythm mode, where
     // channel 6's slots are the bass drum's.
     static constexpr std::uint64_t ONES = ~std::uint64_t{0};
-    alignas(32) static constexpr std::uint64_t all_melodic[12] = {ONES, ONES, ONES, ONES, ONES, ONES, ONES, ONES, ONES};
-    alignas(32) static constexpr std::uint64_t rhythm_melodic[12] = {ONES, ONES, ONES, ONES, ONES, ONES, ONES};
+    alignas(64) static constexpr std::uint64_t all_melodic[16] = {ONES, ONES, ONES, ONES, ONES, ONES, ONES, ONES, ONES};
+    alignas(64) static constexpr std::uint64_t rhythm_melodic[16] = {ONES, ONES, ONES, ONES, ONES, ONES, ONES};
     const std::uint64_t* melodic_lanes = rhythm ? rhythm_melodic : all_melodic;
     // One pass over the lanes in order: a carrier's lane lies 9 lanes after its modulator's, so
     // its modulator's output is there when its four lanes are worked out. A lane's phase moves
     // by its modulator's feedback (modulators) or by its modulator's output (carriers); the
     // other term is 0.
     double* out = hs.out;
-    for (int l = 0; l < SLOT_LANES; l += 4) {
+    for (int l = 0; l < SLOT_LANES; l += W) {
         if (l == 16 && rhythm) {  // the snare's and the cymbal's lanes: the rhythm section makes them
-            store(out + 12 + l, splat<v4d>(0.0));
+            store(out + 12 + l, splat<V>(0.0));
             continue;
         }
-        v4d fbk = load(hs.fbk + l);
-        if (l == 8 && rhythm) fbk[0] = 0;
-        const v4d pm = fbk * (load(hs.out1 + l) + load(hs.out2 + l)) + load(hs.pm_k + l) * load(out + 12 + l - CAR);
-        const v4d x = load(hs.phase + l) + pm;
-        store(out + 12 + l,
-              load(gain + l) * shaped_wave(x, load(hs.keep + l), load(hs.half + l), load(hs.quarter + l)));
+        V fbk = load<V>(hs.fbk + l);
+        if (rhythm && l <= 8 && 8 < l + W) fbk[8 - l] = 0;  // the tom-tom has no feedback
+        const V pm =
+            fbk * (load<V>(hs.out1 + l) + load<V>(hs.out2 + l)) + load<V>(hs.pm_k + l) * load<V>(out + 12 + l - CAR);
+        const V x = load<V>(hs.phase + l) + pm;
+        store(out + 12 + l, load<V>(gain + l) * shaped_wave(x, load_bits<V>(hs.keep + l), load_bits<V>(hs.half + l),
+                                                            load_bits<V>(hs.quarter + l)));
     }
     const double* m = out + 12;
     const double* car = out + 12 + CAR;
-    for (int l = 0; l < 12; l += 4) {
-        const v4d o1 = load(hs.out1 + l);
-        const v4u upd = load(melodic_lanes + l);
-        store(hs.out2 + l, select(upd, o1, load(hs.out2 + l)));
-        store(hs.out1 + l, select(upd, load(m + l), o1));
+    for (int l = 0; l < 12; l += W) {
+        const V o1 = load<V>(hs.out1 + l);
+        const U upd = load_bits<V>(melodic_lanes + l);
+        store(hs.out2 + l, select<V>(upd, o1, load<V>(hs.out2 + l)));
+        store(hs.out1 + l, select<V>(upd, load<V>(m + l), o1));
     }
 
     // Each channel's voice, added in channel order: the carrier, with the modulator where the
     // two are added.
-    alignas(32) double voice[12];
-    for (int l = 0; l < 12; l += 4)
-        store(voice + l, load(car + l) + from_bits<v4d>(bits(load(m + l)) & load(hs.added + l)));
+    alignas(64) double voice[16];
+    for (int l = 0; l < 12; l += W)
+        store(voice + l, load<V>(car + l) + from_bits<V>(bits(load<V>(m + l)) & load_bits<V>(hs.added + l)));
     double mix = 0;
     for (int ch = 0; ch < (rhythm ? 6 : 9); ++ch) mix += voice[ch];
     if (rhythm) {
@@ -575,6 +590,7 @@ namespace {
 
 // Renders n samples with the tremolo and vibrato of a stretch of samples worked out first: they
 // depend on nothing the slots do.
+template <class V>
 [[gnu::always_inline]] inline void render_samples(s16* out, int n) {
     constexpr int kStretch = 256;
     double trem[kStretch][2], vibmul[kStretch][2];
@@ -593,8 +609,8 @@ namespace {
         }
         for (int i = k; i % 4; ++i) tp[i] = vp[i] = 0;
         for (int i = 0; i < k; i += 4) {
-            const v4d t = splat<v4d>(trem_depth) * (1.0 - sin_cos_turn(load(tp + i), 1));  // 0 to 4.8 or 1 dB
-            const v4d v = opl2_math::exp2_of(sin_cos_turn(load(vp + i), 0) * vib_depth, splat<v4d>(0.0));
+            const v4d t = splat<v4d>(trem_depth) * (1.0 - sin_cos_turn(load<v4d>(tp + i), 1));  // 0 to 4.8 or 1 dB
+            const v4d v = opl2_math::exp2_of(sin_cos_turn(load<v4d>(vp + i), 0) * vib_depth, splat<v4d>(0.0));
             for (int j = 0; j < 4; ++j) {
                 trem[i + j][0] = 0;
                 trem[i + j][1] = t[j];
@@ -603,32 +619,39 @@ namespace {
             }
         }
         for (int i = 0; i < k; ++i) {
-            const double v = render_sample(trem[i], vibmul[i]) * 4096;
+            const double v = render_sample<V>(trem[i], vibmul[i]) * 4096;
             out[i0 + i] = v >= 32767 ? s16{32767} : v <= -32768 ? s16{-32768} : static_cast<s16>(v);
         }
     }
 }
 
-// The same code twice: for processors with AVX2, whose vectors hold four doubles, and for every
-// other x86-64 processor, where each vector operation becomes two of SSE2. No fused
-// multiply-add is used, so both give the same doubles.
-[[gnu::target("avx2")]] void render_avx2(s16* out, int n) { render_samples(out, n); }
-void render_sse2(s16* out, int n) { render_samples(out, n); }
+// The same code three times: for processors with AVX-512, whose vectors hold eight doubles, for
+// those with AVX2 (four), and for every other x86-64 processor, where each operation on four
+// doubles becomes two of SSE2. No fused multiply-add is used, so all three give the same doubles.
+[[gnu::target("avx512f,avx512dq,avx512vl")]] void render_avx512(s16* out, int n) { render_samples<v8d>(out, n); }
+[[gnu::target("avx2")]] void render_avx2(s16* out, int n) { render_samples<v4d>(out, n); }
+void render_sse2(s16* out, int n) { render_samples<v4d>(out, n); }
 
-bool use_avx2 = __builtin_cpu_supports("avx2");
+// The widest the processor has.
+int best_renderer() {
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
+        return 2;
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
+}
+int renderer = best_renderer();
 
 }  // namespace
 
-bool opl2_use_avx2(bool on) {
-    use_avx2 = on && __builtin_cpu_supports("avx2");
-    return use_avx2;
+int opl2_use_renderer(int widest) {
+    renderer = std::min(widest, best_renderer());
+    return renderer;
 }
 
 void opl2_render(s16* out, int n) {
-    if (use_avx2) {
-        render_avx2(out, n);
-    } else {
-        render_sse2(out, n);
+    switch (renderer) {
+        case 2: render_avx512(out, n); break;
+        case 1: render_avx2(out, n); break;
+        default: render_sse2(out, n); break;
     }
 }
 

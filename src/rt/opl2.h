@@ -36,8 +36,8 @@ struct Opl2Slot {
     int stage;
 };
 Opl2Slot opl2_slot(int s);
-// Renders with AVX2 (when on and the processor has it) or with plain x86-64; returns whether
-// AVX2 is used now. Both give the same samples.
-bool opl2_use_avx2(bool on);
+// Renders with at most: 2 AVX-512, 1 AVX2, 0 plain x86-64, as far as the processor has them;
+// returns the one used now. All give the same samples.
+int opl2_use_renderer(int widest);
 int opl2_reg(int r);
 u32 opl2_noise();

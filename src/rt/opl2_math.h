@@ -121,11 +121,16 @@ inline constexpr Tables TABLES = make_tables();
 
 using v4d = double __attribute__((vector_size(32)));
 using v4u = std::uint64_t __attribute__((vector_size(32)));
+using v8d = double __attribute__((vector_size(64)));
+using v8u = std::uint64_t __attribute__((vector_size(64)));
 
 // Only what is used is instantiated: a build that never uses the vectors (the tests of the
 // scalar functions) meets none of them.
 template <class D>
-using BitsOf = std::conditional_t<std::is_same_v<D, double>, std::uint64_t, v4u>;
+using BitsOf =
+    std::conditional_t<std::is_same_v<D, double>, std::uint64_t, std::conditional_t<std::is_same_v<D, v4d>, v4u, v8u>>;
+template <class D>
+constexpr int lanes_of = sizeof(D) / sizeof(double);
 
 template <class D>
 [[gnu::always_inline]] inline D splat(double x) {
@@ -140,7 +145,7 @@ template <class D>
     if constexpr (std::is_same_v<D, double>) {
         return std::bit_cast<std::uint64_t>(x);
     } else {
-        return reinterpret_cast<v4u>(x);
+        return reinterpret_cast<BitsOf<D>>(x);
     }
 }
 template <class D>
@@ -148,7 +153,7 @@ template <class D>
     if constexpr (std::is_same_v<D, double>) {
         return std::bit_cast<double>(u);
     } else {
-        return reinterpret_cast<v4d>(u);
+        return reinterpret_cast<D>(u);
     }
 }
 // All ones where the condition holds (a double's comparison gives a bool, a vector's a mask).
@@ -156,8 +161,33 @@ template <class C>
 [[gnu::always_inline]] inline auto mask(C c) {
     if constexpr (std::is_same_v<C, bool>) {
         return c ? ~std::uint64_t{0} : std::uint64_t{0};
-    } else {
+    } else if constexpr (sizeof(C) == 32) {
         return reinterpret_cast<v4u>(c);
+    } else {
+        return reinterpret_cast<v8u>(c);
+    }
+}
+// One entry of a table of pairs per lane: its first and its second double.
+template <class D, class T>
+[[gnu::always_inline]] inline void gather_pairs(const T* tab, BitsOf<D> j, D& hi, D& lo) {
+    if constexpr (std::is_same_v<D, double>) {
+        hi = tab[j].hi, lo = tab[j].lo;
+    } else if constexpr (std::is_same_v<D, v4d>) {
+        v4d pair01, pair23;
+        std::memcpy(&pair01[0], &tab[j[0]], 16);
+        std::memcpy(&pair01[2], &tab[j[1]], 16);
+        std::memcpy(&pair23[0], &tab[j[2]], 16);
+        std::memcpy(&pair23[2], &tab[j[3]], 16);
+        hi = __builtin_shufflevector(pair01, pair23, 0, 2, 4, 6);
+        lo = __builtin_shufflevector(pair01, pair23, 1, 3, 5, 7);
+    } else {
+        v8d p0, p1;
+        for (int i = 0; i < 4; ++i) {
+            std::memcpy(&p0[2 * i], &tab[j[i]], 16);
+            std::memcpy(&p1[2 * i], &tab[j[4 + i]], 16);
+        }
+        hi = __builtin_shufflevector(p0, p1, 0, 2, 4, 6, 8, 10, 12, 14);
+        lo = __builtin_shufflevector(p0, p1, 1, 3, 5, 7, 9, 11, 13, 15);
     }
 }
 
@@ -239,17 +269,7 @@ template <class D>
     const BitsOf<D> ni = integer_of(n);
     const BitsOf<D> j = ni & 255;
     D e_hi, e_lo;
-    if constexpr (std::is_same_v<D, double>) {
-        e_hi = TABLES.pow2[j].hi, e_lo = TABLES.pow2[j].lo;
-    } else {  // four entries of two doubles each
-        v4d pair01, pair23;
-        std::memcpy(&pair01[0], &TABLES.pow2[j[0]], 16);
-        std::memcpy(&pair01[2], &TABLES.pow2[j[1]], 16);
-        std::memcpy(&pair23[0], &TABLES.pow2[j[2]], 16);
-        std::memcpy(&pair23[2], &TABLES.pow2[j[3]], 16);
-        e_hi = __builtin_shufflevector(pair01, pair23, 0, 2, 4, 6);
-        e_lo = __builtin_shufflevector(pair01, pair23, 1, 3, 5, 7);
-    }
+    gather_pairs(TABLES.pow2, j, e_hi, e_lo);
     const D m = e_hi + (e_lo + e_hi * q);
     // 2^(n >> 8): n's whole 256ths, shifted arithmetically (floor) and put into the exponent.
     const BitsOf<D> e = ((ni + (BitsOf<D>{} + (std::uint64_t{1} << 62))) >> 8) - ((std::uint64_t{1} << 62) >> 8);
@@ -270,17 +290,7 @@ template <class D>
         (1.0 + t * (1.0 / 2 + t * (1.0 / 6 + t * (1.0 / 24 + t * (1.0 / 120 + t * (1.0 / 720 + t * (1.0 / 5040)))))));
     const BitsOf<D> j = integer_of(jd);
     D g_hi, g_lo;
-    if constexpr (std::is_same_v<D, double>) {
-        g_hi = TABLES.gain[j].hi, g_lo = TABLES.gain[j].lo;
-    } else {  // four entries of two doubles each
-        v4d pair01, pair23;
-        std::memcpy(&pair01[0], &TABLES.gain[j[0]], 16);
-        std::memcpy(&pair01[2], &TABLES.gain[j[1]], 16);
-        std::memcpy(&pair23[0], &TABLES.gain[j[2]], 16);
-        std::memcpy(&pair23[2], &TABLES.gain[j[3]], 16);
-        g_hi = __builtin_shufflevector(pair01, pair23, 0, 2, 4, 6);
-        g_lo = __builtin_shufflevector(pair01, pair23, 1, 3, 5, 7);
-    }
+    gather_pairs(TABLES.gain, j, g_hi, g_lo);
     return g_hi + (g_lo + g_hi * q);
 }
 

@@ -224,11 +224,11 @@ private:
 
 class Opl2Reference : public Sound {};
 
-// Rendered with AVX2 (where the processor has it) and with plain x86-64.
+// Rendered with AVX-512 and AVX2 (where the processor has them) and with plain x86-64.
 TEST_F(Opl2Reference, BusyStreamMatchesTheFormulasSampleForSample) {
     constexpr int blocks = 80, block = 1024;
-    for (bool avx2 : {true, false}) {
-        const bool used = opl2_use_avx2(avx2);
+    for (int widest : {2, 1, 0}) {
+        const int used = opl2_use_renderer(widest);
         opl2_power_on();
         Reference ref;
         std::vector<s16> want(block), got(block);
@@ -241,13 +241,35 @@ TEST_F(Opl2Reference, BusyStreamMatchesTheFormulasSampleForSample) {
             ref.render(want.data(), block);
             opl2_render(got.data(), block);
             for (int i = 0; i < block; ++i) {
-                ASSERT_EQ(got[i], want[i]) << "AVX2 " << used << " block " << k << " sample " << i;
+                ASSERT_EQ(got[i], want[i]) << "renderer " << used << " block " << k << " sample " << i;
                 nonzero += got[i] != 0;
             }
         }
         EXPECT_GT(nonzero, blocks * block * 9 / 10);  // the stream is busy
     }
-    opl2_use_avx2(true);
+    opl2_use_renderer(2);
+}
+
+// The renderers agree over the benchmark's ten seconds of the stream, long enough for a last-bit
+// difference (a fused multiply-add, say) to grow into different samples through the feedback.
+TEST_F(Opl2Reference, RenderersAgreeOverTenSeconds) {
+    constexpr int block = 1024, blocks = 10 * OPL2_RATE_HZ / block + 1;
+    std::vector<s16> first;
+    for (int widest : {2, 1, 0}) {
+        const int used = opl2_use_renderer(widest);
+        opl2_power_on();
+        std::vector<s16> got(static_cast<size_t>(blocks) * block);
+        for (int k = 0; k < blocks; ++k) {
+            busy::block_writes(k, blocks, opl2_write);
+            opl2_render(got.data() + static_cast<size_t>(k) * block, block);
+        }
+        if (first.empty()) {
+            first = got;
+            continue;
+        }
+        for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], first[i]) << "renderer " << used << " sample " << i;
+    }
+    opl2_use_renderer(2);
 }
 
 // Units in the last place between a double and a long double reference.
