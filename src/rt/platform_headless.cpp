@@ -28,7 +28,7 @@ void platform_timer_resolution() {}
 void platform_sleep(double sec) {
     if (sec > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sec));
 }
-double platform_sleep_margin() { return 0.0002; }
+double platform_sleep_margin() { return 0.00005; }
 
 bool platform_message(const char* text, MessageKind) {
     std::string line = text;

@@ -110,7 +110,7 @@ void platform_sleep(double sec) {
     if (ms > 0) Sleep(ms);
 }
 
-double platform_sleep_margin() { return wait_timer() ? 0.0006 : 0.0015; }
+double platform_sleep_margin() { return wait_timer() ? 0.0003 : 0.001; }
 
 bool platform_message(const char* text, MessageKind kind) {
     const UINT style = kind == MessageKind::Error ? MB_OK | MB_ICONERROR : MB_OKCANCEL | MB_ICONINFORMATION;
