@@ -3,6 +3,9 @@
 //
 //   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
+//   make_game --probes pickup (room 0's pick-up runs: "foot x y" where the player's foot point
+//                             ends, "object29|object58 x0 y0 x1 y1 rrggbb" the objects' boxes,
+//                             "player rrggbb..." the colours of the player's frames)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
 //   make_game --player-colour pair|event|head  (the body colour "rrggbb" of the player frame that
 //                             the pair (177, 175) or event zone 3 shows, or the colour of the
@@ -32,7 +35,7 @@ constexpr Probe kProbes2[] = {{5, 5},    {40, 5},   {70, 20},  {100, 20}, {140, 
 int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]\n"
-                 "       make_game --probes 1|2\n"
+                 "       make_game --probes 1|2|pickup\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -41,6 +44,18 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) try {
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "pickup") == 0) {
+        const synthetic::PickupProbes p = synthetic::pickup_probes();
+        std::printf("foot %d %d\n", p.foot_x, p.foot_y);
+        for (int i = 0; i < 2; ++i) {
+            const auto& b = p.objects[i];
+            std::printf("object%d %d %d %d %d %06x\n", i == 0 ? 29 : 58, b.x0, b.y0, b.x1, b.y1, b.colour);
+        }
+        std::printf("player");
+        for (u32 c : p.player_colours) std::printf(" %06x", c);
+        std::printf("\n");
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0) {
         const int n = std::atoi(argv[2]);
         if (n != 1 && n != 2) return usage();

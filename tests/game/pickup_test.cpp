@@ -10,6 +10,7 @@
 #include <set>
 
 #include "interaction_fixture.h"
+#include "synthetic_game.h"
 
 using namespace test;
 using namespace gm;
@@ -1242,6 +1243,55 @@ TEST_F(Pickup, EntriesEndAsTheHeadRun) {
     }
     EXPECT_EQ(n, 92);
     EXPECT_EQ(covered.size(), 92u);
+}
+
+// ---- the synthetic game's room 0 ----
+
+// The synthetic image's objects 29 and 58 in records 4 and 5 (as their templates and boxes
+// make them): picking object 29 walks the player to the foot point the frame dumps are checked
+// at, with the arrival pair of the image; object 58 is refused and leaves the inventory as it
+// was.
+TEST_F(Pickup, SyntheticRoom0Objects) {
+    const std::vector<u8> module = synthetic::load_module();
+    const std::vector<u8> image(module.begin() + synthetic::kCodeParas * 16, module.end());
+    const synthetic::PickupProbes probes = synthetic::pickup_probes();
+    for (int i = 0; i < 2; ++i) {
+        const u16 object = i == 0 ? 29 : 58;
+        start();
+        put(data_lin(0), image);
+        set_inventory({175, 177});
+        w16(dv::current_room, 0);
+        w16(dv::room_template_lists, 0x4000);
+        for (int k = 0; k < 2; ++k) {
+            const auto& b = probes.objects[k];
+            const u16 t = static_cast<u16>(0x7C00 + 9 * k), r = dv::record(4 + k);
+            w8(r, r8(t + 1));
+            w8(r + 1, r8(t + 2));
+            w16(r + 2, r16(t + 3));
+            w16(r + 4, r16(t + 5));
+            EXPECT_EQ(r16(r + 2), b.x0);
+            EXPECT_EQ(r16(r + 4), b.y0);
+            w16(r + 6, static_cast<u16>(b.x1 - b.x0 + 1));
+            w16(r + 8, static_cast<u16>(b.y1 - b.y0 + 1));
+            w16(r + 14, r16(static_cast<u16>(r16(t + 7) + 4)));  // the kind of its MotionBlock
+        }
+        EXPECT_EQ(r16(dv::record(4 + i) + 14), object);
+        EXPECT_NE(r8(static_cast<u16>(dv::class_flags + 2 * object)) & 0x02, 0) << "listed by the pick-up command";
+        EXPECT_EQ(r16(0xB686 + 2 * 3), 0xDFFC) << "the pick-up command in slot 3";
+        pick(object);
+        if (object == 29) {
+            EXPECT_EQ(inventory(), items({175, 177, 29}));
+            EXPECT_EQ(r16(dv::target_x), probes.foot_x);
+            EXPECT_EQ(r16(dv::target_y), probes.foot_y);
+            EXPECT_EQ(r16(dv::arrival0), 0x96C0);
+            EXPECT_EQ(get(data_lin(0x96C0), 2), (std::vector<u8>{0xFD, 0x7C})) << "walking, panel and zones back";
+            EXPECT_EQ(channel(4, 0).stream, 0x1A2E) << "the stream that removes record 4";
+            EXPECT_EQ(ended_in(), 0x886b);
+        } else {
+            EXPECT_EQ(inventory(), items({175, 177}));
+            EXPECT_EQ(ended_in(), 0x88a0);
+        }
+    }
 }
 
 }  // namespace
