@@ -1,9 +1,9 @@
 // The pick-up click handler 1:563A with its two object chains up to the room test 1:5FFD. The
 // routing of every entry is checked against a model of the chains written from their tables
 // (a list of links with the road each gives, and the default road of an object no link takes),
-// the bodies' writes against a table of them, and the examples with the accept and refuse
-// responses and the inventory routines of the interaction fixture, the real approach routines
-// and a group spawn written from its own description.
+// the bodies' writes against a table of them, and the examples with the real accept and refuse
+// responses, inventory routines and approach routines; the walk set-up, the spawn and the group
+// spawn, which are not built yet, are stand-ins written from their own descriptions.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -119,7 +119,15 @@ protected:
             ret_near();
             return true;
         }
-        return Neighbours::standin(f);
+        if (f == gm_01_0f5f) {
+            // The walk set-up: `walk_steps` the walk's steps, AX the same or 1 for none.
+            WR16(ds(dv::walk_steps), static_cast<u16>(Neighbours::walk));
+            AX = Neighbours::walk == 0 ? 1 : Neighbours::walk;
+            ret_near();
+            return true;
+        }
+        if (f == gm_01_8b6f) return Neighbours::standin(f);
+        return false;  // the replies, the inventory routines and the rest run as they are
     }
 
     void SetUp() override {
@@ -169,8 +177,15 @@ protected:
         return click(gm_01_563a, 3, static_cast<u16>(object + 26));
     }
     static void pickup_byte(u16 object, u8 v) { w8(static_cast<u16>(dv::class_flags + 1 + 2 * object), v); }
-    // The routine a run ended in (the last that the interaction fixture's stand-ins saw).
-    static u16 ended_in() { return Neighbours::reached.empty() ? 0 : Neighbours::reached.back().at; }
+    // The reply a run ended in: the last accept or refuse response entered.
+    static u16 ended_in() {
+        for (auto t = trail.rbegin(); t != trail.rend(); ++t)
+            if (t->first == 0x886b || t->first == 0x88a0) return t->first;
+        return 0;
+    }
+    static long entered(u16 at) {
+        return std::count_if(trail.begin(), trail.end(), [at](const auto& t) { return t.first == at; });
+    }
 };
 
 // ---- the model of the chains ----
@@ -842,7 +857,8 @@ TEST_F(Pickup, TenItemsCarried) {
         EXPECT_TRUE(w.empty()) << o << ": DS:" << std::hex << (w.empty() ? 0 : w[0]);
         EXPECT_EQ(ended_in(), 0x88a0) << o;
         EXPECT_EQ(static_cast<u16>(SP), kStackTop);
-        EXPECT_EQ(std::count(Neighbours::calls.begin(), Neighbours::calls.end(), 0x88a0), 1) << o;
+        EXPECT_EQ(entered(0x88a0), 1) << o;
+        EXPECT_EQ(entered(0x8822), 0) << o << ": the player not stopped";
     }
     for (u16 o : {51, 52}) {
         start();
@@ -953,7 +969,7 @@ TEST_F(Pickup, Object37CallsAndReturnOffsets) {
     set_inventory({0x40});
     AX = 37;
     call(gm_01_58f4, 0xDE2D);
-    EXPECT_EQ(std::count_if(trail.begin(), trail.end(), [](auto& t) { return t.first == 0x6260; }), 0);
+    EXPECT_EQ(entered(0x6260), 0);
 }
 
 // Object 53 at record 6's frame 17: four groups around records 3, 4, 5 and 6 with 31 members,
