@@ -8,9 +8,11 @@
 #
 # Pass conditions, for both programs (`make_game --probes pickup` gives the points and colours;
 # --shots DIR 10):
-#   1. Pick-up run: --rclick at frame $room below row 100 (the panel opens at the bottom),
-#      --click on slot 3 (the pick-up command) 60 frames later and on slot 0 (object 29, the
-#      first object of the nearby list) 60 frames after that. The dump before the right click
+#   1. Pick-up run: --rclick at frame $pick (300 frames after the room stands, when the room's
+#      kind-1039 object has walked the player to its place) below row 100 (the panel opens at
+#      the bottom), --click on slot 3 (the pick-up command) 120 frames later, once the panel has
+#      slid in, and on slot 0 (object 29, the first object of the nearby list) 120 frames after
+#      that. The dump before the right click
 #      shows object 29 in its box (record 4); the last dump shows the player's foot point (the
 #      bottom row and middle column of its pixels) at `foot`, record 4's x + 5 and y + height
 #      - 2, and no pixel of object 29 in its box (the record gone a few passes after the walk).
@@ -97,7 +99,8 @@ player_colours=$(probe player)
 player_box() { box "$1" 0 0 150 199 $player_colours; }
 
 room=2400
-frames=$((room + 900))
+pick=$((room + 300))  # the room's kind-1039 object has walked the player to its place
+frames=$((pick + 900))
 menu=$(for f in $(seq 300 100 1400); do echo "--key $f:1c:12"; done)
 
 start_xvfb
@@ -105,9 +108,9 @@ for kind in native wine; do
   # 1. The pick-up of object 29: the walk to record 4, then record 4 goes.
   case=object29
   setup pickup
-  before=$(shot $((room - 10))) last=$(shot "$frames")
-  rc=$(run --hidden $frames --shots shots 10 --key 150:39:60 $menu --rclick $room:160:150 \
-    --click $((room + 60)):112:184 --click $((room + 120)):16:184)
+  before=$(shot $((pick - 10))) last=$(shot "$frames")
+  rc=$(run --hidden $frames --shots shots 10 --key 150:39:60 $menu --rclick $pick:160:150 \
+    --click $((pick + 120)):112:184 --click $((pick + 240)):16:184)
   if ! ended_early "$rc"; then
     [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
     has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
@@ -128,9 +131,9 @@ for kind in native wine; do
   # 2. Object 58 has no reaction: refused, nothing moves.
   case=object58
   setup second
-  before=$(shot $((room - 10))) last=$(shot "$frames")
-  rc=$(run --hidden $frames --shots shots 10 --key 150:39:60 $menu --rclick $room:160:150 \
-    --click $((room + 60)):112:184 --click $((room + 120)):48:184)
+  before=$(shot $((pick - 10))) last=$(shot "$frames")
+  rc=$(run --hidden $frames --shots shots 10 --key 150:39:60 $menu --rclick $pick:160:150 \
+    --click $((pick + 120)):112:184 --click $((pick + 240)):48:184)
   if ! ended_early "$rc"; then
     [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
     has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
