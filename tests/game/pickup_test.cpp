@@ -844,6 +844,20 @@ TEST_F(Pickup, PickUpBytes31And34RaiseTheScoreInstead) {
     }
 }
 
+// An object number from the slot's id wraps at 16 bits, and so does the offset of its pick-up
+// byte: object 0xFFF0 (id 0x000A) reads DS:524E + 0xFFE0 = DS:522E.
+TEST_F(Pickup, PickUpByteOffsetsWrapInTheDataSegment) {
+    w8(0x522E, 34);
+    WR8(data_lin(0x524E) + 0xFFE0, 31);  // where an offset that did not wrap would read
+    w16(dv::score, 10);
+    const Items before = inventory();  // the byte lies in slot 4's high byte
+    SI = 6;
+    EXPECT_EQ(click(gm_01_563a, 3, 0x000A), 1u);
+    EXPECT_EQ(r16(dv::score), 12);
+    EXPECT_EQ(inventory(), before) << "scored, not stored";
+    EXPECT_EQ(ended_in(), 0x88a0) << "no link: the final miss";
+}
+
 // Ten items carried: every object that the head stores is refused at once; no link runs and
 // nothing but the pointer's answer changes. Objects 51 and 52 and a scoring object go on.
 TEST_F(Pickup, TenItemsCarried) {
