@@ -4,6 +4,7 @@
 //   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N] [--no-config]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
 //   make_game --probes panel|items   (the open icon panel's probe points, the same way)
+//   make_game --probes walk   (what room 0's dumps show once its objects play: "name value...")
 //   make_game --probes zones2 (room 2's zones to click, at their bottom rows: "end|exit|event x y"
 //                             per line)
 //   make_game --probes pickup (room 0's pick-up runs: "foot x y" where the player's foot point
@@ -40,7 +41,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
                  "                 [--no-config]\n"
-                 "       make_game --probes 1|2|panel|items|zones2|pickup\n"
+                 "       make_game --probes 1|2|panel|items|zones2|walk|pickup\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -49,6 +50,14 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) try {
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "walk") == 0) {
+        const synthetic::WalkProbes p = synthetic::walk_probes();
+        std::printf("player_body %06x\nplayer_nose %06x\nfoot_x %d\nfollower %06x\n", p.left_body, p.nose,
+                    p.target_foot_x, p.follower);
+        std::printf("spawn %06x %06x %06x %06x\n", p.spawns[0], p.spawns[1], p.spawns[2], p.spawns[3]);
+        std::printf("scatter_box %d %d %d %d\n", p.box_x0, p.box_y0, p.box_x1, p.box_y1);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "pickup") == 0) {
         const synthetic::PickupProbes p = synthetic::pickup_probes();
         std::printf("foot %d %d\n", p.foot_x, p.foot_y);
