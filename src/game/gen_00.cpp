@@ -54,15 +54,28 @@ constexpr u16 kTitle2PictureName = 0x08FC;
 constexpr u16 kTitle1PaletteName = 0x0906;
 constexpr u16 kTitle1PictureName = 0x090F;
 
-// The four whole-file loads of the main routine.
-constexpr WholeFileLoad kPlayerBank{0x08EA, false,  kPlayerBankSeg, false,  0x02A9, 0x02AF,
-                                    0x02D5, 0x02DF, 0x02F7,         0x0307, 0x030D};
-constexpr WholeFileLoad kPointerBank{0x08E0, false,  0x2C29, false,  0x031F, 0x0325,
-                                     0x034B, 0x0355, 0x036D, 0x037D, 0x0383};
-constexpr WholeFileLoad kSampleBank{0x0E11, true,   kSampleBankSeg, true,   0x0395, 0x039B,
-                                    0x03C1, 0x03CC, 0x03E5,         0x03F5, 0x03FB};
-constexpr WholeFileLoad kTitleMusic{0x0E07, false,  kMidiTrack0 + 2, true,   0x040D, 0x0413,
-                                    0x0439, 0x0443, 0x045B,          0x046B, 0x0471};
+// The four whole-file loads of the main routine, with the routine's entries into each.
+constexpr LoadEntry kPlayerBankEntries[] = {
+    {LoadResume::chunk, 0x02F0}, {LoadResume::loop_test, 0x0300}, {LoadResume::rest, 0x0305}};
+constexpr LoadEntry kPointerBankEntries[] = {{LoadResume::find, 0x031F},
+                                             {LoadResume::dta, 0x0325},
+                                             {LoadResume::size, 0x0331},
+                                             {LoadResume::shift, 0x0339},
+                                             {LoadResume::close, 0x0381}};
+constexpr LoadEntry kSampleBankEntries[] = {{LoadResume::name, 0x038E},       {LoadResume::find_ah, 0x0391},
+                                            {LoadResume::third_rcr, 0x03B9},  {LoadResume::store, 0x03C5},
+                                            {LoadResume::open, 0x03C9},       {LoadResume::open_int, 0x03CC},
+                                            {LoadResume::open_test, 0x03CE},  {LoadResume::chunks, 0x03DA},
+                                            {LoadResume::chunk_test, 0x03E7}, {LoadResume::pop_ds, 0x03FD}};
+constexpr LoadEntry kTitleMusicEntries[] = {{LoadResume::find_cx, 0x040B}, {LoadResume::find, 0x040D}};
+constexpr WholeFileLoad kPlayerBank{0x08EA, false,  kPlayerBankSeg,     false, 0x02A9, 0x02AF, 0x02D5, 0x02DF, 0x02F7,
+                                    0x0307, 0x030D, kPlayerBankEntries, 3};
+constexpr WholeFileLoad kPointerBank{
+    0x08E0, false, 0x2C29, false, 0x031F, 0x0325, 0x034B, 0x0355, 0x036D, 0x037D, 0x0383, kPointerBankEntries, 5};
+constexpr WholeFileLoad kSampleBank{0x0E11, true,   kSampleBankSeg,     true, 0x0395, 0x039B, 0x03C1, 0x03CC, 0x03E5,
+                                    0x03F5, 0x03FB, kSampleBankEntries, 10};
+constexpr WholeFileLoad kTitleMusic{0x0E07, false,  kMidiTrack0 + 2,    true, 0x040D, 0x0413, 0x0439, 0x0443, 0x045B,
+                                    0x046B, 0x0471, kTitleMusicEntries, 2};
 
 // A zero-terminated name of the game's data segment, for the log: printable characters only,
 // at most 64 of them.
@@ -77,6 +90,15 @@ std::string game_name(u16 off) {
 }
 
 u32 dest_word(const WholeFileLoad& s) { return s.dest_in_cs ? cs(s.dest) : ds(s.dest); }
+
+// The ENTRY label of the sequence's point `at`: the hook with the offset of the routine's entry
+// there, when the copy has one.
+void load_entry(const WholeFileLoad& s, LoadResume at) {
+    if (rt_entry_hook == nullptr) [[likely]]
+        return;
+    for (int i = 0; i < s.n_entries; ++i)
+        if (s.entries[i].from == at) rt_entry_hook(AT(s.entries[i].offset));
+}
 
 // One VGA register changed in place: index to the index port, the data port read, the new
 // value written back.
@@ -120,13 +142,17 @@ void whole_file_load(const WholeFileLoad& s, LoadResume from) {
     }
     push16(DS);
 name:
+    load_entry(s, LoadResume::name);
     if (s.dx_first) DX = s.name;
 find_ah:
+    load_entry(s, LoadResume::find_ah);
     AH = 0x4E;
 find_cx:
+    load_entry(s, LoadResume::find_cx);
     CX = xor16(CX, CX);  // normal files only
     if (!s.dx_first) DX = s.name;
 find:
+    load_entry(s, LoadResume::find);
     rt_int(0x21, AT(s.at_find));
     if (jb()) {
         host_log_once(AT(s.at_find), "data file %s missing (1:%04x)", game_name(s.name).c_str(), s.at_find);
@@ -134,21 +160,25 @@ find:
     }
     AH = 0x2F;
 dta:
+    load_entry(s, LoadResume::dta);
     rt_int(0x21, AT(s.at_dta));
     SI = RD16(es(BX + 0x1A));  // the size's low word ...
     DI = RD16(es(BX + 0x1C));  // ... and its high word
     BX = SI;
 size:
+    load_entry(s, LoadResume::size);
     AX = DI;
     BX = add16(BX, 0x000F);
     AX = adc16(AX, 0);
 shift:
+    load_entry(s, LoadResume::shift);
     AX = shr16(AX, 1);
     BX = rcr16(BX, 1);
     AX = shr16(AX, 1);
     BX = rcr16(BX, 1);
     AX = shr16(AX, 1);
 third_rcr:
+    load_entry(s, LoadResume::third_rcr);
     BX = rcr16(BX, 1);
     AX = shr16(AX, 1);
     BX = rcr16(BX, 1);
@@ -157,8 +187,8 @@ third_rcr:
     {
         const u32 bytes = static_cast<u32>(static_cast<u16>(DI)) << 16 | static_cast<u16>(SI);
         if (bytes >= 0xFFFF1) {
-            host_log("data file %s refused: %u bytes do not fit a DOS block (1:%04x)", game_name(s.name).c_str(), bytes,
-                     s.at_alloc);
+            host_log_once(AT(s.at_alloc), "data file %s refused: %u bytes do not fit a DOS block (1:%04x)",
+                          game_name(s.name).c_str(), bytes, s.at_alloc);
             cpu.cf = 1;
             goto pop_ds;
         }
@@ -167,26 +197,33 @@ third_rcr:
     rt_int(0x21, AT(s.at_alloc));
     if (jb()) goto pop_ds;
 store:
+    load_entry(s, LoadResume::store);
     WR16(dest_word(s), AX);
 open:
+    load_entry(s, LoadResume::open);
     AX = 0x3D00;
 open_int:
+    load_entry(s, LoadResume::open_int);
     rt_int(0x21, AT(s.at_open));
 open_test:
+    load_entry(s, LoadResume::open_test);
     if (jb()) goto pop_ds;
     BX = AX;
     push16(SI);
     SI = RD16(dest_word(s));
     DX = xor16(DX, DX);
 chunks:
+    load_entry(s, LoadResume::chunks);
     DI = shl16(DI, 1);  // 32 KB chunks: two per 64 KB of the size's high word
     if (je()) goto last;
 chunk:
+    load_entry(s, LoadResume::chunk);
     DS = SI;
     AH = 0x3F;
     CX = 0x8000;
     rt_int(0x21, AT(s.at_chunk));
 chunk_test:
+    load_entry(s, LoadResume::chunk_test);
     if (jb()) {
         SP += 2;  // the size's low word is dropped
         goto pop_ds;
@@ -194,6 +231,7 @@ chunk_test:
     SI = add16(SI, 0x0800);
     DI = dec16(DI);
 loop_test:
+    load_entry(s, LoadResume::loop_test);
     if (ja()) {
         POLL();
         goto chunk;
@@ -202,13 +240,16 @@ last:
     CX = pop16();
     DS = SI;
 rest:
+    load_entry(s, LoadResume::rest);
     AH = 0x3F;
     rt_int(0x21, AT(s.at_last));
     if (jb()) goto pop_ds;
 close:
+    load_entry(s, LoadResume::close);
     AH = 0x3E;
     rt_int(0x21, AT(s.at_close));
 pop_ds:
+    load_entry(s, LoadResume::pop_ds);
     DS = pop16();
 }
 
@@ -336,21 +377,21 @@ L007e:
 no_driver:
     cmp8(RD8(ds(kInputDevice)), 1);
     if (jne()) goto L0109;
-L0104:  // no mouse driver and the mouse chosen: the keyboard instead
+    ENTRY(0104);  // no mouse driver and the mouse chosen: the keyboard instead
     WR8(ds(kInputDevice), 0);
-L0109:  // the end of the no-driver branch
+    ENTRY(0109);  // the end of the no-driver branch
     goto L011d;
-L010b:  // a driver: reset it
+    ENTRY(010b);  // a driver: reset it
     AX = xor16(AX, AX);
-L010d:  // INT 33h with AX as found
+    ENTRY(010d);  // INT 33h with AX as found
     rt_int(0x33, AT(0x010D));
-L010f:  // AX = the reset's answer
+    ENTRY(010f);  // AX = the reset's answer
     AX = or16(AX, AX);
-L0111:  // ZF = 1: the reset found no mouse
+    ENTRY(0111);  // ZF = 1: the reset found no mouse
     if (je()) goto L011d;
-L0113:  // the mouse answered: pointer figure on
+    ENTRY(0113);  // the mouse answered: pointer figure on
     WR8(ds(kMousePresent), 1);
-L0118:
+    ENTRY(0118);  // mouse_present set: the pointer figure on
     WR8(ds(kPointerState), 1);
 L011d:
     AH = 0x3B;
@@ -359,9 +400,9 @@ L011d:
     call_near(gm_01_8c26, 0x0127);
     AX = 0x0305;  // slowest key repeat
     BX = 0x031F;
-L012d:  // INT 16h with AX and BX as found
+    ENTRY(012d);  // INT 16h with AX and BX as found
     rt_int(0x16, AT(0x012D));
-L012f:
+    ENTRY(012f);  // the repeat rate set: the keyboard handler's install next
     call_near(gm_01_6a4e, 0x0132);
 
     // Sound devices; a device whose set-up fails is switched off.
@@ -373,7 +414,7 @@ L013c:
     if (jne()) goto L014d;
     call_near(gm_01_8f4f, 0x0146);
     if (jae()) goto L014d;
-L0148:  // the AdLib set-up failed
+    ENTRY(0148);  // the AdLib set-up failed
     WR8(ds(kMusicDevice), 0);
 L014d:
     cmp8(RD8(ds(kEffectsDevice)), 3);
@@ -390,7 +431,7 @@ mpu:
     call_near(gm_01_7b2e, 0x016F);
     if (jae()) goto L0189;
     cmp8(RD8(ds(kMusicDevice)), 4);
-L0176:  // the MPU-401 set-up failed; ZF = 1: it was the music device
+    ENTRY(0176);  // the MPU-401 set-up failed; ZF = 1: it was the music device
     if (jne()) goto mpu_effects;
     WR8(ds(kMusicDevice), 0);
 mpu_effects:
@@ -411,18 +452,18 @@ L0189:
     // PIT channel 0: mode 3, divisor 0x4250 (70.29 Hz).
     AL = 0x36;
     rt_out8(0x43, AL, AT(0x01A8));
-L01ac:  // the second delay jump after the mode byte
-L01ae:
+    ENTRY(01ac);  // the second delay jump after the mode byte
+    ENTRY(01ae);  // the divisor's low byte next
     AX = 0x4250;
     rt_out8(0x40, AL, AT(0x01B1));
-L01b5:  // the second delay jump after the low byte
-L01b7:  // the high byte from AH
+    ENTRY(01b5);  // the second delay jump after the low byte
+    ENTRY(01b7);  // the high byte from AH
     AL = AH;
     rt_out8(0x40, AL, AT(0x01B9));
-L01bd:  // the second delay jump after the high byte
-L01bf:
+    ENTRY(01bd);  // the second delay jump after the high byte
+    ENTRY(01bf);  // the divisor written; DS on the stack
     DS = pop16();
-L01c0:  // the main routine; it returns when the player quits
+    ENTRY(01c0);  // the main routine; it returns when the player quits
     call_near(gm_01_0276, 0x01C3);
 
     // 1:01C3 shutdown: timer rate, timer handler, sound, keyboard, repeat rate, joystick link,
@@ -430,18 +471,18 @@ L01c0:  // the main routine; it returns when the player quits
     push16(DS);
     AL = 0x36;
     rt_out8(0x43, AL, AT(0x01C6));
-L01ca:  // the second delay jump after the mode byte
-L01cc:  // divisor 0 (65536)
+    ENTRY(01ca);  // the second delay jump after the mode byte
+    ENTRY(01cc);  // divisor 0 (65536)
     AL = 0;
     rt_out8(0x40, AL, AT(0x01CE));
-L01d2:  // the second delay jump after the low byte
-L01d4:  // the high divisor byte from AL
+    ENTRY(01d2);  // the second delay jump after the low byte
+    ENTRY(01d4);  // the high divisor byte from AL
     rt_out8(0x40, AL, AT(0x01D4));
-L01d8:  // the second delay jump after the high byte
-L01da:
+    ENTRY(01d8);  // the second delay jump after the high byte
+    ENTRY(01da);  // the timer at 18.2 Hz again: the old INT 8 vector next
     DX = RD16(cs(kOldInt8));
     DS = RD16(cs(kOldInt8 + 2));
-L01df:  // INT 8 := DS:DX
+    ENTRY(01df);  // INT 8 := DS:DX
     AX = 0x2508;
     rt_int(0x21, AT(0x01E2));
     DS = pop16();
@@ -450,42 +491,42 @@ L01df:  // INT 8 := DS:DX
     call_near(gm_01_7a61, 0x01EF);
 L01ef:
     cmp8(RD8(ds(kMusicDevice)), 2);
-L01f4:  // ZF = 1: the AdLib driver silences the music
+    ENTRY(01f4);  // ZF = 1: the AdLib driver silences the music
     if (jne()) goto L01f9;
     call_near(gm_01_8f4f, 0x01F9);
 L01f9:
     cmp8(RD8(ds(kEffectsDevice)), 3);
     if (jne()) goto L0203;
     call_near(gm_01_82ac, 0x0203);
-L0203:
+    ENTRY(0203);  // the Sound Blaster stopped or not chosen: MIDI next
     cmp8(RD8(ds(kMusicDevice)), 4);
     if (je()) goto L0211;
     cmp8(RD8(ds(kEffectsDevice)), 4);
-L020f:  // ZF = 1: MIDI is stopped
+    ENTRY(020f);  // ZF = 1: MIDI is stopped
     if (jne()) goto L0214;
-L0211:
+    ENTRY(0211);  // an MPU-401 chosen: stop its music
     call_near(gm_01_7cf3, 0x0214);
 L0214:
     call_near(gm_01_6a77, 0x0217);
     AX = 0x0305;
-L021a:  // the standard repeat rate with AX as found
+    ENTRY(021a);  // the standard repeat rate with AX as found
     BX = 0x000F;
     rt_int(0x16, AT(0x021D));
     call_near(gm_01_8c44, 0x0222);
     AX = 0x1F41;
     DS = AX;
     AH = 0x3B;
-L0229:  // the exit directory, with AX and DS as found
+    ENTRY(0229);  // the exit directory, with AX and DS as found
     DX = kExitDirName;
-L022c:
+    ENTRY(022c);  // INT 21h with AH = 3Bh and DS:DX as found
     rt_int(0x21, AT(0x022C));
-L022e:
+    ENTRY(022e);  // the directory changed: text mode next
     AX = 0x0003;
-L0231:  // INT 10h with AX as found
+    ENTRY(0231);  // INT 10h with AX as found
     rt_int(0x10, AT(0x0231));
-L0233:
+    ENTRY(0233);  // text mode set: the exit next
     AX = 0x4C00;
-L0236:  // INT 21h with AX as found: the end of the program
+    ENTRY(0236);  // INT 21h with AX as found: the end of the program
     rt_int(0x21, AT(0x0236));
 }
 void gm_01_001a() { start_up(0x001a); }
@@ -544,34 +585,34 @@ static void timer_irq(u16 entry) {
     }
     // 1:0238 is a one-byte instruction without effect.
     push16(AX);
-L023a:  // AX pushed
+    ENTRY(023a);  // AX pushed
     push16(DS);
-L023b:  // AX and DS pushed
+    ENTRY(023b);  // AX and DS pushed
     DS = RD16(cs(kGameDs));
-L0240:
+    ENTRY(0240);  // DS = the game data segment, AX and DS pushed
     cmp8(RD8(ds(kEffectsDevice)), 1);
-L0245:  // ZF = 1: the PC speaker effect steps
+    ENTRY(0245);  // ZF = 1: the PC speaker effect steps
     if (jne()) goto L024a;
-L0247:
+    ENTRY(0247);  // the PC speaker chosen: its effect steps
     call_near(gm_01_7ac6, 0x024A);
-L024a:
+    ENTRY(024a);  // the speaker done: the AdLib music tick next
     cmp8(RD8(ds(kMusicDevice)), 2);
     if (jne()) goto L0254;
     call_near(gm_01_8dfe, 0x0254);
 L0254:
     DS = pop16();
     WR8(cs(kTimerTicks), inc8(RD8(cs(kTimerTicks))));
-L025a:  // DS popped, AX still on the stack
+    ENTRY(025a);  // DS popped, AX still on the stack
     WR16(cs(kTimerChainAcc), add16(RD16(cs(kTimerChainAcc)), 0x4250));
     if (jae()) goto L0269;
     AX = pop16();
     rt_jump_far(RD16(cs(kOldInt8 + 2)), RD16(cs(kOldInt8)), AT(0x0264));
     return;
-L0269:  // AX on the stack above the interrupt frame
+    ENTRY(0269);  // AX on the stack above the interrupt frame
     AL = 0x20;
     rt_out8(0x20, AL, AT(0x026B));
     AX = pop16();
-L026e:
+    ENTRY(026e);  // the interrupt frame on the stack
     IRET();
 }
 void gm_01_0238() { timer_irq(0x0238); }
@@ -585,8 +626,100 @@ void gm_01_025a() { timer_irq(0x025a); }
 void gm_01_0269() { timer_irq(0x0269); }
 void gm_01_026e() { timer_irq(0x026e); }
 
+namespace {
+
+// The variables of the frame loop (the main routine from 1:06E5 on). In the data segment:
+constexpr u16 kMessageBox = 0x008B;   // the P key's MessageBox
+constexpr u16 kArrivalCues = 0x009C;  // ArrivalCue list: 70 entries of 10 bytes
+constexpr u16 kArrivalCueCount = 70;
+constexpr u16 kJoystickAllowed = 0x0AD1;
+constexpr u16 kArrivalAction = 0x0AD7;  // three AnimChannel images, streams at +0, +5, +10
+constexpr u16 kPassStartX = 0x0AE6;
+constexpr u16 kPassStartY = 0x0AE8;
+constexpr u16 kZoneTestY = 0x0AEA;   // the player's y before the pass's first zone test
+constexpr u16 kWalkTarget = 0x0DFA;  // the Waypoint the current leg walks to
+constexpr u16 kPauseFlag = 0x0DFC;
+constexpr u16 kPanelMarkStream = 0x1A2E;  // the CommandStream a marked pointer figure runs
+constexpr u16 kPointerFrame = 0x2C0B;
+constexpr u16 kPointerStream = 0x2C1A;   // pointer_object channel 0: stream, index, countdown, period
+constexpr u16 kPointerBankSeg = 0x2C29;  // pointer_object bank_segment
+constexpr u16 kPlayerX = 0x2C2D;
+constexpr u16 kPlayerY = 0x2C2F;
+constexpr u16 kPlayerWidth = 0x2C31;
+constexpr u16 kPlayerHeight = 0x2C33;
+constexpr u16 kPlayerChannels = 0x2C3B;  // the player's three AnimChannels, 15 bytes
+constexpr u16 kPlayerYStream = 0x2C45;   // the stream word of the player's channel 2
+constexpr u16 kPlayerBankId = 0x358C;    // `player_bank`: the requested player SpriteBank
+constexpr u16 kScrollX = 0x3591;
+constexpr u16 kWalkEnabled = 0x3594;
+constexpr u16 kPanelEnabled = 0x3595;
+constexpr u16 kZonesEnabled = 0x3596;
+constexpr u16 kWalkSteps = 0x359A;
+constexpr u16 kWalkStallCount = 0x359C;
+constexpr u16 kWalkXFrac = 0x359E;
+constexpr u16 kWalkXInt = 0x35A0;
+constexpr u16 kWalkYFrac = 0x35A2;
+constexpr u16 kWalkYInt = 0x35A4;
+constexpr u16 kWalkXStepFrac = 0x35A6;
+constexpr u16 kWalkXStepInt = 0x35A8;
+constexpr u16 kWalkYStepFrac = 0x35AA;
+constexpr u16 kWalkYStepInt = 0x35AC;
+constexpr u16 kXHistory = 0x35B3;     // the player's x of the last ten passes, newest first
+constexpr u16 kPendingExit = 0x9975;  // 0xFF: no exit posted
+// In the code segment:
+constexpr u16 kLastFreedSeg = 0x0014;  // the twelfth block the quit path frees
+constexpr u16 kNudgeArmed = 0x0BF6;    // 1 while the pass may still nudge the player
+
+// Scan codes the loop reads as [BX + code] with BX = key_down.
+constexpr u8 kScanEsc = 0x01, kScanP = 0x19, kScanCtrl = 0x1D, kScanS = 0x1F, kScanJ = 0x24, kScanK = 0x25;
+constexpr u8 kScanC = 0x2E, kScanM = 0x32, kScanSpace = 0x39;
+constexpr u8 kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D, kScanDown = 0x50;
+
+// Words of the data segment at offsets that come from game data (a Waypoint, a cue's record):
+// both bytes wrap inside the segment.
+u16 data_word(u16 off) { return static_cast<u16>(RD8(ds(off)) | RD8(ds(off + 1)) << 8); }
+void put_data_word(u16 off, u16 v) {
+    WR8(ds(off), v);
+    WR8(ds(off + 1), v >> 8);
+}
+
+// The mouse form of a panel call keeps the pointer figure on screen: its frame (in AL) and
+// position are pushed before the panel ...
+void panel_mouse_save() {
+    AL = RD8(ds(kPointerFrame));
+    push16(AX);
+    push16(RD16(ds(kPointerX)));
+    push16(RD16(ds(kPointerY)));
+}
+// ... and popped after it; the saved frame comes back only when the panel left frame 0. CX, DX
+// = the figure's position, for the game pointer.
+void panel_mouse_restore() {
+    WR16(ds(kPointerY), pop16());
+    WR16(ds(kPointerX), pop16());
+    AX = pop16();
+    cmp8(RD8(ds(kPointerFrame)), 0);
+    if (je()) WR8(ds(kPointerFrame), AL);
+    CX = RD16(ds(kPointerX));
+    DX = RD16(ds(kPointerY));
+}
+// The keyboard form shows the figure only while the panel is open. A frame the panel left (an
+// accepted or refused command) keeps it shown, its command channel on the mark stream.
+void panel_keyboard_restore() {
+    WR8(ds(kPointerState), 0);
+    cmp8(RD8(ds(kPointerFrame)), 0);
+    if (je()) return;
+    WR8(ds(kPointerState), 1);
+    WR16(ds(kPointerStream), kPanelMarkStream);
+    WR8(ds(kPointerStream + 2), 0);     // index
+    WR8(ds(kPointerStream + 3), 0x0F);  // countdown
+    WR8(ds(kPointerStream + 4), 1);     // period
+}
+
+}  // namespace
+
 // 1:0276 main routine: start-up data, the banks, sample bank and title music, the two title
-// pictures and the title menu, a new game or a restored one; then the frame loop from 1:06E5
+// pictures and the title menu, a new game or a restored one; then the frame loop from 1:06E5,
+// pass after pass, until its quit path returns at 1:0BF5
 static void main_routine(u16 entry) {
     switch (entry) {
         case 0x0281: goto L0281;
@@ -616,23 +749,58 @@ static void main_routine(u16 entry) {
         case 0x0545: goto L0545;
         case 0x056c: goto L056c;
         case 0x0638: goto L0638;
+        case 0x0706: goto L0706;
+        case 0x0752: goto L0752;
+        case 0x0788: goto L0788;
+        case 0x0834: goto L0834;
+        case 0x08c2: goto L08c2;
+        case 0x08df: goto L08df;
+        case 0x08e2: goto L08e2;
+        case 0x08ec: goto L08ec;
+        case 0x090f: goto L090f;
+        case 0x093b: goto L093b;
+        case 0x099a: goto L099a;
+        case 0x09a5: goto L09a5;
+        case 0x09b5: goto L09b5;
+        case 0x09c9: goto L09c9;
+        case 0x0a54: goto L0a54;
+        case 0x0a6e: goto L0a6e;
+        case 0x0a78: goto L0a78;
+        case 0x0a7e: goto L0a7e;
+        case 0x0aa0: goto L0aa0;
+        case 0x0ab4: goto L0ab4;
+        case 0x0ab6: goto L0ab6;
+        case 0x0ab8: goto L0ab8;
+        case 0x0aba: goto L0aba;
+        case 0x0ac4: goto L0ac4;
+        case 0x0ac6: goto L0ac6;
+        case 0x0ace: goto L0ace;
+        case 0x0ad5: goto L0ad5;
+        case 0x0ae1: goto L0ae1;
+        case 0x0aef: goto L0aef;
+        case 0x0af6: goto L0af6;
+        case 0x0b1f: goto L0b1f;
+        case 0x0b3a: goto L0b3a;
+        case 0x0b5b: goto L0b5b;
+        case 0x0b82: goto L0b82;
+        case 0x0bc7: goto L0bc7;
         default: break;
     }
     DS = RD16(cs(kGameDs));
     call_near(gm_01_d717, 0x027E);
     call_near(gm_01_4a76, 0x0281);
-L0281:  // DS = the game's data segment
+    ENTRY(0281);  // DS = the game's data segment
     AH = 0x48;
     BX = 0x0191;
     rt_int(0x21, AT(0x0286));
     if (jb()) JUMP(gm_01_d598_fatal);
-L028d:  // AX = the strip buffer just allocated
+    ENTRY(028d);  // AX = the strip buffer just allocated
     WR16(cs(kStripBufferSeg), AX);
     AH = 0x48;
     BX = 0x0B17;
     rt_int(0x21, AT(0x0296));
     if (jb()) JUMP(gm_01_d598_fatal);
-L029d:  // AX = the bank block just allocated
+    ENTRY(029d);  // AX = the bank block just allocated
     WR16(cs(kLoadedBankSeg), AX);
     whole_file_load(kPlayerBank);
 L0310:
@@ -645,7 +813,7 @@ L0386:
     whole_file_load(kSampleBank);
 L03fe:
     cmp8(RD8(ds(kMusicDevice)), 4);
-L0403:  // ZF = 1: the MPU-401 plays the title music
+    ENTRY(0403);  // ZF = 1: the MPU-401 plays the title music
     if (jne()) goto L0480;
     whole_file_load(kTitleMusic);
 L0474:
@@ -665,7 +833,7 @@ L048d:
     BX = 0x0FA1;
     rt_int(0x21, AT(0x0492));
     if (jb()) {
-        host_log("title picture buffer: DOS refused 0fa1 paragraphs (1:0492)");
+        host_log_once(AT(0x0492), "title picture buffer: DOS refused 0fa1 paragraphs (1:0492)");
         JUMP(gm_01_d598_fatal);
     }
     WR16(cs(kPictureBufferSeg), AX);
@@ -748,7 +916,7 @@ L051e:
     test8(BL, BL);
     if (jne()) goto L055b;
     goto L0554;
-L0545:  // DS = the game's data segment, CX = the passes left
+    ENTRY(0545);  // DS = the game's data segment, CX = the passes left
     cmp8(RD8(ds(kInputDevice)), 2);
     if (jne()) goto L0554;
     push16(CX);
@@ -770,7 +938,7 @@ L055b:
     SI = kPalette;
     call_near(gm_01_77e4, 0x056C);
 
-L056c:  // second title: the draw page cleared while the screen is black
+    ENTRY(056c);  // second title: the draw page cleared while the screen is black
     ES = RD16(cs(kDrawPage));
     DI = 0;
     AX = 0x0140;
@@ -841,7 +1009,7 @@ L061d:
     test8(BL, 2);
     if (jne()) goto L0664;
     goto menu_key;
-L0638:  // DS = the game's data segment
+    ENTRY(0638);  // DS = the game's data segment
     cmp8(RD8(ds(kInputDevice)), 2);
     if (jne()) goto menu_key;
     call_near(gm_01_8c98, 0x0642);
@@ -903,9 +1071,433 @@ L06ba:  // into play: the pointer figure is on with the mouse only
     CX = 152;
     DX = 92;
     call_near(gm_01_6b46, 0x06E5);
-L06e5:
-    // The frame loop's top: not built yet.
-    rt_pending(0x06e5);
+
+    // 1:06E5 the frame loop, one pass after the other until the quit path returns from the main
+    // routine. DS = the game's data segment throughout; every jump back to the top polls.
+L06e5:  // the top of a pass: the screen update (it waits for the pace), the pass's start position
+    call_near(gm_01_ead5, 0x06E8);
+    AX = RD16(ds(kPlayerX));
+    WR16(ds(kPassStartX), AX);
+    AX = RD16(ds(kPlayerY));
+    WR16(ds(kPassStartY), AX);
+    BX = kKeyDown;
+    cmp8(RD8(ds(BX + kScanCtrl)), 0);
+    if (je()) goto L0706;
+    cmp8(RD8(ds(BX + kScanC)), 0);
+    if (je()) goto L0706;
+    goto L0bc7;   // Ctrl+C
+    ENTRY(0706);  // BX = key_down: Esc opens the icon panel
+    cmp8(RD8(ds(kPanelEnabled)), 0);
+    if (je()) goto L0788;
+    cmp8(RD8(ds(BX + kScanEsc)), 0);
+    if (je()) goto L0788;
+    WR8(ds(BX + kScanEsc), 0);
+    cmp8(RD8(ds(kInputDevice)), 1);
+    if (jne()) goto L0752;
+    panel_mouse_save();
+    WR8(ds(kPointerFrame), 0);
+    call_near(gm_01_dae2, 0x0732);
+    panel_mouse_restore();
+    call_near(gm_01_6b46, 0x0750);
+    POLL();
+    goto L06e5;
+    ENTRY(0752);  // the panel call of every input device but the mouse
+    WR8(ds(kPointerState), 1);
+    WR8(ds(kPointerFrame), 0);
+    call_near(gm_01_dae2, 0x075F);
+    panel_keyboard_restore();
+    POLL();
+    goto L06e5;
+
+    ENTRY(0788);  // BX = key_down: the keyboard commands P, S (and Space), J, M, K
+    cmp8(RD8(ds(BX + kScanP)), 0);
+    if (je()) goto L0798;
+    WR8(ds(BX + kScanP), 0);
+    SI = kMessageBox;
+    call_near(gm_01_d623, 0x0798);
+L0798:
+    BX = kKeyDown;  // the message box does not keep BX
+    cmp8(RD8(ds(BX + kScanS)), 0);
+    if (je()) goto pause_test;
+pause_toggle:
+    WR8(ds(kPauseFlag), neg8(RD8(ds(kPauseFlag))));
+    WR8(ds(kPauseFlag), inc8(RD8(ds(kPauseFlag))));
+    WR8(ds(BX + kScanS), 0);
+pause_test:
+    cmp8(RD8(ds(kPauseFlag)), 0);
+    if (je()) goto key_j;
+pause_wait:  // nothing else runs until S resumes or Space is pressed and released
+    cmp8(RD8(ds(BX + kScanS)), 0);
+    if (jne()) {
+        POLL();
+        goto pause_toggle;
+    }
+    cmp8(RD8(ds(BX + kScanSpace)), 0);
+    if (je()) {
+        POLL();
+        goto pause_wait;
+    }
+space_held:  // one pass for each press of Space
+    cmp8(RD8(ds(BX + kScanSpace)), 0);
+    if (je()) goto key_j;
+    POLL();
+    goto space_held;
+key_j:
+    cmp8(RD8(ds(BX + kScanJ)), 0);
+    if (je()) goto key_m;
+    WR8(ds(BX + kScanJ), 0);
+    cmp8(RD8(ds(kJoystickAllowed)), 1);
+    if (jne()) goto key_m;
+    WR8(ds(kInputDevice), 2);
+    WR8(ds(kPointerState), 0);
+key_m:
+    cmp8(RD8(ds(BX + kScanM)), 0);
+    if (je()) goto L081b;
+    WR8(ds(BX + kScanM), 0);
+    cmp8(RD8(ds(kMousePresent)), 0);
+    if (je()) goto L081b;
+    cmp8(RD8(ds(kInputDevice)), 1);
+    if (je()) goto L081b;
+    WR8(ds(kInputDevice), 1);
+    WR8(ds(kPointerState), 1);
+    WR8(ds(kPointerFrame), 0);
+    WR16(ds(kPointerX), 0x0098);
+    WR16(ds(kPointerY), 0x005C);
+    CX = 0x0098;
+    DX = 0x005C;
+    call_near(gm_01_6b46, 0x081B);
+L081b:
+    cmp8(RD8(ds(BX + kScanK)), 0);
+    if (je()) goto walk_test;
+    WR8(ds(BX + kScanK), 0);
+    WR8(ds(kInputDevice), 0);
+    WR8(ds(kPointerState), 0);
+walk_test:
+    cmp8(RD8(ds(kWalkEnabled)), 0);
+    ENTRY(0834);  // BX = key_down, ZF = 1 when walking is off: the arrow keys and the mouse
+    if (je()) goto L0870;
+    cmp8(RD8(ds(kInputDevice)), 0);
+    if (jne()) goto L0870;
+    SI = 0;  // the direction code: left, right, up, down from bit 3 down
+    cmp8(RD8(ds(BX + kScanLeft)), 0);
+    if (jne()) SI = or16(SI, 1);
+    SI = shl16(SI, 1);
+    cmp8(RD8(ds(BX + kScanRight)), 0);
+    if (jne()) SI = or16(SI, 1);
+    SI = shl16(SI, 1);
+    cmp8(RD8(ds(BX + kScanUp)), 0);
+    if (jne()) SI = or16(SI, 1);
+    SI = shl16(SI, 1);
+    cmp8(RD8(ds(BX + kScanDown)), 0);
+    if (jne()) SI = or16(SI, 1);
+    call_near(gm_01_0bf8, 0x0870);
+L0870:
+    cmp8(RD8(ds(kInputDevice)), 1);
+    if (jne()) goto L08e2;
+    call_near(gm_01_6adc, 0x087A);  // BX = the newly pressed buttons
+    call_near(gm_01_6af7, 0x087D);  // CX, DX = the game pointer
+    WR16(ds(kPointerX), CX);
+    WR16(ds(kPointerY), DX);
+    cmp8(RD8(ds(kPanelEnabled)), 0);
+    if (je()) goto L08c2;
+    test8(BL, 2);
+    if (je()) goto L08c2;
+    panel_mouse_save();  // a new right press: the panel, the figure's frame left as it is
+    call_near(gm_01_dae2, 0x08A1);
+    panel_mouse_restore();
+    call_near(gm_01_6b46, 0x08BF);
+    POLL();
+    goto L06e5;
+    ENTRY(08c2);  // BX = the new mouse buttons: a left press walks to the pointer
+    test8(BL, 1);
+    if (je()) goto L08df;
+    cmp8(RD8(ds(kWalkEnabled)), 0);
+    if (je()) goto L08df;
+    call_near(gm_01_89da, 0x08D2);
+    SI = RD16(ds(kWalkTarget));
+    test16(SI, SI);
+    if (je()) goto L08df;
+    call_near(gm_01_0f5f, 0x08DD);
+    ENTRY(08df);  // the jump to the walk step
+    goto L096d;
+    ENTRY(08e2);  // any input device but the mouse: the joystick when it is the device
+    cmp8(RD8(ds(kInputDevice)), 2);
+    if (jne()) goto L096d;
+    ENTRY(08ec);  // the joystick read
+    call_near(gm_01_8c98, 0x08EF);
+    if (jb()) {  // a lost joystick, which the read never reports: keyboard control
+        WR8(ds(kInputDevice), 0);
+        CX = xor16(CX, CX);
+        DX = xor16(DX, DX);
+    }
+    cmp8(RD8(ds(kPanelEnabled)), 0);
+    if (je()) goto L093b;
+    test8(BL, BL);
+    if (je()) goto L093b;
+    WR8(ds(kPointerState), 1);
+    WR8(ds(kPointerFrame), 0);
+    ENTRY(090f);  // the joystick's panel call
+    call_near(gm_01_dae2, 0x0912);
+    panel_keyboard_restore();
+    POLL();
+    goto L06e5;
+    ENTRY(093b);  // CX, DX = the stick's directions: the player's walking direction
+    cmp8(RD8(ds(kWalkEnabled)), 0);
+    if (je()) goto L096d;
+    SI = 0;
+    test16(CX, CX);
+    if (js())
+        SI = 8;
+    else if (jne())
+        SI = 4;
+    test16(DX, DX);
+    if (js())
+        SI = or16(SI, 2);
+    else if (jne())
+        SI = or16(SI, 1);
+    call_near(gm_01_0bf8, 0x096D);
+
+L096d:  // the walk step: the player's 8.8 step across the walking direction
+    cmp16(RD16(ds(kWalkSteps)), 0);
+    if (je()) goto L099a;
+    AX = RD16(ds(kWalkXStepFrac));
+    WR16(ds(kWalkXFrac), add16(RD16(ds(kWalkXFrac)), AX));
+    AX = RD16(ds(kWalkXStepInt));
+    WR16(ds(kPlayerX), adc16(RD16(ds(kPlayerX)), AX));
+    AX = RD16(ds(kWalkYStepFrac));
+    WR16(ds(kWalkYFrac), add16(RD16(ds(kWalkYFrac)), AX));
+    AX = RD16(ds(kWalkYStepInt));
+    WR16(ds(kPlayerY), adc16(RD16(ds(kPlayerY)), AX));
+    WR16(ds(kWalkSteps), sub16(RD16(ds(kWalkSteps)), 1));
+    if (jne()) goto L0a59;
+    ENTRY(099a);  // the leg is done (or none runs): the walk target
+    SI = RD16(ds(kWalkTarget));
+    test16(SI, SI);
+    if (je()) goto L0a59;
+    ENTRY(09a5);  // SI = the Waypoint reached: the next one, if any
+    SI = data_word(SI);
+    test16(SI, SI);
+    if (je()) goto L09b5;
+    WR16(ds(kWalkTarget), SI);
+    call_near(gm_01_0f5f, 0x09B2);
+    goto L0a59;
+    ENTRY(09b5);  // the end of the Waypoint chain
+    SI = RD16(ds(kWalkTarget));
+    WR16(ds(kWalkTarget), 0);
+    cmp16(RD16(ds(kArrivalAction)), 0);
+    if (jne()) goto L09c9;
+    goto L0a54;
+    ENTRY(09c9);  // SI = the last Waypoint, DF = 0: the arrival, its action and its cues
+    AX = shr16(RD16(ds(kPlayerWidth)), 1);
+    AX = dec16(AX);
+    AX = neg16(AX);
+    AX = add16(AX, data_word(SI + 2));
+    WR16(ds(kPlayerX), AX);
+    AX = data_word(SI + 4);
+    AX = sub16(AX, RD16(ds(kPlayerHeight)));
+    AX = inc16(AX);
+    WR16(ds(kPlayerY), AX);
+    AX = DS;
+    ES = AX;
+    CX = 0x000F;
+    SI = kArrivalAction;
+    DI = kPlayerChannels;
+    rt_rep_movs16(1, cpu.sbase[SR_DS]);
+    WR16(ds(kArrivalAction), 0);
+    WR16(ds(kArrivalAction + 5), 0);
+    WR16(ds(kArrivalAction + 10), 0);
+    SI = kArrivalCues;
+    CX = kArrivalCueCount;
+arrival_cue:  // a cue's record word names the record whose channels it starts
+    BX = RD16(ds(SI));
+    WR16(ds(SI), 0);
+    test16(BX, BX);
+    if (je()) goto L0a59;
+    DX = RD16(ds(SI + 2));  // countdown and period
+    for (u16 k = 0; k < 3; ++k) {
+        AX = RD16(ds(SI + 4 + 2 * k));
+        WR16(ds(SI + 4 + 2 * k), 0);
+        test16(AX, AX);
+        if (je()) continue;
+        put_data_word(static_cast<u16>(BX + 16 + 5 * k), AX);
+        WR8(ds(BX + 18 + 5 * k), 0);
+        put_data_word(static_cast<u16>(BX + 19 + 5 * k), DX);
+    }
+    SI = add16(SI, 10);
+    if (loop()) {
+        POLL();
+        goto arrival_cue;
+    }
+    goto L0a59;
+
+    ENTRY(0a54);  // the end of a walk without an arrival action: the player stands
+    SI = xor16(SI, SI);
+    call_near(gm_01_0bf8, 0x0A59);
+L0a59:  // the object tick, then an exit that a script posted
+    call_near(gm_01_83de, 0x0A5C);
+    cmp8(RD8(ds(kPendingExit)), 0xFF);
+    if (je()) goto L0a6e;
+    BL = RD8(ds(kPendingExit));
+    WR8(ds(kPendingExit), 0xFF);
+    goto L0ae5;
+    ENTRY(0a6e);  // the zones, when they are on
+    cmp8(RD8(ds(kZonesEnabled)), 0);
+    if (jne()) goto L0a78;
+    goto L0ba6;
+    ENTRY(0a78);  // the y the restore puts back
+    AX = RD16(ds(kPlayerY));
+    WR16(ds(kZoneTestY), AX);
+    ENTRY(0a7e);  // one nudge a pass
+    WR8(cs(kNudgeArmed), 1);
+L0a84:  // the player's foot box in world coordinates (each test of the pass starts here)
+    AX = RD16(ds(kPlayerX));
+    AX = add16(AX, RD16(ds(kScrollX)));
+    CX = AX;
+    CX = add16(CX, RD16(ds(kPlayerWidth)));
+    CX = dec16(CX);
+    BX = RD16(ds(kPlayerY));
+    BX = add16(BX, RD16(ds(kPlayerHeight)));
+    DX = BX;
+    ENTRY(0aa0);  // AX, CX the box's sides without the inset, BX = DX = y + height
+    DX = dec16(DX);
+    SI = 6;
+    DI = 4;
+    cmp8(RD8(ds(kPlayerBankId)), 0x14);
+    if (jne()) goto L0ab4;
+    SI = 3;
+    DI = 2;
+    ENTRY(0ab4);  // SI the side inset, DI the box's height
+    AX = add16(AX, SI);
+    ENTRY(0ab6);  // AX = the left edge
+    CX = sub16(CX, SI);
+    ENTRY(0ab8);  // AX, CX = the left and right edges
+    BX = sub16(BX, DI);
+    ENTRY(0aba);  // AX, BX, CX, DX = left, top, right, bottom: the zone test
+    call_near(gm_01_254a, 0x0ABD);
+    test16(AX, AX);
+    if (jne()) goto L0ac4;
+    goto L0b82;
+    ENTRY(0ac4);  // AX, BL = the zone test's outcome and id: an event zone
+    test8(AL, 8);
+    ENTRY(0ac6);  // ZF = 0 for an event zone
+    if (je()) goto L0ace;
+    call_near(gm_01_53b4, 0x0ACB);
+    goto L0ba0;
+    ENTRY(0ace);  // AX, BL: the end zone fades out and quits
+    test8(AL, 4);
+    if (je()) goto L0ae1;
+    AX = 0x0020;
+    ENTRY(0ad5);  // AX = the fade's steps
+    BX = 0x0100;
+    SI = kPalette;
+    call_near(gm_01_77e4, 0x0ADE);
+    goto L0bc7;
+    ENTRY(0ae1);  // AX, BL: an exit zone enters the room behind exit BL
+    test8(AL, 2);
+    if (je()) goto L0aef;
+L0ae5:  // BL = the exit number: the room change, then the next pass
+    BH = 0;
+    AL = 0;
+    call_near(gm_01_4af0, 0x0AEC);
+    POLL();
+    goto L06e5;
+    ENTRY(0aef);  // AX, BL: a blocking zone
+    test8(AL, 1);
+    if (jne()) goto L0af6;
+    goto L0b82;
+    ENTRY(0af6);  // BL = zone_hit_id: ids 1 and 2 nudge the player down or up, once a pass
+    cmp8(RD8(cs(kNudgeArmed)), 0);
+    if (je()) goto L0b3a;
+    WR8(cs(kNudgeArmed), 0);
+    cmp8(BL, 1);
+    if (jne()) goto L0b1f;
+    cmp16(RD16(ds(kPlayerYStream)), 0);
+    if (jne()) goto L0b3a;
+    WR16(ds(kZoneTestY), inc16(RD16(ds(kZoneTestY))));
+    WR16(ds(kPassStartY), inc16(RD16(ds(kPassStartY))));
+    WR16(ds(kPlayerY), inc16(RD16(ds(kPlayerY))));
+    POLL();
+    goto L0a84;
+    ENTRY(0b1f);  // BL = zone_hit_id
+    cmp8(BL, 2);
+    if (jne()) goto L0b3a;
+    cmp16(RD16(ds(kPlayerYStream)), 0);
+    if (jne()) goto L0b3a;
+    WR16(ds(kZoneTestY), dec16(RD16(ds(kZoneTestY))));
+    WR16(ds(kPassStartY), dec16(RD16(ds(kPassStartY))));
+    WR16(ds(kPlayerY), dec16(RD16(ds(kPlayerY))));
+    POLL();
+    goto L0a84;
+    ENTRY(0b3a);  // still blocked: the pass's vertical movement taken back first
+    AX = RD16(ds(kPassStartY));
+    cmp16(AX, RD16(ds(kPlayerY)));
+    if (je()) goto L0b5b;
+    WR16(ds(kWalkYInt), AX);
+    WR16(ds(kWalkYFrac), 0);
+    WR16(ds(kPlayerY), AX);
+    AX = RD16(ds(kPassStartX));
+    cmp16(AX, RD16(ds(kPlayerX)));
+    if (je()) goto L0b82;
+    POLL();
+    goto L0a84;
+    ENTRY(0b5b);  // y at its start: the horizontal movement taken back, the vertical put again
+    AX = RD16(ds(kPassStartX));
+    cmp16(AX, RD16(ds(kPlayerX)));
+    if (je()) goto L0b82;
+    WR16(ds(kWalkXInt), AX);
+    WR16(ds(kWalkXFrac), 0);
+    WR16(ds(kPlayerX), AX);
+    AX = RD16(ds(kZoneTestY));
+    WR16(ds(kWalkYInt), AX);
+    WR16(ds(kWalkYFrac), 0);
+    WR16(ds(kPlayerY), AX);
+    POLL();
+    goto L0a84;
+
+    ENTRY(0b82);  // the end of the pass: a leg that stood still two passes in a row ends
+    AX = RD16(ds(kPassStartX));
+    cmp16(AX, RD16(ds(kPlayerX)));
+    if (jne()) goto L0ba0;
+    AX = RD16(ds(kPassStartY));
+    cmp16(AX, RD16(ds(kPlayerY)));
+    if (jne()) goto L0ba0;
+    WR16(ds(kWalkStallCount), dec16(RD16(ds(kWalkStallCount))));
+    if (jg()) goto L0ba6;
+    WR16(ds(kWalkSteps), 0);
+L0ba0:
+    WR16(ds(kWalkStallCount), 2);
+L0ba6:  // the x history shifted by a word, the player's x as its newest; the object update
+    DS = RD16(cs(kGameDs));
+    ES = RD16(cs(kGameDs));
+    cpu.df = 1;
+    CX = 9;
+    SI = kXHistory + 16;
+    DI = kXHistory + 18;
+    rt_rep_movs16(2, cpu.sbase[SR_DS]);
+    AX = RD16(ds(kPlayerX));
+    stosw();
+    cpu.df = 0;
+    call_near(gm_01_10ec, 0x0BC4);
+    POLL();
+    goto L06e5;
+
+    ENTRY(0bc7);  // the quit path: the game's blocks freed, then the return to the shutdown
+    DS = RD16(cs(kGameDs));
+    call_near(gm_01_525f, 0x0BCF);  // the room's blocks
+    call_near(gm_01_d855, 0x0BD2);  // the start-up loader's
+    ES = RD16(ds(kPointerBankSeg));
+    AH = 0x49;
+    rt_int(0x21, AT(0x0BD8));
+    ES = RD16(cs(kDefaultBankSeg));
+    AH = 0x49;
+    rt_int(0x21, AT(0x0BE1));
+    ES = RD16(cs(kLoadedBankSeg));
+    AH = 0x49;
+    rt_int(0x21, AT(0x0BEA));
+    ES = RD16(cs(kLastFreedSeg));
+    AH = 0x49;
+    rt_int(0x21, AT(0x0BF3));
+    RET();
 }
 void gm_01_0276() { main_routine(0x0276); }
 void gm_01_0281() { main_routine(0x0281); }
@@ -935,6 +1527,41 @@ void gm_01_040d() { main_routine(0x040d); }
 void gm_01_0545() { main_routine(0x0545); }
 void gm_01_056c() { main_routine(0x056c); }
 void gm_01_0638() { main_routine(0x0638); }
+void gm_01_0706() { main_routine(0x0706); }
+void gm_01_0752() { main_routine(0x0752); }
+void gm_01_0788() { main_routine(0x0788); }
+void gm_01_0834() { main_routine(0x0834); }
+void gm_01_08c2() { main_routine(0x08c2); }
+void gm_01_08df() { main_routine(0x08df); }
+void gm_01_08e2() { main_routine(0x08e2); }
+void gm_01_08ec() { main_routine(0x08ec); }
+void gm_01_090f() { main_routine(0x090f); }
+void gm_01_093b() { main_routine(0x093b); }
+void gm_01_099a() { main_routine(0x099a); }
+void gm_01_09a5() { main_routine(0x09a5); }
+void gm_01_09b5() { main_routine(0x09b5); }
+void gm_01_09c9() { main_routine(0x09c9); }
+void gm_01_0a54() { main_routine(0x0a54); }
+void gm_01_0a6e() { main_routine(0x0a6e); }
+void gm_01_0a78() { main_routine(0x0a78); }
+void gm_01_0a7e() { main_routine(0x0a7e); }
+void gm_01_0aa0() { main_routine(0x0aa0); }
+void gm_01_0ab4() { main_routine(0x0ab4); }
+void gm_01_0ab6() { main_routine(0x0ab6); }
+void gm_01_0ab8() { main_routine(0x0ab8); }
+void gm_01_0aba() { main_routine(0x0aba); }
+void gm_01_0ac4() { main_routine(0x0ac4); }
+void gm_01_0ac6() { main_routine(0x0ac6); }
+void gm_01_0ace() { main_routine(0x0ace); }
+void gm_01_0ad5() { main_routine(0x0ad5); }
+void gm_01_0ae1() { main_routine(0x0ae1); }
+void gm_01_0aef() { main_routine(0x0aef); }
+void gm_01_0af6() { main_routine(0x0af6); }
+void gm_01_0b1f() { main_routine(0x0b1f); }
+void gm_01_0b3a() { main_routine(0x0b3a); }
+void gm_01_0b5b() { main_routine(0x0b5b); }
+void gm_01_0b82() { main_routine(0x0b82); }
+void gm_01_0bc7() { main_routine(0x0bc7); }
 
 // ---------------------------------------------------------------------------------------------
 // 1:0BF8 to 1:0FFF: the player's direction animations and the walk set-up. A `direction_mask`

@@ -87,6 +87,7 @@ TEST_F(Seams, EquivalenceFindsAWrongLabelAnUnreachedPassAndHostState) {
         [&] { call(toy_0000, 0x1234); });
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010_wrong, 1}}), "ends unlike the head's run");
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 4}}), "passes the label 3 times");
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 1, "no reason"}}), "is marked unreached");
     EntryEquivalence local([&] { start_machine(); }, [&] { call(keeps_local_0000); });
     EXPECT_NONFATAL_FAILURE(local.check({{0x0030, keeps_local_0030, 1}}), "AX");
 }
@@ -187,6 +188,56 @@ TEST_F(Seams, EquivalenceKeepsTheTestsStandIn) {
     use_data_segment();
     call(calls_callee_0000, 0x1234);
     EXPECT_EQ(cpu.r[R_BX] & 0xFFFF, 0x4444u);
+}
+
+// A routine whose callee a test stands in for keeps that stand-in through the check: the
+// head's run and each entry's run get the stand-in's values, and the stand-in is the test's
+// again afterwards.
+void sums(u16 entry) {
+    if (entry == 0x0040) goto L0040;
+    call_near(callee, 0x0043);
+    BX = AX;
+    ENTRY(0040);  // BX = the callee's first answer
+    call_near(callee, 0x0046);
+    BX = add16(BX, AX);
+    RET();
+}
+void sums_0000() { sums(0x0000); }
+void sums_0040() { sums(0x0040); }
+
+TEST_F(Seams, EquivalenceKeepsTheTestsStandInThroughEachRun) {
+    static int answers = 0;
+    static bool (*const stand_in)(fn) = [](fn f) {
+        if (f != callee) return false;
+        AX = static_cast<u32>(0x100 * ++answers);
+        ret_near();
+        return true;
+    };
+    g_callee_runs = 0;
+    rt_standin = stand_in;
+    EntryEquivalence eq(
+        [&] {
+            start_machine();
+            answers = 0;
+        },
+        [&] { call(sums_0000); });
+    eq.check({{0x0040, sums_0040, 1}});
+    EXPECT_EQ(rt_standin, stand_in);
+    EXPECT_EQ(g_callee_runs, 0);
+    EXPECT_EQ(cpu.r[R_BX] & 0xFFFF, 0x300u);  // the entry's run: 0x100 before the label, then 0x200
+}
+
+// A set-up that leaves the run before in place: the head's second run differs from its first.
+void counts_runs() {
+    WR16(ds(0x0200), RD16(ds(0x0200)) + 1);
+    host_log("run %u", RD16(ds(0x0200)));
+    toy(0x0000);
+}
+
+TEST_F(Seams, EquivalenceFindsASetUpThatDoesNotRepeat) {
+    EntryEquivalence eq([&] { use_data_segment(); }, [&] { call(counts_runs, 0x1234); });
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 1}}),
+                            "the set-up does not bring the machine to the same state");
 }
 
 // ---- the once-only log ----
