@@ -23,8 +23,6 @@ u16 w(u32 lin) { return static_cast<u16>(RD16(lin)); }
 
 void IntroRun::SetUp() {
     GameRun::SetUp();
-    slot_pixels_.clear();
-    for (int slot = 0; slot < 16; ++slot) slot_pixels_.push_back(synthetic::intro_pixels(slot));
     prepare();
 }
 
@@ -76,11 +74,13 @@ void IntroRun::prepare(u8 input_device) {
     loads_ = 0;
     skip_calls_.clear();
     fade_retraces_.clear();
+    if (!present_frames_) next_frame = 1e30;
     frames_seen_ = host.frames;
     frames_.clear();
     start_writes_ = 0;
-    skip_by_ = SkipBy::none;
+    at_skip_test_ = nullptr;
     stall_after_start_ = false;
+    stall_seen_ = 0x00;
     ds0_ = cpu.sreg[SR_DS];
     sp0_ = static_cast<u16>(cpu.r[R_SP]);
 }
@@ -144,6 +144,17 @@ double IntroRun::look() {
     IntroRun* s = self_;
     clock_ += 1e-5;
     s->looks_ += 1;
+    if (s->stall_after_start_) {
+        // The start register read without losing the CRTC index the game selected.
+        const u32 index = vga_in(0x3D4);
+        vga_out(0x3D4, 0x0C);
+        const u32 high = vga_in(0x3D5);
+        vga_out(0x3D4, index);
+        if (high != s->stall_seen_) {
+            s->stall_seen_ = high;
+            clock_to_phase(0.95, true);
+        }
+    }
     const bool r = in_retrace();
     if (r && !s->was_in_retrace_) s->retraces_ += 1;
     s->was_in_retrace_ = r;
@@ -152,11 +163,16 @@ double IntroRun::look() {
 }
 
 void IntroRun::identify_frame() {
+    static const std::vector<std::vector<u8>> slot_pixels = [] {
+        std::vector<std::vector<u8>> v;
+        for (int slot = 0; slot < 16; ++slot) v.push_back(synthetic::intro_pixels(slot));
+        return v;
+    }();
     frames_seen_ = host.frames;
     static u8 shown[320 * 200];
     vga_frame_idx(shown);
     int slot = (shown[12 * 320 + 8] - 64) / 8;
-    if (shown[12 * 320 + 8] < 64 || slot > 15 || !std::equal(shown, shown + 64000, slot_pixels_[slot].begin()))
+    if (shown[12 * 320 + 8] < 64 || slot > 15 || !std::equal(shown, shown + 64000, slot_pixels[slot].begin()))
         slot = -1;
     frames_.push_back({start_writes_, retraces_, slot});
 }
@@ -168,8 +184,6 @@ void IntroRun::trace_port(u32 port, u32 v) {
     if (s->watch_frames_ && host.frames != s->frames_seen_) s->identify_frame();
     if (s->crtc_index_ == 0x0C) s->start_writes_ += 1;
     s->crtc_.push_back({static_cast<u8>(s->crtc_index_), static_cast<u8>(v), s->retraces_, in_retrace()});
-    // A host that stalls right after the start is written: the next read finds a retrace.
-    if (s->stall_after_start_ && s->crtc_index_ == 0x0C) clock_to_phase(0.95, true);
 }
 
 bool IntroRun::standin(fn f) {
@@ -179,10 +193,13 @@ bool IntroRun::standin(fn f) {
     if (f != gm_01_2f8e) return false;
     const u16 site = static_cast<u16>(RD16(cpu.sbase[SR_SS] + (cpu.r[R_SP] & 0xFFFF)));
     s->skip_calls_.push_back(site);
-    if (s->skip_by_ == SkipBy::none || site != s->skip_site_ ||
-        std::count(s->skip_calls_.begin(), s->skip_calls_.end(), site) != s->skip_pass_)
-        return false;
-    switch (s->skip_by_) {
+    if (s->at_skip_test_)
+        s->at_skip_test_(site, static_cast<int>(std::count(s->skip_calls_.begin(), s->skip_calls_.end(), site)));
+    return false;
+}
+
+void IntroRun::press(SkipBy by) {
+    switch (by) {
         case SkipBy::key:  // pressed and seen by the keyboard handler, released at the next poll
             dos_key_event(0x39, 1);
             irq_poll();
@@ -192,7 +209,6 @@ bool IntroRun::standin(fn f) {
         case SkipBy::joystick: WR8(intro::joy_buttons, 1); break;
         case SkipBy::none: break;
     }
-    return false;
 }
 
 std::vector<CrtcWrite> IntroRun::start_writes() const {

@@ -7,6 +7,7 @@
 // go on from there through the entry's function, and can have input arrive at a chosen skip test.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace test {
 
 namespace intro {
 // Offsets of the data segment the intro tests look at besides var::.
-constexpr u32 joy_buttons = data_lin(0x99C3), mouse_buttons_prev = data_lin(0x991E);
+constexpr u32 joy_buttons = data_lin(0x99C3), joy_buttons_prev = data_lin(0x99C2);
+constexpr u32 mouse_buttons_prev = data_lin(0x991E);
 constexpr u16 kReturn = 0x0674;  // the main routine's return offset of the intro's call
 // The skip tests' return offsets, in the intro's order.
 constexpr u16 kSkipSites[8] = {0x28CB, 0x295A, 0x2AA1, 0x2C87, 0x2CDC, 0x2D83, 0x2DE8, 0x2E0B};
@@ -30,7 +32,7 @@ struct CrtcWrite {
     bool in_retrace;  // written while a retrace lasted
 };
 
-// Input that arrives at a skip test: before the pass-th call from the site's return offset.
+// Input for a skip test: a key, a newly pressed left mouse button or joystick button 1.
 enum class SkipBy { none, key, mouse, joystick };
 
 class IntroRun : public GameRun {
@@ -85,13 +87,17 @@ protected:
         int slot;
     };
     std::vector<FrameShown> frames_;
-    std::vector<std::vector<u8>> slot_pixels_;
-    // Input for a skip test.
-    SkipBy skip_by_ = SkipBy::none;
-    u16 skip_site_ = 0;
-    int skip_pass_ = 1;
-    // A host that stalls into the next retrace right after every write of the start address.
+    // Called before each call of the skip test with its return offset and how often it was
+    // called from there, this call included.
+    std::function<void(u16 site, int pass)> at_skip_test_;
+    static void press(SkipBy by);
+    // Whether the host presents frames (and so latches the display start); the tests that look
+    // at no picture do without, which makes a run of the intro some five times shorter.
+    bool present_frames_ = false;
+    // A host that stalls into the next retrace right after every change of the start address
+    // high byte (seen at the next look of the clock).
     bool stall_after_start_ = false;
+    u32 stall_seen_ = 0;
     // The state when the run began: DS and SP of the main routine's call.
     u16 ds0_ = 0, sp0_ = 0;
 
