@@ -73,12 +73,16 @@ void IntroRun::prepare(u8 input_device) {
     crtc_.clear();
     loads_ = 0;
     skip_calls_.clear();
+    skip_retraces_.clear();
+    first_call_looks_ = -1;
     fade_retraces_.clear();
     if (!present_frames_) next_frame = 1e30;
     frames_seen_ = host.frames;
     frames_.clear();
     start_writes_ = 0;
     at_skip_test_ = nullptr;
+    key_at_retrace_ = 0;
+    key_pressed_ = false;
     stall_after_start_ = false;
     stall_seen_ = 0x00;
     ds0_ = cpu.sreg[SR_DS];
@@ -159,6 +163,10 @@ double IntroRun::look() {
     if (r && !s->was_in_retrace_) s->retraces_ += 1;
     s->was_in_retrace_ = r;
     if (s->watch_frames_ && host.frames != s->frames_seen_) s->identify_frame();
+    if (s->key_at_retrace_ && !s->key_pressed_ && s->retraces_ >= s->key_at_retrace_) {
+        s->key_pressed_ = true;
+        dos_key_event(0x39, 1);
+    }
     return clock_;
 }
 
@@ -190,9 +198,12 @@ bool IntroRun::standin(fn f) {
     IntroRun* s = self_;
     if (f == gm_01_2f50) s->loads_ += 1;
     if (f == gm_01_77e4) s->fade_retraces_.push_back(s->retraces_);
+    if ((f == gm_01_2f50 || f == gm_01_2f8e) && s->first_call_looks_ < 0)
+        s->first_call_looks_ = static_cast<s64>(s->looks_);
     if (f != gm_01_2f8e) return false;
     const u16 site = static_cast<u16>(RD16(cpu.sbase[SR_SS] + (cpu.r[R_SP] & 0xFFFF)));
     s->skip_calls_.push_back(site);
+    s->skip_retraces_.push_back(s->retraces_);
     if (s->at_skip_test_)
         s->at_skip_test_(site, static_cast<int>(std::count(s->skip_calls_.begin(), s->skip_calls_.end(), site)));
     return false;

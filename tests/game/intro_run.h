@@ -75,6 +75,8 @@ protected:
     std::vector<CrtcWrite> crtc_;
     int loads_ = 0;                   // calls of the picture loader
     std::vector<u16> skip_calls_;     // return offsets of the skip tests called
+    std::vector<u64> skip_retraces_;  // retrace starts before each skip test
+    s64 first_call_looks_ = -1;       // clock looks at the first skip test or load since set to -1
     std::vector<u64> fade_retraces_;  // retrace starts before each call of the fade
     // Frames presented, when watched: the writes of the start address before each and the slot
     // whose picture it shows (-1: none of the intro's pictures).
@@ -91,6 +93,10 @@ protected:
     // called from there, this call included.
     std::function<void(u16 site, int pass)> at_skip_test_;
     static void press(SkipBy by);
+    // A key pressed (and held) from the first look of the clock at which this many retraces
+    // have begun (0: none), for runs that a skip is to cut short.
+    u64 key_at_retrace_ = 0;
+    bool key_pressed_ = false;
     // Whether the host presents frames (and so latches the display start); the tests that look
     // at no picture do without, which makes a run of the intro some five times shorter.
     bool present_frames_ = false;
