@@ -85,6 +85,12 @@ struct Point {
 std::vector<Point> intro_probes(int slot);
 u32 intro_probe_colour(int slot, int x, int y);
 
+// The player frame that the pair (177, 175) shows (event = false) or event zone 3 shows, and
+// 0x00RRGGBB of the body of player frame f as the presenter shows it.
+int dispatch_frame(bool event);
+u32 player_body_colour(int frame);
+u32 player_head_colour();  // the head every player frame has
+
 // The melody of the title song (AdLib song 1, channel 0) as the OPL2 sounds it: each note's
 // frequency and length, in the order it plays; the song repeats it.
 struct Note {
