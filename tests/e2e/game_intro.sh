@@ -16,7 +16,8 @@
 #      then 29 passes over slots 5, 6 and 4; part 3: slots 7 to 12, 13, 12, 14 and 15), and every
 #      slot is among them; slot 15 holds for about two seconds (at least 60 frames: 15 dumps, and
 #      longer than any other picture), then the dumps show it fading to black (each dump a step of
-#      the fade at least as dark as the one before, the last one at least 24 of 32 steps dark). The log has no
+#      the fade at least as dark as the one before, or a frame between two steps while the DAC
+#      loads; the last one at least 24 of 32 steps dark). The log has no
 #      "divide error" and no "bad code" line; the run ends with exit code 3 and "MISSING CODE: call
 #      to 1010:4af0 from 1:0000 - added to misses.txt" while the room loader is missing (from then
 #      on it goes into the first room).
@@ -26,7 +27,7 @@
 #      dumps than run 1 before the same missing-code end. A slow frame service (Wine on a busy
 #      host) hides retraces from the waits and so moves part 2 by hundreds of frames from run to
 #      run: a run whose key came too early (no slot 5) or too late (slots of part 3) is made again,
-#      up to four times, with the key moved by what that run showed.
+#      up to six times, with the key moved by what that run showed.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -122,11 +123,19 @@ shows() {
     [ "$c" = "${fc[$1,$2,$i]}" ] || return 1
   done
 }
-# fade_step DUMP: the step of the fade of slot 15 that DUMP shows, or -1.
+# fade_step DUMP: the step k of the fade of slot 15 that DUMP shows, or -1. A frame may come while
+# the DAC load of a step polls between its colours: each point then shows step k or step k + 1.
 fade_step() {
-  local k
+  local k i
   classify "$1" >/dev/null
-  for k in $(seq 0 32); do shows 15 "$k" && { echo "$k"; return; }; done
+  for k in $(seq 0 32); do
+    for i in $(seq 0 $((nprobes[15] - 1))); do
+      at "${px[15,$i]}" "${py[15,$i]}"
+      [ "$c" = "${fc[15,$k,$i]}" ] || { [ "$k" -lt 32 ] && [ "$c" = "${fc[15,$((k + 1)),$i]}" ]; } || continue 2
+    done
+    echo "$k"
+    return
+  done
   echo -1
 }
 
@@ -206,7 +215,7 @@ for kind in native wine; do
   span=$(((last2 - first2) / 2))
   rm -rf "$dir/shots"
 
-  for attempt in 1 2 3 4; do
+  for attempt in 1 2 3 4 5 6; do
     setup skip-$attempt
     expect_room_loader "$(run --hidden 8000 --shots shots 4 --key 150:39:60 --key 1000:1c:12 --key "$part2":1c:60)"
     shown "$dir/shots"
@@ -216,7 +225,7 @@ for kind in native wine; do
     [[ " ${order[*]} " == *" 5 "* ]] || early=1
     for c in "${order[@]}"; do [ "$c" -lt 7 ] || part3=1; done
     if [ $early = 0 ] && [ $part3 = 0 ]; then break; fi
-    [ $attempt -lt 4 ] || fail "no run skipped in part 2 (the last: ${order[*]})"
+    [ $attempt -lt 6 ] || fail "no run skipped in part 2 (the last: ${order[*]})"
     if [ $part3 = 1 ]; then # too late: the middle of this run's part 2
       first2=-1
       for i in "${!seen[@]}"; do
