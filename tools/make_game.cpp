@@ -1,10 +1,13 @@
 // make_game: writes the synthetic game, a small `game` folder of our own making that the
 // program runs like a player's copy (tests/support/synthetic_game.h says what it holds).
 //
-//   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]
+//   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N] [--no-config]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
 //   make_game --probes intro  (the intro pictures' probe points, each picture as its palette
 //                              lights it: "slot x y rrggbb" per line, slots 0 to 15 in order)
+//   make_game --probes panel|items   (the open icon panel's probe points, the same way)
+//   make_game --probes zones2 (room 2's zones to click, at their bottom rows: "end|exit|event x y"
+//                             per line)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
 //   make_game --player-colour pair|event|head  (the body colour "rrggbb" of the player frame that
 //                             the pair (177, 175) or event zone 3 shows, or the colour of the
@@ -12,6 +15,7 @@
 //
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
 // (default: no music, no effects, mouse, optional objects on); --no-config leaves the file out.
+// --room N makes a new game start in room N.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,8 +37,9 @@ constexpr Probe kProbes2[] = {{5, 5},    {40, 5},   {70, 20},  {100, 20}, {140, 
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]\n"
-                 "       make_game --probes 1|2|intro\n"
+                 "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
+                 "                 [--no-config]\n"
+                 "       make_game --probes 1|2|intro|panel|items|zones2\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -47,6 +52,17 @@ int main(int argc, char** argv) try {
         for (int slot = 0; slot < 16; ++slot)
             for (const synthetic::Point& p : synthetic::intro_probes(slot))
                 std::printf("%d %d %d %06x\n", slot, p.x, p.y, synthetic::intro_probe_colour(slot, p.x, p.y));
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 &&
+        (std::strcmp(argv[2], "panel") == 0 || std::strcmp(argv[2], "items") == 0)) {
+        for (const synthetic::PanelProbe& p : synthetic::panel_probes(argv[2][0] == 'i'))
+            std::printf("%d %d %06x\n", p.x, p.y, p.colour);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "zones2") == 0) {
+        for (const synthetic::ZoneRec& z : synthetic::room2_zones())
+            std::printf("%s %d %d\n", z.type == 1 ? "end" : z.type == 2 ? "exit" : "event", (z.x1 + z.x2) / 2, z.y2);
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0) {
@@ -82,6 +98,8 @@ int main(int argc, char** argv) try {
             opt.input_device = value();
         else if (a == "--optional")
             opt.optional_objects = value();
+        else if (a == "--room" && i + 1 < argc)
+            opt.start_room = std::atoi(argv[++i]);
         else if (a == "--no-config")
             opt.write_config = false;
         else

@@ -6,16 +6,8 @@
 void gm_01_4af0() { rt_pending(0x4af0); }
 void gm_01_e19f() { rt_pending(0xe19f); }
 
-// The zones and panel stretch: the accept and refuse responses, the player's stop, the
-// inventory's find, add and remove, and the nearby-objects listing for a second pick.
-void gm_01_8822() { rt_pending(0x8822); }
-void gm_01_886b() { rt_pending(0x886b); }
-void gm_01_88a0() { rt_pending(0x88a0); }
-void gm_01_88bc() { rt_pending(0x88bc); }
-void gm_01_88d9() { rt_pending(0x88d9); }
-void gm_01_88f3() { rt_pending(0x88f3); }
-void gm_01_e07f() { rt_pending(0xe07f); }
-
+// The walk set-up, which the accept response calls (the object-update and walking issue).
+void gm_01_0f5f() { rt_pending(0x0f5f); }
 // The animation engine's spawn of one object from a template.
 void gm_01_8b6f() { rt_pending(0x8b6f); }
 

@@ -316,18 +316,26 @@ std::vector<Picture> player_frames() {
     return f;
 }
 
-// Twelve 32 x 24 icons: a frame and the icon's number.
+// The icon bank: icons 0 to 25 (the commands and the extra items), then the object icons of
+// the items the player carries; each 24 x 24 in a colour of its own, framed, with its number.
+constexpr int kCommandIcons = 26;
+constexpr u16 kItems[] = {175, 177};  // the inventory of a new game
+constexpr int kIconCount = kCommandIcons + 2;
+
+Picture icon_picture(int i) {
+    Picture p(24, 24, 192 + (i * 5 + 3) % 64);
+    for (int x = 0; x < 24; ++x) p.at(x, 0) = p.at(x, 23) = 1;
+    for (int y = 0; y < 24; ++y) p.at(0, y) = p.at(23, y) = 1;
+    char num[12];
+    std::snprintf(num, sizeof num, "%d", i < kCommandIcons ? i : kItems[i - kCommandIcons]);
+    const int w = 6 * static_cast<int>(std::char_traits<char>::length(num)) - 1;
+    p.text((24 - w) / 2, 8, num, 1, 15);
+    return p;
+}
+
 std::vector<Picture> icon_frames() {
     std::vector<Picture> f;
-    for (int i = 0; i < 12; ++i) {
-        Picture p(32, 24, 224 + i);
-        for (int x = 0; x < 32; ++x) p.at(x, 0) = p.at(x, 23) = 1;
-        for (int y = 0; y < 24; ++y) p.at(0, y) = p.at(31, y) = 1;
-        char num[4];
-        std::snprintf(num, sizeof num, "%d", i);
-        p.text(i < 10 ? 14 : 10, 8, num, 1, 15);
-        f.push_back(p);
-    }
+    for (int i = 0; i < kIconCount; ++i) f.push_back(icon_picture(i));
     return f;
 }
 
@@ -570,7 +578,7 @@ std::vector<Entry> base_layout() {
         {Seg::data, 0xB5E4, "icon_bank_name", cstr(kIconBankFile)},
         {Seg::data, 0xB5EE, "font_bank_name", cstr(kFontBankFile)},
         {Seg::data, 0xB6B4, "glyph_map", glyph_map()},
-        {Seg::data, 0xB740, "fatal_message", game_text("THE GAME CANNOT GO ON.\nPRESS A KEY.")},
+        {Seg::data, 0xB740, "fatal_message", game_text("CANNOT GO ON.")},  // 14 bytes: score_boxes follow
     };
 }
 
@@ -621,8 +629,193 @@ std::vector<Entry> walking_layout() { return {}; }
 
 // ---------------------------------------------------------------------------------------------
 // Image values of zones, the icon panel, the start room.
+//
+// The panel strip lies in video memory behind the background picture and before the pointer's
+// save blocks. Command 0 shows the inventory, command 3 picks up (the objects near the player
+// of class 2), command 9 shows the score (command 7, the interaction, is the dispatch part's);
+// the others do nothing until their parts of the game take their slots. The player starts with
+// items 175 and 177 (the dispatch part's inventory), which show icons 26 and 27. The two score
+// boxes hold the digit fields the score display writes.
 
-std::vector<Entry> zones_panel_layout() { return {}; }
+constexpr u16 kPanelStripSeg = 0xAEF6;  // VRAM offset 0xEF60 to 0xFD5F
+constexpr u16 kScoreBox1 = 0xB754, kScoreBox2 = 0xB778;
+
+// command_handlers[from] to [to - 1]; slot 7 is the dispatch part's (DS:B694).
+Bytes command_handlers(int from, int to) {
+    Bytes b;
+    for (int id = from; id < to; ++id) {
+        const u16 handler = id == 0 ? 0xDFD3 : id == 3 ? 0xDFFC : id == 9 ? 0xE160 : 0xE15E;
+        Bytes w = word(handler);
+        b.insert(b.end(), w.begin(), w.end());
+    }
+    return b;
+}
+
+// 24 colours of the highlight frame: from dark to bright yellow and back.
+Bytes highlight_colours() {
+    Bytes b;
+    for (int i = 0; i < 24; ++i) {
+        const int v = 21 + 42 * (i < 12 ? i : 23 - i) / 11;
+        b.insert(b.end(), {static_cast<u8>(v), static_cast<u8>(v), static_cast<u8>(v / 4)});
+    }
+    return b;
+}
+
+// The mark over a first object and over disabled commands: a red cross, 24 x 24.
+Picture selection_mark() {
+    Picture p(24, 24);
+    for (int i = 0; i < 24; ++i)
+        for (int d = 0; d < 2; ++d) {
+            p.put(i, std::min(23, i + d), 195);
+            p.put(23 - i, std::min(23, i + d), 195);
+        }
+    return p;
+}
+
+// A MessageBox: width, height, then its GameText.
+Bytes message_box(u16 w, u16 h, const char* text) {
+    Bytes b = words({w, h});
+    Bytes t = game_text(text);
+    b.insert(b.end(), t.begin(), t.end());
+    return b;
+}
+
+// object_class_flags of an item: class bit 0, and its icon number in the high byte.
+Bytes item_classes(int k) { return words({static_cast<u16>((kCommandIcons + k) << 8 | 0x01)}); }
+
+// Room 2, the zone test's room: ten columns of strips of its own, entered by a new game made with
+// make_game --room 2. Exit 2 (no condition, no action) at its left edge leads into room 0, an
+// event zone of id 5 in its middle has no event and is passed over, an end zone at its right
+// edge ends the game. Its one object, invisible, runs FD and goes at its first tick, so that
+// walking, the panel and the zones are on at once; room 0 gets the same object as the last of
+// its list. Beside the player's start stands object 150, of class 2, which the pick-up command
+// lists. Its zones belong in the one ZoneFile of all rooms: `room2_zones`.
+
+constexpr const char* kRoom2PictureFile = "ROOM2.PIC";
+constexpr const char* kRoom2BankFile = "ROOM2.BNK";
+constexpr u16 kRoom2Record = 0x7640, kRoom2PictureName = 0x7AA4, kRoom2BankName = 0x7AAE;
+constexpr u16 kRoom2Templates = 0x7B00;   // its template list
+constexpr u16 kRoom0FdTemplate = 0x7B14;  // to stand last in room 0's list
+constexpr u16 kFdMotionBlock = 0x7B20, kFdStream = 0x7B40, kObject150Block = 0x7B50;
+constexpr u16 kObject150 = 150;
+constexpr u8 kRoom2Exit = 2;
+constexpr int kRoom2Colour = 128;  // colour 128 + s of its palette: strip s
+
+// An object template that shows nothing (frame 0xFF) and runs the FD stream: flags, state,
+// frame, x, y, its MotionBlock.
+Bytes fd_template() {
+    Bytes b = {0x01, 0x01, 0xFF};
+    Bytes w = words({0, 0, kFdMotionBlock});
+    b.insert(b.end(), w.begin(), w.end());
+    return b;
+}
+// extra10 0, reach 0, kind 0xFFFF (listed nowhere); channel 0 the stream from the first tick.
+Bytes fd_motion_block() {
+    Bytes b = words({0, 0, 0xFFFF, kFdStream});
+    b.insert(b.end(), {1, 1});
+    Bytes idle = words({0, 0, 0, 0});  // channels 1 and 2: stream 0, countdown 0, period 0
+    b.insert(b.end(), idle.begin(), idle.end());
+    return b;
+}
+
+Bytes room2_palette() {
+    Bytes p = base_palette();
+    for (int s = 0; s < 10; ++s) {
+        const size_t i = static_cast<size_t>(3 * (kRoom2Colour + s));
+        p[i] = static_cast<u8>(10 + 5 * s), p[i + 1] = static_cast<u8>(50 - 4 * s),
+        p[i + 2] = static_cast<u8>(20 + 3 * s);
+    }
+    p.resize(576);
+    return p;
+}
+
+Picture room2_strip(int s) {
+    Picture p(32, 200, kRoom2Colour + s);
+    char num[4];
+    std::snprintf(num, sizeof num, "%d", s);
+    p.text(11, 60, num, 2, 15);
+    return p;
+}
+
+// The RoomPictureFile: colours 0 to 191, the block's paragraphs, the StripDirectory, then each
+// strip packed by method 2 on a paragraph of its own.
+Bytes room2_picture_file() {
+    Bytes block(32, 0);
+    for (int s = 0; s < 10; ++s) {
+        block.resize((block.size() + 15) & ~size_t{15}, 0);
+        const u16 para = static_cast<u16>(block.size() / 16);
+        block[static_cast<size_t>(2 * s)] = static_cast<u8>(para);
+        block[static_cast<size_t>(2 * s + 1)] = static_cast<u8>(para >> 8);
+        Bytes strip;
+        if (rnc_pack(room2_strip(s).chunky(), strip, RncPackOptions{2, 0, 0}) != RncCode::ok)
+            throw std::runtime_error("rnc_pack failed");
+        block.insert(block.end(), strip.begin(), strip.end());
+    }
+    Bytes f = room2_palette();
+    Bytes size = word(static_cast<u16>((block.size() + 15) / 16));
+    f.insert(f.end(), size.begin(), size.end());
+    f.insert(f.end(), block.begin(), block.end());
+    return f;
+}
+
+std::vector<Entry> room2_layout() {
+    Bytes record = {10};
+    for (u8 s = 0; s < 10; ++s) record.push_back(s);
+    // Object 150 at (80, 165), frame 0 of the room bank, all channels idle; then the FD object.
+    Bytes templates = {0x01, 0x01, 0x00};
+    Bytes pos = words({80, 165, kObject150Block});
+    templates.insert(templates.end(), pos.begin(), pos.end());
+    Bytes fd = fd_template();
+    templates.insert(templates.end(), fd.begin(), fd.end());
+    templates.push_back(0xFF);
+    Bytes block150 = words({0, 0, kObject150});
+    block150.resize(18, 0);
+    // Exit 2 enters room 0 at x 100 of column 0, the default player bank.
+    Bytes exit2 = {1, 0};
+    Bytes w = words({100, 140, 0, 0, 0});
+    exit2.insert(exit2.end(), w.begin(), w.end());
+    exit2.insert(exit2.end(), {0, 0xFF});
+    return {
+        {Seg::data, static_cast<u16>(0x7482 + 2 * kRoom2Exit), "exit_room_table_2", word(0)},
+        {Seg::data, static_cast<u16>(0x85AC + 14 * kRoom2Exit), "exit_record_2", exit2},
+        {Seg::data, 0x7582, "room_record_table_2", word(kRoom2Record)},
+        {Seg::data, kRoom2Record, "room_record_2", record},
+        {Seg::data, 0x785C, "room_file_table_2", words({0, kRoom2PictureName, kRoom2BankName, 0})},
+        {Seg::data, kRoom2PictureName, "room2_picture_name", cstr(kRoom2PictureFile)},
+        {Seg::data, kRoom2BankName, "room2_bank_name", cstr(kRoom2BankFile)},
+        {Seg::data, 0x80CF, "room_tune_table_2", {0}},
+        {Seg::data, 0x53B9, "room_template_list_2", word(kRoom2Templates)},
+        {Seg::data, kRoom2Templates, "room_2_templates", templates},
+        {Seg::data, kRoom0FdTemplate, "room_0_fd_template", fd_template()},
+        {Seg::data, kFdMotionBlock, "fd_motion_block", fd_motion_block()},
+        {Seg::data, kFdStream, "fd_stream", {0xFD, 0x7D}},  // walking, panel and zones on; the record goes
+        {Seg::data, kObject150Block, "object_150_block", block150},
+        {Seg::data, static_cast<u16>(0x524D + 2 * kObject150), "object_150_classes",
+         words({static_cast<u16>(kCommandIcons << 8 | 0x02)})},
+    };
+}
+
+std::vector<Entry> zones_panel_layout() {
+    std::vector<Entry> room2 = room2_layout();
+    std::vector<Entry> panel = {
+        // The number formatter's digits and sign byte, which the score display uses.
+        {Seg::code, 0x79B8, "digit_table", cstr("0123456789ABCDEF")},
+        {Seg::code, 0xD57E, "panel_strip_seg", word(kPanelStripSeg)},
+        {Seg::data, 0x5239, "extra_items", Bytes(20, 0xFF)},
+        {Seg::data, static_cast<u16>(0x524D + 2 * kItems[0]), "item_175_classes", item_classes(0)},
+        {Seg::data, static_cast<u16>(0x524D + 2 * kItems[1]), "item_177_classes", item_classes(1)},
+        {Seg::data, 0xB63E, "highlight_colours", highlight_colours()},
+        {Seg::data, 0xB686, "command_handlers_0_to_6", command_handlers(0, 7)},
+        {Seg::data, 0xB696, "command_handlers_8_to_22", command_handlers(8, 23)},
+        {Seg::data, 0xB74E, "score_boxes", words({kScoreBox1, kScoreBox2, 0xFFFF})},
+        // The score's digits land at DS:B772, the percentage's at DS:B78C.
+        {Seg::data, kScoreBox1, "score_box_1", message_box(216, 30, "SCORE, OUT OF 478 POINTS:\n000.")},
+        {Seg::data, kScoreBox2, "score_box_2", message_box(144, 30, "THAT IS A SHARE\n000 OF 100.")},
+        {Seg::data, 0xBC10, "selection_mark", sprite(selection_mark())},
+    };
+    panel.insert(panel.end(), std::make_move_iterator(room2.begin()), std::make_move_iterator(room2.end()));
+    return panel;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the interaction dispatch, its streams and event zone.
@@ -656,7 +849,7 @@ std::vector<Entry> dispatch_layout() {
 // Event zone 3 for room 2's list of the zone file, which the zones stretch writes: a narrow
 // band of world x 150 to 170, rows 176 to 180, below the player's start and clear of the
 // room's other zones and walks.
-[[maybe_unused]] Bytes room2_event_zone() { return {3, 3, 150, 0, 176, 0, 170, 0, 180, 0}; }
+Bytes room2_event_zone() { return {3, 3, 150, 0, 176, 0, 170, 0, 180, 0}; }
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the pick-up command and its objects.
@@ -705,8 +898,9 @@ std::vector<Entry> image_layout() {
 constexpr u32 kCodeBytes = u32{kCodeParas} * 16;
 constexpr u32 kHeaderBytes = 64;
 
-// The unrelocated load module, with the relocated words' offsets in it.
-Bytes module_bytes(std::vector<u32>* relocs) {
+// The unrelocated load module, with the relocated words' offsets in it; the options' start room
+// written over the new game's entry of `exit_room_table`.
+Bytes module_bytes(std::vector<u32>* relocs, const Options& opt) {
     Bytes m(kCodeBytes + kDataBytes, 0);
     std::vector<std::pair<u32, const Entry*>> used;
     const std::vector<Entry> layout = image_layout();
@@ -723,6 +917,10 @@ Bytes module_bytes(std::vector<u32>* relocs) {
         std::copy(e.bytes.begin(), e.bytes.end(), m.begin() + base + e.off);
         if (e.relocated && relocs) relocs->push_back(base + e.off);
     }
+    if (opt.start_room >= 0) {
+        m[kCodeBytes + 0x7480] = static_cast<u8>(opt.start_room);
+        m[kCodeBytes + 0x7481] = static_cast<u8>(opt.start_room >> 8);
+    }
     return m;
 }
 
@@ -736,9 +934,9 @@ bool write_bytes(const std::filesystem::path& p, const Bytes& b, std::string* er
 
 }  // namespace
 
-std::vector<u8> make_exe() {
+std::vector<u8> make_exe(const Options& opt) {
     std::vector<u32> relocs;
-    const Bytes module = module_bytes(&relocs);
+    const Bytes module = module_bytes(&relocs, opt);
     const u32 file_size = kHeaderBytes + static_cast<u32>(module.size());
     Bytes h = words({0x5A4D, static_cast<u16>(file_size % 512), static_cast<u16>((file_size + 511) / 512),
                      static_cast<u16>(relocs.size()), kHeaderBytes / 16, kStackParas, 0xFFFF,
@@ -752,9 +950,9 @@ std::vector<u8> make_exe() {
     return h;
 }
 
-std::vector<u8> load_module() {
+std::vector<u8> load_module(const Options& opt) {
     std::vector<u32> relocs;
-    Bytes m = module_bytes(&relocs);
+    Bytes m = module_bytes(&relocs, opt);
     for (u32 r : relocs) {
         const u16 v = static_cast<u16>((m[r] | m[r + 1] << 8) + 0x1010);
         m[r] = static_cast<u8>(v);
@@ -770,6 +968,39 @@ std::vector<u8> make_config(const Options& opt) {
 }
 
 std::vector<u8> title_pixels(int n) { return title_picture(n).chunky(); }
+
+std::vector<ZoneRec> room2_zones() {
+    // The dispatch part's event zone 3 comes before the event zone 5 it lies in.
+    const Bytes e = room2_event_zone();
+    auto s16at = [&](size_t i) { return static_cast<s16>(e[i] | e[i + 1] << 8); };
+    return {{2, kRoom2Exit, 0, 100, 15, 199},
+            {e[0], e[1], s16at(2), s16at(4), s16at(6), s16at(8)},
+            {3, 5, 144, 100, 175, 199},
+            {1, 0, 304, 100, 319, 199}};
+}
+
+namespace {
+// The colour 0x00RRGGBB of a six-bit DAC entry as the presenter shows it.
+u32 rgb8(const Bytes& pal, int c) {
+    auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+    return c8(0) << 16 | c8(1) << 8 | c8(2);
+}
+}  // namespace
+
+std::vector<PanelProbe> panel_probes(bool items) {
+    const Bytes sprites = sprite_palette(), base = base_palette();
+    std::vector<PanelProbe> v;
+    for (int i = 0; i < 10; ++i) {
+        const int x = 32 * i + 6, y = 6;  // inside the icon, above the pointer and inside the frame
+        if (!items)
+            v.push_back({x, y, rgb8(sprites, icon_picture(i).at(2, 2))});
+        else if (i < 2)
+            v.push_back({x, y, rgb8(sprites, icon_picture(kCommandIcons + i).at(2, 2))});
+        else
+            v.push_back({x, y, rgb8(base, 5)});  // an empty slot: the panel picture
+    }
+    return v;
+}
 
 std::vector<Note> title_melody() {
     const double step_s = 7 * 16976.0 / 1193182.0;  // every seventh tick at divisor 4250h
@@ -888,7 +1119,10 @@ std::vector<DataFile> frame_loop_files() { return {}; }
 std::vector<DataFile> walking_files() { return {}; }
 
 // Data files of zones, the icon panel, the start room.
-std::vector<DataFile> zones_panel_files() { return {}; }
+std::vector<DataFile> zones_panel_files() {
+    Picture figure(16, 16, 230);
+    return {{kRoom2PictureFile, room2_picture_file()}, {kRoom2BankFile, sprite_bank({figure})}};
+}
 
 // Data files of the interaction dispatch, its streams and event zone.
 std::vector<DataFile> dispatch_files() { return {}; }
@@ -957,7 +1191,7 @@ bool write_game(const std::filesystem::path& game_dir, const Options& opt, std::
         if (error) *error = "cannot create " + (game_dir / kDataDir).string();
         return false;
     }
-    if (!write_bytes(game_dir / "GLOAM.EXE", make_exe(), error)) return false;
+    if (!write_bytes(game_dir / "GLOAM.EXE", make_exe(opt), error)) return false;
     if (opt.write_config && !write_bytes(game_dir / "GLOAM.CFG", make_config(opt), error)) return false;
     for (const DataFile& f : data_files())
         if (!write_bytes(game_dir / kDataDir / f.name, f.bytes, error)) return false;

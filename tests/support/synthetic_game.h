@@ -34,6 +34,9 @@ struct Options {
     u8 input_device = 1;
     u8 optional_objects = 1;
     bool write_config = true;  // false: no GLOAM.CFG (the host writes its default)
+    // The room a new game starts in (the word at DS:0x7480, the new game's entry of
+    // `exit_room_table`); -1 keeps the image's own.
+    int start_room = -1;
 };
 
 // The layout of the executable.
@@ -45,11 +48,11 @@ constexpr u16 kStackTop = 0x0400;
 // Data folder below `game` and the file names of the game image.
 inline constexpr const char* kDataDir = "DATA";
 
-// GLOAM.EXE as bytes.
-std::vector<u8> make_exe();
+// GLOAM.EXE as bytes (the options' start room in its image).
+std::vector<u8> make_exe(const Options& opt = {});
 // The load module as the host leaves it in memory (relocated for load segment 0x1010): code
 // segment, then data segment.
-std::vector<u8> load_module();
+std::vector<u8> load_module(const Options& opt = {});
 // GLOAM.CFG for the options.
 std::vector<u8> make_config(const Options& opt);
 
@@ -84,6 +87,24 @@ struct Point {
 };
 std::vector<Point> intro_probes(int slot);
 u32 intro_probe_colour(int slot, int x, int y);
+
+// Room 2's ZoneRecords: its exit to room 0 (exit 2) at the left edge, an event zone of id 5
+// without an event in the middle, its end zone at the right edge. They belong in the one
+// ZoneFile of all rooms.
+struct ZoneRec {
+    u8 type, id;
+    s16 x1, y1, x2, y2;
+};
+std::vector<ZoneRec> room2_zones();
+
+// Points of the icon panel open at the top of the screen: the ten command icons, or (items)
+// the inventory page of a new game, its two items in slots 0 and 1 and the panel picture in the
+// empty slots: x, y and the colour 0x00RRGGBB a frame dump shows there.
+struct PanelProbe {
+    int x, y;
+    u32 colour;
+};
+std::vector<PanelProbe> panel_probes(bool items);
 
 // The player frame that the pair (177, 175) shows (event = false) or event zone 3 shows, and
 // 0x00RRGGBB of the body of player frame f as the presenter shows it.
