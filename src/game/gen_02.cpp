@@ -646,6 +646,7 @@ void gm_01_289e() { zone_test(0x289e); }
 // and AX; in a run of waits the pops of one and the pushes of the next lie back to back (the
 // reload). Every read and every turn of a read loop polls, so no wait needs a time-out.
 
+namespace {
 namespace intro {
 
 // Code-segment words.
@@ -1605,6 +1606,7 @@ leave:
 }
 
 }  // namespace intro
+}  // namespace
 
 void gm_01_28b2() { intro::body(0x28b2); }
 void gm_01_28c4() { intro::body(0x28c4); }

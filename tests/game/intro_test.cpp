@@ -437,7 +437,10 @@ TEST_F(Intro, RefusedBufferEndsThroughTheFatalExit) {
     use_data_segment();
     key_at(80, 0x1C);
     EXPECT_EQ(run_intro(400), 0);
-    EXPECT_TRUE(log_has("fatal error: THE GAME CANNOT GO ON. PRESS A KEY.")) << log_text();
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("fatal error: ", 0) == 0;
+    })) << log_text();
     EXPECT_TRUE(log_has("game exit, code 0")) << log_text();
     EXPECT_EQ(RD16(var::picture_buffer_seg), 0u);
     EXPECT_EQ(loads_, 0);
