@@ -4,9 +4,9 @@
 # twice: the Windows program under Wine and the native program under AddressSanitizer.
 #
 # Pass condition, for both programs:
-#   1. --hidden 8000 --shots DIR 4, space at frame 150 (the first title's wait ends) and one Enter
-#      at frame 1000, when the title menu surely waits (the title takes some 250 frames, more on a
-#      slow host; a second key would skip the intro): every
+#   1. --hidden 30000 --shots DIR 4, space at frame 150 (the first title's wait ends) and one Enter
+#      at frame 2000, when the title menu surely waits (the title takes some 250 frames, many more
+#      on a slow frame service; a second key would skip the intro): every
 #      dump is told apart by the probe points of `make_game --probes intro` (a slot's every point
 #      with exactly its colour, or with the colour of one of the first 16 steps of a fade: slot 8
 #      is lit only while slot 9 loads, which takes less than a frame, and then fades), black (all
@@ -21,13 +21,15 @@
 #      "divide error" and no "bad code" line; the run ends with exit code 3 and "MISSING CODE: call
 #      to 1010:4af0 from 1:0000 - added to misses.txt" while the room loader is missing (from then
 #      on it goes into the first room).
-#   2. the same, with a second Enter held 60 frames from the middle of part 2 (halfway between the
-#      first and the last dump of slots 4 to 6 in run 1): the intro is skipped in part 2, so no
-#      dump shows a slot of part 3 (7 to 15), some show slot 5 of part 2, and the run makes fewer
-#      dumps than run 1 before the same missing-code end. A slow frame service (Wine on a busy
-#      host) hides retraces from the waits and so moves part 2 by hundreds of frames from run to
-#      run: a run whose key came too early (no slot 5) or too late (slots of part 3) is made again,
-#      up to six times, with the key moved by what that run showed.
+#   2. the same with --shots DIR 8 and a second Enter held 60 frames from the middle of part 2
+#      (halfway between the first and the last dump of slots 4 to 6 in run 1): the intro is
+#      skipped in part 2, so no dump shows a slot of part 3 (7 to 15), some show slot 5 of part 2,
+#      and the run ends at an earlier frame than run 1, at the same missing code.
+# A frame service slower than a retrace period (Wine on a busy host; the frame dumps add to it)
+# hides the retraces from the game's waits, so that each wait lasts several frames: the title
+# and the intro then take many times their frames, and part 2 moves by hundreds of frames from
+# run to run. A run of 2. whose key came too early (no slot 5) or too late (slots of part 3) is
+# made again, up to four times, with the key moved by what that run showed.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -48,9 +50,9 @@ setup() {
 run() { # run ARGS...: the exit code of the program in $dir
   local rc=0
   if [ "$kind" = wine ]; then
-    (cd "$dir" && timeout 600 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
+    (cd "$dir" && timeout 1200 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
   else
-    (cd "$dir" && timeout 600 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
+    (cd "$dir" && timeout 1200 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
   fi
   echo "$rc"
 }
@@ -177,7 +179,7 @@ in_order() {
 start_xvfb
 for kind in native wine; do
   setup whole
-  expect_room_loader "$(run --hidden 8000 --shots shots 4 --key 150:39:60 --key 1000:1c:12)"
+  expect_room_loader "$(run --hidden 30000 --shots shots 4 --key 150:39:60 --key 2000:1c:12)"
   shown "$dir/shots"
   in_order || fail "the pictures out of order: ${order[*]}"
   for s in $(seq 0 15); do
@@ -206,7 +208,7 @@ for kind in native wine; do
     step=$k
   done
   [ "$step" -ge 24 ] || fail "the last dump is step $step of the fade, not black"
-  dumps=${#seen[@]}
+  end1=${frame_of[-1]}
   first2=-1 last2=-1
   for i in "${!seen[@]}"; do
     case ${seen[$i]} in 4 | 5 | 6) [ $first2 -ge 0 ] || first2=${frame_of[$i]}; last2=${frame_of[$i]} ;; esac
@@ -215,9 +217,9 @@ for kind in native wine; do
   span=$(((last2 - first2) / 2))
   rm -rf "$dir/shots"
 
-  for attempt in 1 2 3 4 5 6; do
+  for attempt in 1 2 3 4; do
     setup skip-$attempt
-    expect_room_loader "$(run --hidden 8000 --shots shots 4 --key 150:39:60 --key 1000:1c:12 --key "$part2":1c:60)"
+    expect_room_loader "$(run --hidden 30000 --shots shots 8 --key 150:39:60 --key 2000:1c:12 --key "$part2":1c:60)"
     shown "$dir/shots"
     in_order || fail "the pictures out of order: ${order[*]}"
     rm -rf "$dir/shots"
@@ -225,7 +227,7 @@ for kind in native wine; do
     [[ " ${order[*]} " == *" 5 "* ]] || early=1
     for c in "${order[@]}"; do [ "$c" -lt 7 ] || part3=1; done
     if [ $early = 0 ] && [ $part3 = 0 ]; then break; fi
-    [ $attempt -lt 6 ] || fail "no run skipped in part 2 (the last: ${order[*]})"
+    [ $attempt -lt 4 ] || fail "no run skipped in part 2 (the last: ${order[*]})"
     if [ $part3 = 1 ]; then # too late: the middle of this run's part 2
       first2=-1
       for i in "${!seen[@]}"; do
@@ -237,6 +239,6 @@ for kind in native wine; do
     fi
     echo "game_intro ($kind): the skip came outside part 2, once more with the key at frame $part2"
   done
-  [ ${#seen[@]} -lt "$dumps" ] || fail "${#seen[@]} dumps with the skip, $dumps without"
+  [ "${frame_of[-1]}" -lt "$end1" ] || fail "the skipped run ends at frame ${frame_of[-1]}, the whole one at $end1"
   echo "game_intro ($kind): passed"
 done
