@@ -6,6 +6,7 @@
 //   make_game --probes intro  (the intro pictures' probe points, each picture as its palette
 //                              lights it: "slot x y rrggbb" per line, slots 0 to 15 in order)
 //   make_game --probes panel|items   (the open icon panel's probe points, the same way)
+//   make_game --probes walk   (what room 0's dumps show once its objects play: "name value...")
 //   make_game --probes zones2 (room 2's zones to click, at their bottom rows: "end|exit|event x y"
 //                             per line)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
@@ -39,7 +40,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
                  "                 [--no-config]\n"
-                 "       make_game --probes 1|2|intro|panel|items|zones2\n"
+                 "       make_game --probes 1|2|intro|panel|items|zones2|walk\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -52,6 +53,14 @@ int main(int argc, char** argv) try {
         for (int slot = 0; slot < 16; ++slot)
             for (const synthetic::Point& p : synthetic::intro_probes(slot))
                 std::printf("%d %d %d %06x\n", slot, p.x, p.y, synthetic::intro_probe_colour(slot, p.x, p.y));
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "walk") == 0) {
+        const synthetic::WalkProbes p = synthetic::walk_probes();
+        std::printf("player_body %06x\nplayer_nose %06x\nfoot_x %d\nfollower %06x\n", p.left_body, p.nose,
+                    p.target_foot_x, p.follower);
+        std::printf("spawn %06x %06x %06x %06x\n", p.spawns[0], p.spawns[1], p.spawns[2], p.spawns[3]);
+        std::printf("scatter_box %d %d %d %d\n", p.box_x0, p.box_y0, p.box_x1, p.box_y1);
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 &&

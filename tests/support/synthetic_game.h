@@ -112,6 +112,20 @@ int dispatch_frame(bool event);
 u32 player_body_colour(int frame);
 u32 player_head_colour();  // the head every player frame has
 
+// What the frame dumps of a new game show in room 0 once the update loop's objects play: the
+// kind-1039 object walks the player left until its foot point (x + width / 2 - 1) is at x 15,
+// where it stands in its left frame (body colour, the nose at its left edge); the follower stands
+// over its right shoulder in frame 0; the scatterer's spawns show inside its box. Colours as
+// 0x00RRGGBB; the box on the screen, edges included.
+struct WalkProbes {
+    u32 left_body, nose;
+    int target_foot_x;
+    u32 follower;
+    u32 spawns[4];
+    int box_x0, box_y0, box_x1, box_y1;
+};
+WalkProbes walk_probes();
+
 // The melody of the title song (AdLib song 1, channel 0) as the OPL2 sounds it: each note's
 // frequency and length, in the order it plays; the song repeats it.
 struct Note {
