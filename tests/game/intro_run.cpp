@@ -131,20 +131,31 @@ int IntroRun::enter(fn f) {
     return exit_code_of([&] { rt_run(f); });
 }
 
+// The game's time: the clock less the time the runtime leaves out for the frame services, which
+// dos_now takes off (read through a look from inside the look, which leaves the clock as it is).
+double IntroRun::game_time() {
+    inner_look_ = true;
+    const double t = dos_now();
+    inner_look_ = false;
+    return t;
+}
+
 bool IntroRun::in_retrace() {
-    const double p = clock_ * kRetraceHz;
+    const double p = game_time() * kRetraceHz;
     return p - std::floor(p) > 0.92;
 }
 
 void IntroRun::clock_to_phase(double phase, bool count_start) {
-    const double k = std::floor(clock_ * kRetraceHz);
+    const double now = game_time();
+    const double k = std::floor(now * kRetraceHz);
     double t = (k + phase) / kRetraceHz;
-    if (t <= clock_) t += 1 / kRetraceHz;
-    clock_ = t;
+    if (t <= now) t += 1 / kRetraceHz;
+    clock_ += t - now;
     if (!count_start && self_) self_->was_in_retrace_ = in_retrace();
 }
 
 double IntroRun::look() {
+    if (inner_look_) return clock_;
     IntroRun* s = self_;
     clock_ += 1e-5;
     s->looks_ += 1;

@@ -60,6 +60,7 @@ protected:
     // retrace it lands in counts as begun before the stall unless count_start is set.
     static void clock_to_phase(double phase, bool count_start = false);
     static bool in_retrace();
+    static double game_time();
     // The end of an intro as every way out leaves it: the return to the main routine with DS and
     // SP as before, video memory 0, the play layout's rows, the DAC black, the buffer freed.
     void expect_intro_end(int code, const std::string& what) const;
@@ -69,6 +70,7 @@ protected:
 
     static inline IntroRun* self_ = nullptr;
     static inline double clock_ = 0;
+    static inline bool inner_look_ = false;
     u64 looks_ = 0, retraces_ = 0;
     bool was_in_retrace_ = false;
     u32 crtc_index_ = 0;

@@ -458,7 +458,7 @@ TEST_F(Intro, TimerInterruptInsideAStatusReadKeepsTheSavedPair) {
     const u16 sp = SP;
     const u16 pair[2] = {static_cast<u16>(RD16(ss(sp))), static_cast<u16>(RD16(ss(sp + 2)))};
     const u8 ticks = static_cast<u8>(RD8(var::timer_ticks));
-    next_timer = clock_;  // due at the read's poll
+    next_timer = game_time();  // due at the read's poll
     static u16 handler_sp = 0;
     handler_sp = 0;
     rt_standin = [](fn f) {
