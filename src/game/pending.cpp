@@ -2,8 +2,7 @@
 // transfer to missing code does: its offset goes to misses.txt and the process ends with 3.
 #include "gm.h"
 
-// The intro, the room loader and the restore panel, which the title menu leads into.
-void gm_01_28b2() { rt_pending(0x28b2); }
+// The room loader and the restore panel, which the title menu and the intro lead into.
 void gm_01_4af0() { rt_pending(0x4af0); }
 void gm_01_e19f() { rt_pending(0xe19f); }
 

@@ -237,6 +237,37 @@ Picture title_picture(int n) {
     return p;
 }
 
+// The intro's sixteen pictures: slot n has eight bands of 25 rows in colours 64 + 8 n to
+// 64 + 8 n + 7 and its number in two large white digits (colour 1), each font pixel 12 x 12.
+constexpr int kIntroSlots = 16;
+constexpr int kIntroDigitX = 94, kIntroDigitY = 58, kIntroDigitScale = 12;
+
+Picture intro_picture(int slot) {
+    Picture p(320, 200, 0);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) p.at(x, y) = 64 + 8 * slot + y / 25;
+    const char digits[3] = {static_cast<char>('0' + slot / 10), static_cast<char>('0' + slot % 10), 0};
+    p.text(kIntroDigitX, kIntroDigitY, digits, kIntroDigitScale, 1);
+    return p;
+}
+
+// The intro's three palettes: black, white at 1 and 15, and the band colours of every slot in a
+// pattern of the palette's own (a ramp over the bands in red, green or blue, the slot in another
+// component).
+Bytes intro_palette_bytes(int k) {
+    Bytes p(768, 0);
+    for (int c : {1, 15})
+        p[static_cast<size_t>(3 * c)] = p[static_cast<size_t>(3 * c + 1)] = p[static_cast<size_t>(3 * c + 2)] = 63;
+    for (int slot = 0; slot < kIntroSlots; ++slot)
+        for (int b = 0; b < 8; ++b) {
+            const size_t c = static_cast<size_t>(64 + 8 * slot + b);
+            const u8 ramp = static_cast<u8>(20 + 6 * b), by_slot = static_cast<u8>(4 * slot), fixed = 10;
+            const u8 rgb[3][3] = {{ramp, by_slot, fixed}, {fixed, ramp, by_slot}, {by_slot, fixed, ramp}};
+            for (int i = 0; i < 3; ++i) p[3 * c + static_cast<size_t>(i)] = rgb[k - 1][i];
+        }
+    return p;
+}
+
 // The font bank: frame 0 blank, then one 8 x 8 glyph per font character in colour 15.
 std::vector<Picture> font_frames() {
     std::vector<Picture> f;
@@ -580,7 +611,27 @@ std::vector<Entry> base_layout() {
 // ---------------------------------------------------------------------------------------------
 // Image values of the intro's pictures and palettes.
 
-std::vector<Entry> intro_layout() { return {}; }
+// The palette names in 12-byte slots from DS:0x1938, the picture names in 13-byte slots from
+// DS:0x195D.
+constexpr u16 kIntroPaletteNames = 0x1938, kIntroPictureNames = 0x195D;
+
+std::vector<Entry> intro_layout() {
+    Bytes palettes(3 * 12, 0), pictures(kIntroSlots * 13, 0);
+    for (int k = 1; k <= 3; ++k) {
+        const std::string n = intro_palette_file(k);
+        if (n.size() > 11) throw std::runtime_error("an intro palette name is longer than 11 characters");
+        std::copy(n.begin(), n.end(), palettes.begin() + 12 * (k - 1));
+    }
+    for (int slot = 0; slot < kIntroSlots; ++slot) {
+        const std::string n = intro_picture_file(slot);
+        if (n.size() > 12) throw std::runtime_error("an intro picture name is longer than 12 characters");
+        std::copy(n.begin(), n.end(), pictures.begin() + 13 * slot);
+    }
+    return {
+        {Seg::data, kIntroPaletteNames, "intro_palette_names", palettes},
+        {Seg::data, kIntroPictureNames, "intro_picture_names", pictures},
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the room tables, the code-segment words of the screen routines.
@@ -1249,6 +1300,48 @@ u32 probe_colour(int n, int x, int y) {
     return c8(0) << 16 | c8(1) << 8 | c8(2);
 }
 
+std::string intro_picture_file(int slot) {
+    char b[16];
+    std::snprintf(b, sizeof b, "INTRO%02d.PIC", slot);
+    return b;
+}
+
+std::string intro_palette_file(int k) { return "INTRO" + std::to_string(k) + ".PAL"; }
+
+std::vector<u8> intro_pixels(int slot) { return intro_picture(slot).chunky(); }
+
+std::vector<u8> intro_palette(int k) { return intro_palette_bytes(k); }
+
+int intro_palette_of(int slot) { return slot < 4 ? 1 : slot < 9 ? 2 : 3; }
+
+std::vector<Point> intro_probes(int slot) {
+    // Four bands away from the digits, then in each digit the first lit and the first dark cell
+    // of its glyph (row by row), at the cell's centre.
+    std::vector<Point> v = {{8, 12}, {312, 62}, {312, 137}, {8, 187}};
+    const char digits[2] = {static_cast<char>('0' + slot / 10), static_cast<char>('0' + slot % 10)};
+    for (int d = 0; d < 2; ++d) {
+        const Glyph* g = glyph(digits[d]);
+        bool lit_done = false, dark_done = false;
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 5; ++c) {
+                const bool lit = g->rows[r] >> (4 - c) & 1;
+                bool& done = lit ? lit_done : dark_done;
+                if (done) continue;
+                done = true;
+                v.push_back({kIntroDigitX + 6 * kIntroDigitScale * d + kIntroDigitScale * c + kIntroDigitScale / 2,
+                             kIntroDigitY + kIntroDigitScale * r + kIntroDigitScale / 2});
+            }
+    }
+    return v;
+}
+
+u32 intro_probe_colour(int slot, int x, int y) {
+    const Bytes pal = intro_palette_bytes(intro_palette_of(slot));
+    const int c = intro_picture(slot).at(x, y);
+    auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+    return c8(0) << 16 | c8(1) << 8 | c8(2);
+}
+
 // A sprite colour (192 and up) as the presenter shows it.
 static u32 sprite_rgb(int c) {
     const Bytes pal = sprite_palette();
@@ -1276,7 +1369,19 @@ WalkProbes walk_probes() {
 namespace {
 
 // Data files of the intro's pictures and palettes.
-std::vector<DataFile> intro_files() { return {}; }
+// Data files of the intro's pictures and palettes: the pictures packed with method 2.
+std::vector<DataFile> intro_files() {
+    std::vector<DataFile> files;
+    for (int slot = 0; slot < kIntroSlots; ++slot) {
+        Bytes block;
+        if (rnc_pack(intro_pixels(slot), block, RncPackOptions{2, 0, 0}) != RncCode::ok)
+            throw std::runtime_error("rnc_pack failed");
+        if (block.size() > 0xFFFF) throw std::runtime_error("an intro picture packs to more than 65535 bytes");
+        files.push_back({intro_picture_file(slot), block});
+    }
+    for (int k = 1; k <= 3; ++k) files.push_back({intro_palette_file(k), intro_palette(k)});
+    return files;
+}
 
 // Data files of the room tables, the code-segment words of the screen routines.
 std::vector<DataFile> room_files() { return {}; }

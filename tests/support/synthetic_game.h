@@ -11,7 +11,8 @@
 //
 // The pictures are easy to tell apart in a frame dump: the first title has eight horizontal
 // colour bands, a grid and the word GLOAM; the second has ten vertical bands, a grid and the
-// word BRACKWOLD. `probe_colour` gives the colour a pixel of either must show. The title song
+// word BRACKWOLD. `probe_colour` gives the colour a pixel of either must show. The intro's
+// sixteen pictures each show their slot number over bands of their own colours. The title song
 // (AdLib song 1, which the main routine starts at the title) is a tune of our own; `title_melody`
 // gives the notes a recording of it must show. The sample bank and the effect tables give every
 // back end of the sound-effect dispatcher something to play.
@@ -83,6 +84,21 @@ std::vector<u8> title_pixels(int n);
 std::vector<u8> title_palette(int n);
 // 0x00RRGGBB of pixel (x, y) of title n as the presenter shows it (6-bit DAC values x 255 / 63).
 u32 probe_colour(int n, int x, int y);
+
+// The intro: the file names of picture slot n (0 to 15) and of palette k (1 to 3), slot n's
+// unpacked 320 x 200 chunky pixels (its number in large digits over bands of its own colours),
+// palette k's 768 bytes, the palette the intro shows slot n in, and points of slot n that a
+// frame dump is checked at with their colour under that palette (0x00RRGGBB).
+std::string intro_picture_file(int slot);
+std::string intro_palette_file(int k);
+std::vector<u8> intro_pixels(int slot);
+std::vector<u8> intro_palette(int k);
+int intro_palette_of(int slot);
+struct Point {
+    int x, y;
+};
+std::vector<Point> intro_probes(int slot);
+u32 intro_probe_colour(int slot, int x, int y);
 
 // Room 2's ZoneRecords: its exit to room 0 (exit 2) at the left edge, an event zone of id 5
 // without an event in the middle, its end zone at the right edge. They belong in the one
