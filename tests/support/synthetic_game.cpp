@@ -550,8 +550,260 @@ std::vector<Entry> intro_layout() { return {}; }
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the room tables, the code-segment words of the screen routines.
+//
+// Room 0 is the road of the main end-to-end run: 14 columns of twelve strips, a blank one and
+// a repeat, an exit zone at its right end (exit 0) into room 1; room 1 is 10 columns of three
+// strips and has no zones, exit 1 leads back into room 0 at its last column with the room's
+// bank. A new game enters room 0 at column 0 with bank file 0. Each strip is a band of one
+// colour of its room's palette with the strip's number written on it.
 
-std::vector<Entry> room_layout() { return {}; }
+constexpr const char* kRoom0PictureFile = "ROOM0.PIC";
+constexpr const char* kRoom0BankFile = "ROOM0.BNK";
+constexpr const char* kRoom0SampleFile = "ROOM0.SMP";
+constexpr const char* kRoom1PictureFile = "ROOM1.PIC";
+constexpr const char* kRoom1BankFile = "ROOM1.BNK";
+constexpr const char* kRoom0TuneFile = "ROOM0.MID";
+constexpr const char* kRoom1TuneFile = "ROOM1.MID";
+constexpr const char* kZoneFile = "ZONES.DAT";
+constexpr const char* kBankFile0 = "MANB.BNK";
+
+// DS offsets of the room tables' records and names.
+constexpr u16 kRoomRecord0 = 0x7620, kRoomRecord1 = 0x7630;
+constexpr u16 kRoom0PictureName = 0x7A40, kRoom0BankName = 0x7A4A, kRoom0SampleName = 0x7A54;
+constexpr u16 kRoom1PictureName = 0x7A5E, kRoom1BankName = 0x7A68;
+constexpr u16 kRoom0TuneName = 0x7A72, kRoom1TuneName = 0x7A7C, kBankFile0Name = 0x7A86;
+
+struct RoomDef {
+    std::vector<u8> strips;  // a strip number per column, 0xFF blank
+    int strip_count;         // strips in its picture file
+    int first_colour;        // the band colour of strip 0
+};
+const RoomDef& room_def(int room) {
+    static const RoomDef rooms[2] = {
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xFF, 2}, 12, 64},
+        {{0, 1, 2, 0, 1, 2, 0, 1, 2, 0}, 3, 96},
+    };
+    return rooms[room];
+}
+
+Rgb strip_rgb(int room, int s) {
+    if (room == 0)
+        return {static_cast<u8>((s * 11 + 8) % 64), static_cast<u8>((s * 23 + 30) % 64),
+                static_cast<u8>((63 - s * 5) % 64)};
+    return {static_cast<u8>((s * 17 + 40) % 64), static_cast<u8>((s * 7 + 5) % 64),
+            static_cast<u8>((s * 29 + 20) % 64)};
+}
+
+Bytes room_palette_bytes(int room) {
+    Bytes p = base_palette();
+    const RoomDef& r = room_def(room);
+    for (int s = 0; s < r.strip_count; ++s) {
+        const Rgb c = strip_rgb(room, s);
+        const size_t i = static_cast<size_t>(3 * (r.first_colour + s));
+        p[i] = c.r, p[i + 1] = c.g, p[i + 2] = c.b;
+    }
+    const Bytes sp = sprite_palette();
+    std::copy(sp.begin() + 576, sp.end(), p.begin() + 576);
+    return p;
+}
+
+Picture strip_picture(int room, int s) {
+    Picture p(32, 200, room_def(room).first_colour + s);
+    char num[4];
+    std::snprintf(num, sizeof num, "%d", s);
+    p.text(s < 10 ? 11 : 5, 150, num, 2, 15);
+    return p;
+}
+
+Bytes packed2(const Bytes& raw) {
+    Bytes block;
+    if (rnc_pack(raw, block, RncPackOptions{2, 0, 0}) != RncCode::ok) throw std::runtime_error("rnc_pack failed");
+    return block;
+}
+
+// The RoomPictureFile: colours 0 to 191, the block's size in paragraphs, the StripDirectory and
+// each strip packed by method 2 on a paragraph of its own.
+Bytes room_picture_file(int room) {
+    const RoomDef& r = room_def(room);
+    Bytes block(static_cast<size_t>((2 * r.strip_count + 15) & ~15), 0);
+    for (int s = 0; s < r.strip_count; ++s) {
+        block.resize((block.size() + 15) & ~size_t{15}, 0);
+        const u16 para = static_cast<u16>(block.size() / 16);
+        block[static_cast<size_t>(2 * s)] = static_cast<u8>(para);
+        block[static_cast<size_t>(2 * s + 1)] = static_cast<u8>(para >> 8);
+        const Bytes strip = packed2(strip_picture(room, s).chunky());
+        block.insert(block.end(), strip.begin(), strip.end());
+    }
+    // The block ends inside its last paragraph, as a file whose size word rounds up does.
+    if (block.size() % 16 == 0) block.push_back(0);
+    Bytes f = room_palette_bytes(room);
+    f.resize(576);
+    Bytes size = word(static_cast<u16>((block.size() + 15) / 16));
+    f.insert(f.end(), size.begin(), size.end());
+    f.insert(f.end(), block.begin(), block.end());
+    return f;
+}
+
+struct ZoneDef {
+    u8 type, id;
+    s16 x1, y1, x2, y2;
+};
+// The zones of each room, by room number: room 0's exit zone at its right end.
+std::vector<std::vector<ZoneDef>> room_zone_lists() { return {{{2, 0, 424, 100, 447, 199}}, {}}; }
+
+// The ZoneFile: a list offset per room (0: no zones), then each list's count and records.
+Bytes zone_file() {
+    const auto lists = room_zone_lists();
+    Bytes f(2 * lists.size(), 0);
+    for (size_t r = 0; r < lists.size(); ++r) {
+        if (lists[r].empty()) continue;
+        const u16 at = static_cast<u16>(f.size());
+        f[2 * r] = static_cast<u8>(at);
+        f[2 * r + 1] = static_cast<u8>(at >> 8);
+        Bytes n = word(static_cast<u16>(lists[r].size()));
+        f.insert(f.end(), n.begin(), n.end());
+        for (const ZoneDef& z : lists[r]) {
+            f.push_back(z.type);
+            f.push_back(z.id);
+            Bytes c =
+                words({static_cast<u16>(z.x1), static_cast<u16>(z.y1), static_cast<u16>(z.x2), static_cast<u16>(z.y2)});
+            f.insert(f.end(), c.begin(), c.end());
+        }
+    }
+    return f;
+}
+
+// A figure of w x h pixels in one colour with a white border.
+Picture box_figure(int w, int h, int colour) {
+    Picture p(w, h, colour);
+    for (int x = 0; x < w; ++x) p.at(x, 0) = p.at(x, h - 1) = 1;
+    for (int y = 0; y < h; ++y) p.at(0, y) = p.at(w - 1, y) = 1;
+    return p;
+}
+
+// The rooms' SpriteBanks (bank 254 while the room is current).
+std::vector<Picture> room_bank_frames(int room) {
+    if (room == 0) return {box_figure(24, 36, 240)};
+    return {box_figure(28, 44, 244)};
+}
+
+// Bank file 0: the player figure of a new game, 20 x 40, its body colour by frame.
+std::vector<Picture> bank_file0_frames() {
+    std::vector<Picture> f;
+    for (int i = 0; i < 8; ++i) {
+        Picture p(20, 40);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 6; x < 14; ++x) p.at(x, y) = 200;
+        for (int y = 10; y < 30; ++y)
+            for (int x = 3; x < 17; ++x) p.at(x, y) = 216 + i;
+        for (int y = 30; y < 40; ++y) p.at(5, y) = p.at(14, y) = 196;
+        f.push_back(p);
+    }
+    return f;
+}
+
+// The room SampleBank of room 0: two samples that effects 15 and up play.
+Bytes room_sample_bank() {
+    Bytes b(4, 0);
+    for (int i = 0; i < 2; ++i) {
+        const u16 at = static_cast<u16>(b.size());
+        b[static_cast<size_t>(2 * i)] = static_cast<u8>(at);
+        b[static_cast<size_t>(2 * i + 1)] = static_cast<u8>(at >> 8);
+        Bytes w = word(300);
+        b.insert(b.end(), w.begin(), w.end());
+        for (int k = 0; k < 300; ++k) b.push_back((k / (6 + 5 * i)) & 1 ? 0xB0 : 0x50);
+    }
+    return b;
+}
+
+// An ExitRecord: state, frame, screen x and y, the three channel streams (idle), the scroll
+// column and the player's bank.
+Bytes exit_record(u8 frame, u16 x, u16 y, u8 column, u8 bank) {
+    Bytes b = {1, frame};
+    Bytes w = words({x, y, 0, 0, 0});
+    b.insert(b.end(), w.begin(), w.end());
+    b.push_back(column);
+    b.push_back(bank);
+    return b;
+}
+
+Bytes row_offsets(u16 pitch_bytes) {
+    Bytes b;
+    for (u16 y = 0; y < 200; ++y) {
+        Bytes w = word(static_cast<u16>(y * pitch_bytes));
+        b.insert(b.end(), w.begin(), w.end());
+    }
+    return b;
+}
+
+Bytes draw_list() {
+    Bytes b;
+    for (u16 i = 1; i < 70; ++i) {
+        Bytes e = words({0, static_cast<u16>(0x2C0A + 33 * i)});
+        b.insert(b.end(), e.begin(), e.end());
+    }
+    return b;
+}
+
+Bytes room_record(int room) {
+    const RoomDef& r = room_def(room);
+    Bytes b = {static_cast<u8>(r.strips.size())};
+    b.insert(b.end(), r.strips.begin(), r.strips.end());
+    return b;
+}
+
+std::vector<Entry> room_layout() {
+    Bytes exits = exit_record(0, 60, 140, 0, 0);  // a new game: bank file 0
+    Bytes e0 = exit_record(0, 40, 140, 0, 0xFF), e1 = exit_record(0x80, 200, 140, 4, 0xFE);
+    exits.insert(exits.end(), e0.begin(), e0.end());
+    exits.insert(exits.end(), e1.begin(), e1.end());
+    Bytes tunes = {0xFF};  // `current_tune`: none loaded
+    for (int t = 0; t < 5; ++t) {
+        tunes.push_back(static_cast<u8>(0x10 + t));
+        Bytes w = word(t == 1 ? kRoom1TuneName : kRoom0TuneName);
+        tunes.insert(tunes.end(), w.begin(), w.end());
+        tunes.push_back(0);
+    }
+    return {
+        // Code segment: the VRAM segments and tables of the screen routines, the room's blocks.
+        {Seg::code, 0x000A, "background_seg", word(0xAB0E)},  // VRAM offset 0xB0E0, behind both pages
+        {Seg::code, 0x0016, "picture_buffer_seg", word(0)},
+        {Seg::code, 0x0018, "zone_segment", word(0)},
+        {Seg::code, 0x4AEE, "room_bank_seg", word(0)},
+        {Seg::code, 0x5286, "room_sample_bank_seg", word(0)},
+        {Seg::code, 0x6BFC, "blit_row_offsets", row_offsets(112)},
+        {Seg::code, 0x7278, "page_row_offsets", row_offsets(112)},
+        {Seg::code, 0x7408, "background_row_offsets", row_offsets(80)},
+        {Seg::code, 0xE9D4, "pointer_save_segs", words({0xAFF6, 0xAFFB})},  // behind the background
+        {Seg::code, 0xEB4D, "shake_table", words({0xEB53, 0xEB57, 0xEB61})},
+
+        // Data segment: the scene's DrawList, {depth, record} for records 1 to 69.
+        {Seg::data, 0xBDD2, "draw_list", draw_list()},
+
+        // Data segment: the room tables and names.
+        {Seg::data, 0x0918, "bank_file_names", word(kBankFile0Name)},
+        {Seg::data, 0x7480, "exit_room_table", words({0, 1, 0})},  // the new game's room, then exits 0 and 1
+        {Seg::data, 0x757E, "room_record_table", words({kRoomRecord0, kRoomRecord1})},
+        {Seg::data, kRoomRecord0, "room_record_0", room_record(0)},
+        {Seg::data, kRoomRecord1, "room_record_1", room_record(1)},
+        {Seg::data, 0x784C, "room_file_table",
+         words({0, kRoom0PictureName, kRoom0BankName, kRoom0SampleName, 0, kRoom1PictureName, kRoom1BankName, 0})},
+        {Seg::data, kRoom0PictureName, "room0_picture_name", cstr(kRoom0PictureFile)},
+        {Seg::data, kRoom0BankName, "room0_bank_name", cstr(kRoom0BankFile)},
+        {Seg::data, kRoom0SampleName, "room0_sample_name", cstr(kRoom0SampleFile)},
+        {Seg::data, kRoom1PictureName, "room1_picture_name", cstr(kRoom1PictureFile)},
+        {Seg::data, kRoom1BankName, "room1_bank_name", cstr(kRoom1BankFile)},
+        {Seg::data, kRoom0TuneName, "room0_tune_name", cstr(kRoom0TuneFile)},
+        {Seg::data, kRoom1TuneName, "room1_tune_name", cstr(kRoom1TuneFile)},
+        {Seg::data, kBankFile0Name, "bank_file_0_name", cstr(kBankFile0)},
+        {Seg::data, 0x806C, "midi_start_string", {0x01, 0xD0, 0x00, 0xFF}},
+        {Seg::data, 0x8077, "zone_file_name", cstr(kZoneFile)},
+        {Seg::data, 0x8082, "current_room", word(0xFFFF)},
+        {Seg::data, 0x80B8, "tune_table", tunes},  // `current_tune`, then five TuneEntries
+        {Seg::data, 0x80CD, "room_tune_table", {0, 1}},
+        {Seg::data, 0x859E, "exit_records", exits},  // the new game's record, then exits 0 and 1
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the room object lists, templates and streams.
@@ -723,13 +975,59 @@ u32 probe_colour(int n, int x, int y) {
     return c8(0) << 16 | c8(1) << 8 | c8(2);
 }
 
+std::vector<u8> room_palette(int room) { return room_palette_bytes(room); }
+
+std::vector<u8> room_view(int room, int column) {
+    const RoomDef& r = room_def(room);
+    Bytes v(320 * 200, 0);
+    for (int j = 0; j < 10; ++j) {
+        const u8 s = r.strips[static_cast<size_t>(column + j)];
+        if (s == 0xFF) continue;
+        const Picture p = strip_picture(room, s);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 32; ++x)
+                v[static_cast<size_t>(y * 320 + 32 * j + x)] = static_cast<u8>(p.px[static_cast<size_t>(y * 32 + x)]);
+    }
+    return v;
+}
+
+std::vector<Probe> room_probes() {
+    const Bytes view = room_view(0, 0), pal = room_palette(0);
+    std::vector<Probe> probes;
+    for (int j = 0; j < 10; ++j) {
+        const int x = 32 * j + 16, y = 10;
+        const int c = view[static_cast<size_t>(y * 320 + x)];
+        auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+        probes.push_back({x, y, c8(0) << 16 | c8(1) << 8 | c8(2)});
+    }
+    return probes;
+}
+
 namespace {
 
 // Data files of the intro's pictures and palettes.
 std::vector<DataFile> intro_files() { return {}; }
 
-// Data files of the room tables, the code-segment words of the screen routines.
-std::vector<DataFile> room_files() { return {}; }
+// Data files of the rooms: their pictures, banks, samples and tunes, the zone file and bank
+// file 0.
+std::vector<DataFile> room_files() {
+    Bytes tune0(96), tune1(80);
+    for (size_t i = 0; i < tune0.size(); ++i) tune0[i] = static_cast<u8>(i * 5 + 1);
+    for (size_t i = 0; i < tune1.size(); ++i) tune1[i] = static_cast<u8>(i * 3 + 2);
+    const Bytes bank0 = sprite_bank(bank_file0_frames());
+    if (bank0.size() >= 45424) throw std::runtime_error("bank file 0 does not fit the bank block");
+    return {
+        {kRoom0PictureFile, room_picture_file(0)},
+        {kRoom1PictureFile, room_picture_file(1)},
+        {kRoom0BankFile, sprite_bank(room_bank_frames(0))},
+        {kRoom1BankFile, sprite_bank(room_bank_frames(1))},
+        {kRoom0SampleFile, room_sample_bank()},
+        {kRoom0TuneFile, tune0},
+        {kRoom1TuneFile, tune1},
+        {kZoneFile, zone_file()},
+        {kBankFile0, bank0},
+    };
+}
 
 // Data files of the room object lists, templates and streams.
 std::vector<DataFile> objects_files() { return {}; }

@@ -69,6 +69,19 @@ std::vector<u8> title_palette(int n);
 // 0x00RRGGBB of pixel (x, y) of title n as the presenter shows it (6-bit DAC values x 255 / 63).
 u32 probe_colour(int n, int x, int y);
 
+// Room r's palette as the DAC holds it after entering the room (colours 0 to 191 from its
+// picture file, the sprite colours from 192), and the 320 x 200 chunky picture its ten columns
+// from scroll column `column` on make.
+std::vector<u8> room_palette(int room);
+std::vector<u8> room_view(int room, int column);
+// Points of room 0's first picture (scroll column 0), one in each screen column: x, y and the
+// colour 0x00RRGGBB a frame dump shows there.
+struct Probe {
+    int x, y;
+    u32 colour;
+};
+std::vector<Probe> room_probes();
+
 // The melody of the title song (AdLib song 1, channel 0) as the OPL2 sounds it: each note's
 // frequency and length, in the order it plays; the song repeats it.
 struct Note {
