@@ -1350,6 +1350,7 @@ TEST_F(RoomLoader, EntriesEndAsTheHeadsRun) {
             [&] {
                 prepare(4, 3);
                 WR8(data_lin(0x806C), 0xFF);  // an empty start string: no interface waits out
+                host.max_frames = 2000;       // a run that goes astray ends
                 WR16(rv::player_x, 900);      // exit 75: the remap gives 834, which becomes 805
                 if (f.mode == 1) {
                     WR8(rv::player_bank, 0xFE);
