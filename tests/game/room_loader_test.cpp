@@ -917,6 +917,7 @@ TEST_F(RoomLoader, PictureBlockIsReadInChunksWithinItsBlock) {
         if (c.line) {
             EXPECT_TRUE(log_has(c.line)) << c.rest << "\n" << log_text();
         }
+        EXPECT_TRUE(log_has("data file ROOM1.BNK missing (1:4f35)")) << c.rest;  // the bank's load is fatal
     }
 }
 
