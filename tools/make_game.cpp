@@ -4,6 +4,7 @@
 //   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
 //   make_game --probes room   (room 0's first picture, a point in each screen column)
+//   make_game --probes objects (room 0's objects and overlay as the room object reset places them)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
 //
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
@@ -30,7 +31,7 @@ constexpr Probe kProbes2[] = {{5, 5},    {40, 5},   {70, 20},  {100, 20}, {140, 
 int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]\n"
-                 "       make_game --probes 1|2|room\n"
+                 "       make_game --probes 1|2|room|objects\n"
                  "       make_game --melody\n");
     return 1;
 }
@@ -40,6 +41,10 @@ int usage() {
 int main(int argc, char** argv) try {
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "room") == 0) {
         for (const synthetic::Probe& p : synthetic::room_probes()) std::printf("%d %d %06x\n", p.x, p.y, p.colour);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "objects") == 0) {
+        for (const synthetic::Probe& p : synthetic::object_probes()) std::printf("%d %d %06x\n", p.x, p.y, p.colour);
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0) {

@@ -5,6 +5,3 @@
 // The intro and the restore panel, which the title menu leads into.
 void gm_01_28b2() { rt_pending(0x28b2); }
 void gm_01_e19f() { rt_pending(0xe19f); }
-
-// The room object reset, which the room loader calls in mode 0.
-void gm_01_8aa6() { rt_pending(0x8aa6); }

@@ -682,9 +682,13 @@ Picture box_figure(int w, int h, int colour) {
 }
 
 // The rooms' SpriteBanks (bank 254 while the room is current).
+std::vector<Picture> object_frames();  // the frames of room 0's objects, from frame 1 on
+
 std::vector<Picture> room_bank_frames(int room) {
-    if (room == 0) return {box_figure(24, 36, 240)};
-    return {box_figure(28, 44, 244)};
+    if (room != 0) return {box_figure(28, 44, 244)};
+    std::vector<Picture> f = {box_figure(24, 36, 240)};
+    for (const Picture& p : object_frames()) f.push_back(p);
+    return f;
 }
 
 // Bank file 0: the player figure of a new game, 20 x 40, its body colour by frame.
@@ -808,7 +812,116 @@ std::vector<Entry> room_layout() {
 // ---------------------------------------------------------------------------------------------
 // Image values of the room object lists, templates and streams.
 
-std::vector<Entry> objects_layout() { return {}; }
+//
+// Room 0's list in `room_template_lists`: object A loops two frames (7A, 7F) behind an overlay
+// post; B holds its frame (79) and moves by deltas and escapes until it stops (7C) while bobbing
+// up and down; C pauses at random (78) between its frames; D loads bank file 1 by F8 in its
+// first step and goes back to the room bank by F8 FE; an optional object; a template with a
+// random phase. Room 1's list is empty. Their first frames are boxes of one colour each from
+// room 0's bank, which `object_probes` finds in a frame dump.
+
+constexpr const char* kBankFile1 = "MANC.BNK";
+constexpr u16 kBankFile1Name = 0x7A90;
+constexpr u16 kRoom0List = 0x5460, kRoom1List = 0x54A0;
+constexpr u16 kBlocks = 0x54B0;   // six MotionBlocks of 18 bytes
+constexpr u16 kStreams = 0x5520;  // their streams
+
+struct ObjectDef {
+    u8 flags, frame;
+    s16 x, y;
+    int w, h;  // its first frame's size
+};
+// The list's objects in order (the overlay comes second), with the room bank frame each shows
+// first: frame k is a w x h box of colour 240 + k.
+const std::vector<ObjectDef>& object_defs() {
+    static const std::vector<ObjectDef> defs = {
+        {0x01, 1, 100, 60, 16, 20},   // A
+        {0x00, 6, 104, 50, 8, 40},    // the overlay in front of A
+        {0x01, 3, 160, 90, 20, 16},   // B
+        {0x01, 4, 200, 40, 12, 28},   // C
+        {0x01, 7, 240, 100, 14, 14},  // D
+        {0x81, 8, 280, 60, 22, 12},   // optional
+        {0x03, 9, 130, 120, 10, 10},  // random phase
+    };
+    return defs;
+}
+
+std::vector<Picture> object_frames() {
+    const int size[11][2] = {{16, 20}, {16, 24}, {20, 16}, {12, 28}, {18, 18}, {8, 40},
+                             {14, 14}, {22, 12}, {10, 10}, {10, 10}, {10, 10}};
+    std::vector<Picture> f;
+    for (int k = 1; k <= 11; ++k) f.push_back(box_figure(size[k - 1][0], size[k - 1][1], 240 + k));
+    return f;
+}
+
+// Bank file 1: two 26 x 30 frames that object D shows after its F8 01.
+std::vector<Picture> bank_file1_frames() { return {box_figure(26, 30, 252), box_figure(26, 30, 253)}; }
+
+struct Streams {
+    Bytes bytes;
+    std::vector<u16> at;  // DS offset of each stream
+};
+Streams object_streams() {
+    const std::vector<Bytes> list = {
+        {0x7A, 0x04, 0x01, 0x02, 0x7F},              // 0 A: period 4, frames 1 and 2
+        {0x03, 0x79},                                // 1 B: frame 3 held
+        {0x05, 0x80, 0x05, 0xFB, 0x7C},              // 2 B, x: +5, +105, -5, then stops
+        {0x01, 0xFF, 0x7F},                          // 3 B, y: down and up
+        {0x04, 0x78, 0x03, 0x02, 0x05, 0x7F},        // 4 C: frame 4, a pause of 2 to 4, frame 5
+        {0xF8, 0x01, 0x00, 0xF8, 0xFE, 0x07, 0x79},  // 5 D: bank file 1's frame 0, then frame 7
+        {0x08, 0x79},                                // 6 optional: frame 8 held
+        {0x09, 0x0A, 0x0B, 0x7F},                    // 7 random phase: frames 9 to 11
+        {0x01, 0xFF, 0x01, 0xFF, 0x7F},              // 8 random phase, x
+    };
+    Streams s;
+    for (const Bytes& b : list) {
+        s.at.push_back(static_cast<u16>(kStreams + s.bytes.size()));
+        s.bytes.insert(s.bytes.end(), b.begin(), b.end());
+    }
+    return s;
+}
+
+Bytes motion_block(u16 s0, u8 c0, u8 p0, u16 s1, u8 c1, u8 p1, u16 s2, u8 c2, u8 p2) {
+    Bytes b = words({0, 0, 0xFFFF, s0});
+    b.insert(b.end(), {c0, p0});
+    Bytes w1 = word(s1), w2 = word(s2);
+    b.insert(b.end(), w1.begin(), w1.end());
+    b.insert(b.end(), {c1, p1});
+    b.insert(b.end(), w2.begin(), w2.end());
+    b.insert(b.end(), {c2, p2});
+    return b;
+}
+
+std::vector<Entry> objects_layout() {
+    const Streams st = object_streams();
+    Bytes blocks;
+    for (const Bytes& b : {motion_block(st.at[0], 1, 1, 0, 0, 0, 0, 0, 0),                // A
+                           motion_block(st.at[1], 1, 1, st.at[2], 1, 2, st.at[3], 1, 3),  // B
+                           motion_block(st.at[4], 1, 3, 0, 0, 0, 0, 0, 0),                // C
+                           motion_block(st.at[5], 1, 1, 0, 0, 0, 0, 0, 0),                // D
+                           motion_block(st.at[6], 1, 5, 0, 0, 0, 0, 0, 0),                // optional
+                           motion_block(st.at[7], 1, 2, st.at[8], 1, 2, 0, 0, 0)})        // phase
+        blocks.insert(blocks.end(), b.begin(), b.end());
+    Bytes list;
+    int block = 0;
+    for (const ObjectDef& d : object_defs()) {
+        const u16 at = d.flags == 0 ? 0 : static_cast<u16>(kBlocks + 18 * block++);
+        list.insert(list.end(), {d.flags, static_cast<u8>(d.flags == 0 ? 0 : 1), d.frame});
+        Bytes w = words({static_cast<u16>(d.x), static_cast<u16>(d.y), at});
+        list.insert(list.end(), w.begin(), w.end());
+    }
+    list.push_back(0xFF);
+    return {
+        {Seg::data, 0x091A, "bank_file_names_1", word(kBankFile1Name)},
+        {Seg::data, kBankFile1Name, "bank_file_1_name", cstr(kBankFile1)},
+        {Seg::data, 0x53B5, "room_template_lists", words({kRoom0List, kRoom1List})},
+        {Seg::data, kRoom0List, "room0_template_list", list},
+        {Seg::data, kRoom1List, "room1_template_list", {0xFF}},
+        {Seg::data, kBlocks, "room0_motion_blocks", blocks},
+        {Seg::data, kStreams, "room0_object_streams", st.bytes},
+        {Seg::data, 0x9974, "loaded_bank_pending_exit", {0xFF, 0xFF}},  // `loaded_bank`, `pending_exit`
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the frame loop's boxes, streams and arrival bytes.
@@ -991,6 +1104,23 @@ std::vector<u8> room_view(int room, int column) {
     return v;
 }
 
+std::vector<Probe> object_probes(bool optional) {
+    const Bytes pal = room_palette(0);
+    std::vector<Probe> probes;
+    for (const ObjectDef& d : object_defs()) {
+        if (d.flags & 0x80 && !optional) continue;
+        // The middle of the box, right of the overlay for the object behind it; the overlay's
+        // middle above that object's top.
+        int x = d.x + d.w / 2, y = d.y + d.h / 2;
+        if (d.frame == 1) x = d.x + d.w - 3;
+        if (d.flags == 0) y = d.y + 5;
+        const int c = 240 + d.frame;
+        auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+        probes.push_back({x, y, c8(0) << 16 | c8(1) << 8 | c8(2)});
+    }
+    return probes;
+}
+
 std::vector<Probe> room_probes() {
     const Bytes view = room_view(0, 0), pal = room_palette(0);
     std::vector<Probe> probes;
@@ -1030,7 +1160,11 @@ std::vector<DataFile> room_files() {
 }
 
 // Data files of the room object lists, templates and streams.
-std::vector<DataFile> objects_files() { return {}; }
+std::vector<DataFile> objects_files() {
+    const Bytes bank1 = sprite_bank(bank_file1_frames());
+    if (bank1.size() >= 45424) throw std::runtime_error("bank file 1 does not fit the bank block");
+    return {{kBankFile1, bank1}};
+}
 
 // Data files of the frame loop's boxes, streams and arrival bytes.
 std::vector<DataFile> frame_loop_files() { return {}; }

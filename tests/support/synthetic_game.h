@@ -81,6 +81,10 @@ struct Probe {
     u32 colour;
 };
 std::vector<Probe> room_probes();
+// Points of room 0's objects and its overlay as the room object reset places them (scroll column
+// 0, before any tick): the middle of each first frame, and of the overlay above the object behind
+// it; the optional object's only when `optional` (GLOAM.CFG's byte 11 not 0).
+std::vector<Probe> object_probes(bool optional = true);
 
 // The melody of the title song (AdLib song 1, channel 0) as the OPL2 sounds it: each note's
 // frequency and length, in the order it plays; the song repeats it.
