@@ -3,6 +3,7 @@
 // reset and object spawning, the guards against streams that never end a step, and every
 // continuation entry of the tick, the reset and the spawn against the routine's own run.
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "entry_equivalence.h"
@@ -741,70 +742,54 @@ protected:
     }
 };
 
+// Each entry is checked at its first pass and, for a test of the compare chains, at the pass
+// where AL holds the byte that test takes (an entry with a wrong label passes the first check
+// whenever the byte there goes on down the chain): kNeg is a negative delta, kAny any byte.
+constexpr int kAny = -1, kNeg = -2;
+struct TickEntry {
+    u16 label;
+    fn entry;
+    int byte;
+};
+const TickEntry kTickEntries[] = {
+    {0x83f2, gm_01_83f2, kAny}, {0x83fc, gm_01_83fc, kAny}, {0x8404, gm_01_8404, kAny}, {0x841b, gm_01_841b, 0x7E},
+    {0x8430, gm_01_8430, 0x7D}, {0x8449, gm_01_8449, 0x7C}, {0x8455, gm_01_8455, 0x7B}, {0x8469, gm_01_8469, 0x7A},
+    {0x847c, gm_01_847c, 0x79}, {0x8486, gm_01_8486, 0x78}, {0x84af, gm_01_84af, 0xFF}, {0x84b9, gm_01_84b9, 0xFE},
+    {0x84c3, gm_01_84c3, 0xFD}, {0x84d9, gm_01_84d9, 0xFC}, {0x84e5, gm_01_84e5, 0xFB}, {0x84f6, gm_01_84f6, 0xFA},
+    {0x8502, gm_01_8502, 0xF9}, {0x850e, gm_01_850e, 0xF8}, {0x8515, gm_01_8515, kAny}, {0x853d, gm_01_853d, 0xFE},
+    {0x855b, gm_01_855b, kAny}, {0x85a8, gm_01_85a8, 0xF7}, {0x85d0, gm_01_85d0, 0xF6}, {0x860a, gm_01_860a, kAny},
+    {0x8612, gm_01_8612, kAny}, {0x8630, gm_01_8630, 0x7F}, {0x863a, gm_01_863a, 0x7E}, {0x864f, gm_01_864f, 0x7D},
+    {0x8668, gm_01_8668, 0x7C}, {0x8673, gm_01_8673, 0x7B}, {0x8686, gm_01_8686, 0x7A}, {0x8699, gm_01_8699, 0x79},
+    {0x86a4, gm_01_86a4, 0x78}, {0x86ca, gm_01_86ca, kNeg}, {0x86d5, gm_01_86d5, kAny}, {0x86e6, gm_01_86e6, kAny},
+    {0x86ee, gm_01_86ee, kAny}, {0x870c, gm_01_870c, 0x7F}, {0x8716, gm_01_8716, 0x7E}, {0x872b, gm_01_872b, 0x7D},
+    {0x8744, gm_01_8744, 0x7C}, {0x874f, gm_01_874f, 0x7B}, {0x8762, gm_01_8762, 0x7A}, {0x8775, gm_01_8775, 0x79},
+    {0x8780, gm_01_8780, 0x78}, {0x87a2, gm_01_87a2, kNeg}, {0x87ad, gm_01_87ad, kAny}, {0x87ce, gm_01_87ce, kAny},
+    {0x87d1, gm_01_87d1, kAny},
+};
+
+std::map<u32, std::vector<u8>>* g_al_at = nullptr;  // AL at each pass of each label
+
 TEST_F(TickEntries, EntriesEndAsTheHeadsRun) {
+    std::map<u32, std::vector<u8>> al_at;
+    g_al_at = &al_at;
+    fixture();
+    rt_entry_hook = [](u32 at) { (*g_al_at)[at].push_back(AL); };
+    exit_code_of([&] { call(gm_01_83de); });
+    rt_entry_hook = nullptr;
+    std::vector<EntryCase> cases;
+    for (const TickEntry& e : kTickEntries) {
+        const std::vector<u8>& seen = al_at[AT(e.label)];
+        ASSERT_FALSE(seen.empty()) << std::hex << e.label << ": the fixture does not reach it";
+        cases.push_back({e.label, e.entry, 1});
+        if (e.byte == kAny) continue;
+        const auto it =
+            std::find_if(seen.begin(), seen.end(), [&](u8 b) { return e.byte == kNeg ? b >= 0x80 : b == e.byte; });
+        ASSERT_NE(it, seen.end()) << std::hex << e.label << ": the fixture brings no byte " << e.byte << " there";
+        cases.push_back({e.label, e.entry, static_cast<int>(it - seen.begin()) + 1});
+    }
+    cases.push_back({0x87ce, gm_01_87ce, 69});  // the last record
     EntryEquivalence eq([&] { fixture(); }, [&] { call(gm_01_83de); });
-    const std::vector<EntryCase> cases = {
-        {0x83f2, gm_01_83f2, 1},
-        {0x83fc, gm_01_83fc, 1},
-        {0x8404, gm_01_8404, 1},
-        {0x841b, gm_01_841b, 1},
-        {0x8430, gm_01_8430, 1},
-        {0x8449, gm_01_8449, 1},
-        {0x8455, gm_01_8455, 1},
-        {0x8469, gm_01_8469, 1},
-        {0x847c, gm_01_847c, 1},
-        {0x8486, gm_01_8486, 1},
-        {0x84af, gm_01_84af, 1},
-        {0x84b9, gm_01_84b9, 1},
-        {0x84c3, gm_01_84c3, 1},
-        {0x84d9, gm_01_84d9, 1},
-        {0x84e5, gm_01_84e5, 1},
-        {0x84f6, gm_01_84f6, 1},
-        {0x8502, gm_01_8502, 1},
-        {0x850e, gm_01_850e, 1},
-        {0x8515, gm_01_8515, 1},
-        {0x853d, gm_01_853d, 1},
-        {0x855b, gm_01_855b, 1},
-        {0x85a8, gm_01_85a8, 1},
-        {0x85d0, gm_01_85d0, 1},
-        {0x860a, gm_01_860a, 1},
-        {0x8612, gm_01_8612, 1},
-        {0x8630, gm_01_8630, 1},
-        {0x863a, gm_01_863a, 1},
-        {0x864f, gm_01_864f, 1},
-        {0x8668, gm_01_8668, 1},
-        {0x8673, gm_01_8673, 1},
-        {0x8686, gm_01_8686, 1},
-        {0x8699, gm_01_8699, 1},
-        {0x86a4, gm_01_86a4, 1},
-        {0x86ca, gm_01_86ca, 1},
-        {0x86d5, gm_01_86d5, 1},
-        {0x86e6, gm_01_86e6, 1},
-        {0x86ee, gm_01_86ee, 1},
-        {0x870c, gm_01_870c, 1},
-        {0x8716, gm_01_8716, 1},
-        {0x872b, gm_01_872b, 1},
-        {0x8744, gm_01_8744, 1},
-        {0x874f, gm_01_874f, 1},
-        {0x8762, gm_01_8762, 1},
-        {0x8775, gm_01_8775, 1},
-        {0x8780, gm_01_8780, 1},
-        {0x87a2, gm_01_87a2, 1},
-        {0x87ad, gm_01_87ad, 1},
-        {0x87ce, gm_01_87ce, 1},
-        {0x87d1, gm_01_87d1, 1},
-        // Later passes: the last byte of each chain, the last records.
-        {0x85d0, gm_01_85d0, 3},
-        {0x8630, gm_01_8630, 8},
-        {0x870c, gm_01_870c, 8},
-        {0x87ce, gm_01_87ce, 69},
-    };
     eq.check(cases);
-    // Every label of the tick is passed by this fixture.
-    std::vector<u16> passed;
-    for (const auto& [at, n] : eq.labels_passed()) passed.push_back(at);
-    for (const EntryCase& c : cases)
-        EXPECT_NE(std::find(passed.begin(), passed.end(), c.label), passed.end()) << std::hex << c.label;
 }
 
 // Entries taken with state the routine does not give them there, as the Parts tell it.
