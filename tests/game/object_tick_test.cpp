@@ -829,6 +829,24 @@ TEST_F(ObjectTick, OddEntries) {
     EXPECT_EQ(RD8(data_lin(0x0DEF)), 0u);
     EXPECT_EQ(RD8(record(3, 1)), 0xFAu);
     EXPECT_EQ(w(record(3, 6)), 100 + 0x7A);
+
+    // 1:86D5 and 1:87AD add the whole of AX, whatever its sign: x - 1, y - 5 + 100.
+    reset();
+    active(3);
+    WR16(data_lin(0x9972), 0);
+    SI = kTable + 99;
+    CX = 67;
+    AX = 0xFFFF;
+    enter(gm_01_86d5);
+    EXPECT_EQ(w(record(3, 2)), 99);
+    reset();
+    active(3);
+    WR16(data_lin(0x9972), 100);
+    SI = kTable + 99;
+    CX = 67;
+    AX = 0xFFFB;
+    enter(gm_01_87ad);
+    EXPECT_EQ(w(record(3, 4)), 50 - 5 + 100);
 }
 
 TEST_F(Spawning, ResetAndSpawnEntriesEndAsTheHeadsRun) {

@@ -61,7 +61,9 @@ bool standin(fn f) {
         }
     return false;
 }
+void (*g_label_watch)(u32 at) = nullptr;  // a test's own look at the labels passed
 void stop_hook(u32 at) {
+    if (g_label_watch) g_label_watch(at);
     if (at == g_stop_label) throw Stop{};
 }
 
@@ -102,6 +104,7 @@ protected:
         g_stop_fn = nullptr;
         for (fn& f : g_return_fns) f = nullptr;
         g_returned = 0;
+        g_label_watch = nullptr;
     }
     void TearDown() override {
         rt_standin = nullptr;
@@ -118,14 +121,7 @@ protected:
     }
 
     // From the start-up through the title menu (a key) into the room loader, the intro standing
-    // in for itself.
-    int new_game(int frames) {
-        key_at(60, 0x39);
-        key_at(200, 0x1C, 20);
-        g_return_fns[0] = gm_01_28b2;
-        rt_standin = standin;
-        return run(gm_01_001a, frames);
-    }
+    // in for itself; on as far as go() takes it.
 
     static u16 alloc(u16 paras) {
         AH = 0x48;
@@ -213,6 +209,46 @@ protected:
         return end;
     }
     int code_ = -1;
+    End new_game(int frames);
+
+    // The page pixels of a 320 x 200 picture with the objects and overlays as the scene draws
+    // them: the boxes of records 1 to 69 in state 1 and of the overlays are left out; their
+    // first frames' middles are checked against `object_probes`.
+    static void expect_page(const Planes& pl, u32 base, const std::vector<u8>& view, bool objects,
+                            const std::string& what) {
+        std::vector<bool> covered(320 * 200, false);
+        auto cover = [&](s16 x, s16 y, u16 w, u16 h) {
+            for (int yy = std::max<int>(y, 0); yy < std::min<int>(y + h, 200); ++yy)
+                for (int xx = std::max<int>(x, 0); xx < std::min<int>(x + w, 320); ++xx)
+                    covered[static_cast<size_t>(yy * 320 + xx)] = true;
+        };
+        if (objects) {
+            for (u32 n = 1; n < 70; ++n) {
+                const u32 r = data_lin(0x2C0A + 33 * n);
+                if (RD8(r) == 1)
+                    cover(static_cast<s16>(RD16(r + 2)), static_cast<s16>(RD16(r + 4)), RD16(r + 6), RD16(r + 8));
+            }
+            for (u32 k = 0; k < RD16(data_lin(0x358A)); ++k) {
+                const u32 o = data_lin(0x3510 + 12 * k);
+                cover(static_cast<s16>(RD16(o)), static_cast<s16>(RD16(o + 2)), RD16(o + 4), RD16(o + 6));
+            }
+        }
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (!covered[static_cast<size_t>(y * 320 + x)] &&
+                    page(pl, base, x, y) != view[static_cast<size_t>(y * 320 + x)]) {
+                    ADD_FAILURE() << what << ": page pixel " << x << "," << y << " is " << int(page(pl, base, x, y))
+                                  << ", the room has " << int(view[static_cast<size_t>(y * 320 + x)]);
+                    return;
+                }
+        if (!objects) return;
+        const std::vector<u8> pal = synthetic::room_palette(0);
+        for (const synthetic::Probe& p : synthetic::object_probes(RD8(var::optional_objects) != 0)) {
+            const u8 c = page(pl, base, p.x, p.y);
+            auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+            EXPECT_EQ(c8(0) << 16 | c8(1) << 8 | c8(2), p.colour) << what << ": object probe " << p.x << "," << p.y;
+        }
+    }
 
     // The loader's INT 21h calls in the log (BRAK_TRACE21), as "ah offset".
     std::vector<std::string> loader_dos() const {
@@ -254,6 +290,13 @@ protected:
     }
 };
 
+RoomLoader::End RoomLoader::new_game(int frames) {
+    key_at(60, 0x39);
+    key_at(200, 0x1C, 20);
+    g_return_fns[0] = gm_01_28b2;
+    return go(gm_01_001a, false, frames);
+}
+
 // ---- a new game, the restore's road and the room already shown ----
 
 // Exit 0xFFFF in mode 0 on the synthetic game: the destination from DS:7480, the record below
@@ -261,8 +304,8 @@ protected:
 // background, its zone and the play state reset, up to the object reset's call.
 TEST_F(RoomLoader, NewGameEntersRoom0UpToTheObjectReset) {
     ScopedEnv trace("BRAK_TRACE21", "1");
-    EXPECT_EQ(new_game(2000), 3) << log_text();
-    EXPECT_TRUE(missing_line(0x8aa6)) << log_text();
+    g_stop_fn = gm_01_8aa6;
+    ASSERT_EQ(new_game(2000), End::stopped) << log_text();
 
     EXPECT_EQ(w(rv::current_room), 0);
     EXPECT_EQ(w(rv::entry_exit), 0xFFFF);
@@ -328,7 +371,8 @@ TEST_F(RoomLoader, NewGameEntersRoom0UpToTheObjectReset) {
 // rebuilt, both pages given the picture, the objects drawn into the page then shown, the DAC
 // loaded; DS, ES and BP of the caller kept and SP past the return offset.
 TEST_F(RoomLoader, RestoreRoadShowsTheRoomAndReturns) {
-    EXPECT_EQ(new_game(2000), 3);
+    ASSERT_EQ(new_game(2000), End::exited);
+    EXPECT_TRUE(missing_line(0x06e5)) << log_text();
     ScopedEnv trace("BRAK_TRACE21", "1");
     fresh_log();
     WR16(rv::scroll_left, 5);  // a restored value: mode 1 resets nothing
@@ -365,28 +409,81 @@ TEST_F(RoomLoader, RestoreRoadShowsTheRoomAndReturns) {
     EXPECT_EQ(RD8(var::record_dirty), 1u);
     EXPECT_EQ(std::vector<u8>(vga_dac(), vga_dac() + 768), bytes(var::palette, 768));
 
-    // The page now drawn holds the clean picture; the page shown also the player (x 60, y 140).
+    // The page now drawn holds the clean picture; the page shown the objects too (the player at
+    // x 60, y 140 with bank file 0's frame 0).
     const std::vector<u8> view = synthetic::room_view(0, 0);
     const Planes pl = read_planes();
     const u32 shown = (static_cast<u32>(page) << 4) - 0xA0000, other = (static_cast<u32>(page ^ 0x586) << 4) - 0xA0000;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            const u8 v = view[static_cast<size_t>(y * 320 + x)];
-            const bool player = x >= 60 && x < 80 && y >= 140 && y < 180;
-            if (this->page(pl, other, x, y) != v || (!player && this->page(pl, shown, x, y) != v)) {
-                ADD_FAILURE() << "page pixel " << x << "," << y << " differs from the room";
-                y = 200;
-                break;
-            }
-        }
-    EXPECT_EQ(this->page(pl, shown, 70, 160), 216u);  // the body of bank file 0's frame 0
+    expect_page(pl, other, view, false, "the page drawn next");
+    expect_page(pl, shown, view, true, "the page shown");
+    EXPECT_EQ(this->page(pl, shown, 70, 160), 216u);  // the player's body
     EXPECT_EQ(w(page == 0xA001 ? rv::dirty_other : rv::dirty_a001), 0);
+}
+
+// A new game runs past the object reset to the loader's return: room 0's objects from its list,
+// the pages, the DAC; the main routine then stops at the frame loop's top.
+TEST_F(RoomLoader, NewGameRunsPastTheResetToTheFrameLoop) {
+    ScopedEnv trace("BRAK_TRACE21", "1");
+    ASSERT_EQ(new_game(2000), End::exited);
+    EXPECT_EQ(code_, 3);
+    EXPECT_TRUE(missing_line(0x06e5)) << log_text();
+    EXPECT_EQ(loader_dos().back(), "48 518f");
+    // Records 2 to 7 from the list in order (the overlay takes none), x from world x.
+    struct Rec {
+        u8 frame;
+        s16 x, y;
+        u16 w, h;
+    };
+    const Rec recs[] = {{1, 100, 60, 16, 20},  {3, 160, 90, 20, 16}, {4, 200, 40, 12, 28},
+                        {7, 240, 100, 14, 14}, {8, 280, 60, 22, 12}, {9, 130, 120, 10, 10}};
+    for (u32 i = 0; i < std::size(recs); ++i) {
+        const u32 r = data_lin(0x2C4C + 33 * i);
+        EXPECT_EQ(RD8(r), 1u) << "record " << i + 2;
+        EXPECT_EQ(RD8(r + 1), recs[i].frame) << "record " << i + 2;
+        EXPECT_EQ(static_cast<s16>(w(r + 2)), recs[i].x) << "record " << i + 2;
+        EXPECT_EQ(static_cast<s16>(w(r + 4)), recs[i].y) << "record " << i + 2;
+        EXPECT_EQ(w(r + 6), recs[i].w) << "record " << i + 2;
+        EXPECT_EQ(w(r + 8), recs[i].h) << "record " << i + 2;
+        EXPECT_EQ(w(r + 31), w(rv::room_bank_seg)) << "record " << i + 2;
+        EXPECT_EQ(w(r + 14), 0xFFFF) << "record " << i + 2;
+    }
+    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 6)), 0u);  // the first dynamic record
+    EXPECT_EQ(w(data_lin(0x3588)), 8);
+    EXPECT_EQ(w(data_lin(0x358A)), 1);
+    EXPECT_EQ(w(data_lin(0x3510)), 104);  // the overlay post
+    EXPECT_EQ(w(data_lin(0x3512)), 50);
+    EXPECT_EQ(w(data_lin(0x3514)), 8);
+    EXPECT_EQ(w(data_lin(0x3516)), 40);
+    EXPECT_EQ(w(data_lin(0x99B8)), 0);  // `spawn_x_offset`
+    // The page shown holds the room, the player and the objects; the next page the room alone.
+    const u16 page = w(var::draw_page);
+    const std::vector<u8> view = synthetic::room_view(0, 0);
+    const Planes pl = read_planes();
+    expect_page(pl, (static_cast<u32>(page) << 4) - 0xA0000, view, false, "the page drawn next");
+    expect_page(pl, (static_cast<u32>(page ^ 0x586) << 4) - 0xA0000, view, true, "the page shown");
+    EXPECT_EQ(std::vector<u8>(vga_dac(), vga_dac() + 768), synthetic::room_palette(0));
+    EXPECT_EQ(RD8(var::timer_ticks), 0u);
+}
+
+// Without optional objects the optional one is left out and the next lands in its record.
+TEST_F(RoomLoader, OptionalObjectsOff) {
+    synthetic::Options opt;
+    opt.optional_objects = 0;
+    write_game(opt);
+    load_image();
+    ASSERT_EQ(new_game(2000), End::exited);
+    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 4 + 1)), 9u);  // record 6: the random-phase object
+    EXPECT_EQ(w(data_lin(0x3588)), 7);
+    const u16 page = w(var::draw_page);
+    expect_page(read_planes(), (static_cast<u32>(page ^ 0x586) << 4) - 0xA0000, synthetic::room_view(0, 0), true,
+                "the page shown");
 }
 
 // Exit 0xFFFF again in mode 0 into the room already shown: no file is read and no block moves,
 // the record places the player again, the play state is reset and the objects respawned.
 TEST_F(RoomLoader, SameRoomInModeZeroReadsNothing) {
-    EXPECT_EQ(new_game(2000), 3);
+    ASSERT_EQ(new_game(2000), End::exited);
+    EXPECT_TRUE(missing_line(0x06e5)) << log_text();
     const std::vector<u32> blocks_before = [] {
         std::vector<u32> v;
         for (int i = 0; i < nblk; ++i)
@@ -418,7 +515,8 @@ TEST_F(RoomLoader, SameRoomInModeZeroReadsNothing) {
 // Exit 1 into room 0 at its column 4 with the room bank: the columns 4 to 13 hold the blank
 // column and the repeated strip, the player takes the room bank's frame for its size.
 TEST_F(RoomLoader, LastColumnsShowTheBlankAndTheRepeatedStrip) {
-    EXPECT_EQ(new_game(2000), 3);
+    ASSERT_EQ(new_game(2000), End::exited);
+    EXPECT_TRUE(missing_line(0x06e5)) << log_text();
     cpu.r[R_SP] = synthetic::kStackTop;
     g_return_fns[0] = gm_01_8aa6;
     g_stop_fn = gm_01_76bc;  // the pages: the background is built
@@ -440,12 +538,13 @@ TEST_F(RoomLoader, MissingPictureFileEndsThroughTheFatalExit) {
     std::vector<u32> at_open;
     static std::vector<u32>* blocks = nullptr;
     blocks = &at_open;
-    rt_entry_hook = [](u32 at) {
+    g_label_watch = [](u32 at) {
         if (at != AT(0x4D3C)) return;
         for (int i = 0; i < nblk; ++i)
             if (blk[i].used) blocks->push_back(static_cast<u32>(blk[i].seg) << 16 | blk[i].size);
     };
-    EXPECT_EQ(new_game(1500), 0) << log_text();
+    ASSERT_EQ(new_game(1500), End::exited) << log_text();
+    EXPECT_EQ(code_, 0);
     EXPECT_TRUE(log_has("fatal error: THE GAME CANNOT GO ON. PRESS A KEY.")) << log_text();
     EXPECT_TRUE(log_has("game exit, code 0"));
     std::vector<u32> at_end;
