@@ -20,8 +20,11 @@
 #      ("int21 3d at 15055", "int21 3f at 150c5");
 #   3. once the road passes the object reset: the largest-block query after it
 #      ("int21 48 at 1518f");
-#   4. once the road passes the frame loop's top: the last frame dump shows room 0's ten columns,
-#      every probe point of `make_game --probes room` with exactly its colour.
+#   4. once the road passes the frame loop's top (one pass of it, whose object tick runs object
+#      D's F8 01): the log has the bank file's open "int21 3d at 18585" and a read of at most
+#      45424 bytes after its "int21 3f at 18595"; the last frame dump shows room 0's ten columns
+#      and its objects and overlay where the room object reset puts them, every probe point of
+#      `make_game --probes room` and `make_game --probes objects` with exactly its colour.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -72,10 +75,10 @@ for kind in native wine; do
   "$make_game" "$dir/game" --effects 3 >/dev/null
   rc=0
   if [ "$kind" = wine ]; then
-    (cd "$dir" && BRAK_TRACE21=1 timeout 300 "$WINE64" ./brackwold.exe --hidden 4000 --shots shots 10 \
+    (cd "$dir" && BRAK_TRACE21=1 timeout 300 "$WINE64" ./brackwold.exe --hidden 4000 --shots shots 4 \
       --key 150:39:12 $(menu_keys)) >/dev/null 2>&1 || rc=$?
   else
-    (cd "$dir" && BRAK_TRACE21=1 timeout 300 ./brackwold --hidden 4000 --shots shots 10 \
+    (cd "$dir" && BRAK_TRACE21=1 timeout 300 ./brackwold --hidden 4000 --shots shots 4 \
       --key 150:39:12 $(menu_keys)) >/dev/null 2>&1 || rc=$?
   fi
   [ "$rc" = 3 ] || fail "exit code $rc, expected 3"
@@ -95,12 +98,15 @@ for kind in native wine; do
     in_order "int21 3d at 14edc" "int21 48 at 1518f"
   fi
   if passes 06e5; then
+    in_order "int21 48 at 1518f" "int21 3d at 18585" "int21 3f at 18595"
+    n=$(tr -d '\r' <"$dir/brackwold.log" | grep -A1 -Fx "int21 3f at 18595" | sed -n 's/^ *read \([0-9]*\) bytes.*/\1/p' | head -1)
+    [ -n "$n" ] && [ "$n" -le 45424 ] || fail "the bank file read took '${n:-nothing}' bytes, its block holds 45424"
     last=$(ls "$dir/shots" | sort | tail -1)
     [ -n "$last" ] || fail "no frame dump"
     while read -r x y want; do
       got=$(pixel "$dir/shots/$last" "$x" "$y")
       [ "$got" = "$want" ] || fail "$last: pixel $x,$y is $got, room 0 has $want"
-    done < <("$make_game" --probes room)
+    done < <("$make_game" --probes room; "$make_game" --probes objects)
   fi
   echo "room_loader ($kind): passed, the road ends at 1010:$road_end"
 done
