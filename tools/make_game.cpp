@@ -6,6 +6,9 @@
 //   make_game --probes room   (room 0's first picture, a point in each screen column)
 //   make_game --probes objects (room 0's objects and overlay as the room object reset places them)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
+//   make_game --player-colour pair|event|head  (the body colour "rrggbb" of the player frame that
+//                             the pair (177, 175) or event zone 3 shows, or the colour of the
+//                             head every player frame has)
 //
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
 // (default: no music, no effects, mouse, optional objects on); --no-config leaves the file out.
@@ -32,7 +35,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]\n"
                  "       make_game --probes 1|2|room|objects\n"
-                 "       make_game --melody\n");
+                 "       make_game --melody\n"
+                 "       make_game --player-colour pair|event|head\n");
     return 1;
 }
 
@@ -54,6 +58,13 @@ int main(int argc, char** argv) try {
         const Probe* e = n == 1 ? std::end(kProbes1) : std::end(kProbes2);
         for (const Probe* p = b; p != e; ++p)
             std::printf("%d %d %06x\n", p->x, p->y, synthetic::probe_colour(n, p->x, p->y));
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--player-colour") == 0) {
+        const bool event = std::strcmp(argv[2], "event") == 0, head = std::strcmp(argv[2], "head") == 0;
+        if (!event && !head && std::strcmp(argv[2], "pair") != 0) return usage();
+        std::printf("%06x\n", head ? synthetic::player_head_colour()
+                                   : synthetic::player_body_colour(synthetic::dispatch_frame(event)));
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--melody") == 0) {

@@ -1,5 +1,6 @@
 // Game code of the code segment's page 1:5000 to 1:5FFF, in offset order.
 #include "gm.h"
+#include "interaction.h"
 
 using namespace gm;
 
@@ -280,5 +281,359 @@ void gm_01_538c() { sound_effect(0x538c); }
 // ---------------------------------------------------------------------------------------------
 // 1:53B4 to 1:5639: the event-zone handler.
 
+// 1:53B4 the event of an event zone, BL = the zone's id, the same event in every room: ids 0,
+// 1, 2 and 4 walk the player through the accept response to a point with an animation on
+// arrival; ids 3, 9, 10 and 11 stop the player where it stands with new streams; any other id
+// does nothing. The frame loop reads nothing it returns.
+static void event_zone(u16 entry) {
+    using namespace ia;
+    // The player's streams of events 9 and 10 by its frame: 0 to 8, 9 to 17, 18 to 26, above.
+    static constexpr u16 kFrameSets[4][3] = {
+        {0x9634, 0x963D, 0x9641}, {0x9656, 0x965F, 0x9663}, {0x9667, 0x9670, 0x9674}, {0x9645, 0x964E, 0x9652}};
+    int set = 0;
+    switch (entry) {
+        case 0x53e9: goto L53e9;
+        case 0x541c: goto L541c;
+        case 0x5482: goto L5482;
+        case 0x54f0: goto L54f0;
+        case 0x54f7: goto L54f7;
+        case 0x5525: goto L5525;
+        case 0x5550: goto L5550;
+        case 0x557b: goto L557b;
+        case 0x559f: goto L559f;
+        case 0x55c1: goto L55c1;
+        case 0x55dc: goto L55dc;
+        case 0x55f7: goto L55f7;
+        case 0x560b: goto L560b;
+        default: break;
+    }
+    AL = BL;
+    cmp8(AL, 0);
+    if (jne()) goto L53e9;
+    set_target(100, 122);
+    set_arrival(0x93DC, 0x944D, 0x94B9);
+    call_near(gm_01_886b, 0x53DB);
+    WR8(ds(kPointer + kFrame), 0);
+    set_stream(kPointer, 0, 0);
+    goto done;
+
+    ENTRY(53e9);  // AL the id
+    cmp8(AL, 1);
+    if (jne()) goto L541c;
+    set_target(183, 96);
+    set_arrival(0x9525, 0x9584, 0x95DC);
+    call_near(gm_01_886b, 0x540E);
+    WR8(ds(kPointer + kFrame), 0);
+    set_stream(kPointer, 0, 0);
+    goto done;
+
+    ENTRY(541c);  // AL the id
+    cmp8(AL, 2);
+    if (jne()) goto L5482;
+    set_channel(kCompanion, 0, 0x96B5, 0, 1, 2);
+    set_channel(kCompanion, 1, 0x96BC, 0, 1, 2);
+    set_channel(record(3), 0, 0x1A2E, 0, 1, 1);
+    set_target(4, 190);
+    set_arrival(0x93A0);
+    call_near(gm_01_886b, 0x5474);
+    WR8(ds(kPointer + kFrame), 0);
+    set_stream(kPointer, 0, 0);
+    goto done;
+
+    ENTRY(5482);  // AL the id
+    cmp8(AL, 3);
+    if (jne()) goto test_4;
+    call_near(gm_01_8822, 0x5489);
+    set_stream(kPlayer, 0, 0x93C0);
+    WR8(ds(kPlayer + chan(0) + kPeriod), 1);
+    set_stream(kPlayer, 1, 0x93CA);
+    WR8(ds(kPlayer + chan(1) + kPeriod), 1);
+    set_stream(kPlayer, 2, 0x93D3);
+    WR8(ds(kPlayer + chan(2) + kPeriod), 1);
+    // On to the test for id 4: AL is still 3, so no later test matches.
+test_4:
+    cmp8(AL, 4);
+    if (jne()) goto L54f0;
+    WR8(ds(kCompanion + kFrame), 19);
+    AX = add16(RD16(ds(kCompanion + kX)), 20);
+    WR16(ds(kTargetX), AX);
+    AX = add16(RD16(ds(kCompanion + kY)), 50);
+    WR16(ds(kTargetY), AX);
+    set_arrival(0x93A4, 0x93AE, 0x93B7);
+    call_near(gm_01_886b, 0x54DA);
+    WR8(ds(kPointer + kFrame), 0);
+    set_stream(kPointer, 0, 0);
+    AL = 7;  // sound effect 7 at the player, at once
+    SI = kPlayer;
+    call_near(gm_01_5288, 0x54ED);
+    goto done;
+
+    ENTRY(54f0);  // AL the id
+    cmp8(AL, 9);
+    if (jne()) goto L559f;
+    ENTRY(54f7);  // event 9: the player stopped, its streams by frame with period 8
+    call_near(gm_01_8822, 0x54FA);
+    AL = RD8(ds(kPlayer + kFrame));
+    cmp8(AL, 8);
+    if (ja()) goto L5525;
+    set = 0;
+    goto event_9_set;
+    ENTRY(5525);  // event 9, a frame above 8
+    AL = RD8(ds(kPlayer + kFrame));
+    cmp8(AL, 17);
+    if (ja()) goto L5550;
+    set = 1;
+    goto event_9_set;
+    ENTRY(5550);  // event 9, a frame above 17
+    AL = RD8(ds(kPlayer + kFrame));
+    cmp8(AL, 26);
+    if (ja()) goto L557b;
+    set = 2;
+    goto event_9_set;
+    ENTRY(557b);  // event 9, a frame above 26
+    set = 3;
+event_9_set:
+    for (int c = 0; c < 3; ++c) {
+        set_stream(kPlayer, c, kFrameSets[set][c]);
+        WR8(ds(kPlayer + chan(c) + kPeriod), 8);
+    }
+    goto done;
+
+    ENTRY(559f);  // AL the id
+    cmp8(AL, 10);
+    if (jne()) goto L560b;
+    // Event 10: the player stopped, its streams by frame; the periods stay 2.
+    call_near(gm_01_8822, 0x55A6);
+    AL = RD8(ds(kPlayer + kFrame));
+    cmp8(AL, 8);
+    if (ja()) goto L55c1;
+    set = 0;
+    goto event_10_set;
+    ENTRY(55c1);  // event 10, a frame above 8
+    AL = RD8(ds(kPlayer + kFrame));
+    cmp8(AL, 17);
+    if (ja()) goto L55dc;
+    set = 1;
+    goto event_10_set;
+    ENTRY(55dc);  // event 10, a frame above 17
+    AL = RD8(ds(kPlayer + kFrame));
+    cmp8(AL, 26);
+    if (ja()) goto L55f7;
+    set = 2;
+    goto event_10_set;
+    ENTRY(55f7);  // event 10, a frame above 26
+    set = 3;
+event_10_set:
+    for (int c = 0; c < 3; ++c) set_stream(kPlayer, c, kFrameSets[set][c]);
+    goto done;
+
+    ENTRY(560b);  // AL the id
+    cmp8(AL, 11);
+    if (jne()) goto done;
+    call_near(gm_01_8822, 0x5612);
+    set_stream(kPlayer, 0, 0x9678);
+    set_stream(kPlayer, 1, 0x968C);
+    set_stream(kPlayer, 2, 0x9697);
+    set_channel(kCompanion, 0, 0x1A2F, 0, 1, 50);
+done:
+    RET();
+}
+void gm_01_53b4() { event_zone(0x53b4); }
+void gm_01_53e9() { event_zone(0x53e9); }
+void gm_01_541c() { event_zone(0x541c); }
+void gm_01_5482() { event_zone(0x5482); }
+void gm_01_54f0() { event_zone(0x54f0); }
+void gm_01_54f7() { event_zone(0x54f7); }
+void gm_01_5525() { event_zone(0x5525); }
+void gm_01_5550() { event_zone(0x5550); }
+void gm_01_557b() { event_zone(0x557b); }
+void gm_01_559f() { event_zone(0x559f); }
+void gm_01_55c1() { event_zone(0x55c1); }
+void gm_01_55dc() { event_zone(0x55dc); }
+void gm_01_55f7() { event_zone(0x55f7); }
+void gm_01_560b() { event_zone(0x560b); }
+
 // ---------------------------------------------------------------------------------------------
 // 1:563A to 1:5FFF: the pick-up click handler and its object chains.
+
+// 1:563A the pick-up click handler (`click_handler` 0x563A) and its object chains, one
+// routine; here its last stretch, 1:600F to 1:6153, the links for the objects that no earlier
+// link took (the entry functions lie in gen_06.cpp). AX is the object number throughout; in
+// room 56 SI is the record the object was found in. Every road ends in a routine that
+// returns CF = 1; a final miss takes the object out of the inventory again and refuses.
+void pickup_click(u16 entry) {
+    using namespace ia;
+    switch (entry) {
+        case 0x600f: goto L600f;
+        case 0x601a: goto L601a;
+        case 0x6025: goto L6025;
+        case 0x6036: goto L6036;
+        case 0x6044: goto L6044;
+        case 0x6052: goto L6052;
+        case 0x6060: goto L6060;
+        case 0x6062: goto L6062;
+        case 0x6076: goto L6076;
+        case 0x608a: goto L608a;
+        case 0x609e: goto L609e;
+        case 0x60b2: goto L60b2;
+        case 0x60c6: goto L60c6;
+        case 0x60ce: goto L60ce;
+        case 0x60e1: goto L60e1;
+        case 0x60f1: goto L60f1;
+        case 0x6101: goto L6101;
+        case 0x6111: goto L6111;
+        case 0x6121: goto L6121;
+        case 0x6131: goto L6131;
+        case 0x6141: goto L6141;
+        default: break;
+    }
+    // The handler's head and its chains up to the room test 1:5FFD stand in front of the tail.
+    rt_pending(entry);
+
+    ENTRY(600f);  // room 56, AX the object, not record 6's kind
+    cmp16(AX, RD16(ds(record(7) + kKind)));
+    if (jne()) goto L601a;
+    SI = record(7);
+    goto L6028;
+    ENTRY(601a);  // room 56, AX the object, not record 7's kind
+    cmp16(AX, RD16(ds(record(9) + kKind)));
+    if (jne()) goto L6025;
+    SI = record(9);
+    goto L6028;
+    ENTRY(6025);  // room 56, AX the object, in none of records 6, 7 and 9
+    SI = record(8);
+L6028:  // room 56: the four objects taken from record SI
+    cmp16(AX, 0x96);
+    if (jne()) goto L6036;
+    AX = 5;
+    BX = 1;
+    JUMP(gm_01_61a7);
+    ENTRY(6036);  // room 56, AX the object, SI the record
+    cmp16(AX, 0x99);
+    if (jne()) goto L6044;
+    AX = 5;
+    BX = 1;
+    JUMP(gm_01_61a7);
+    ENTRY(6044);  // room 56, AX the object, SI the record
+    cmp16(AX, 0x91);
+    if (jne()) goto L6052;
+    AX = 5;
+    BX = 1;
+    JUMP(gm_01_61a7);
+    ENTRY(6052);  // room 56, AX the object, SI the record
+    cmp16(AX, 0x9A);
+    if (jne()) goto L6060;
+    AX = 5;
+    BX = 1;
+    JUMP(gm_01_61a7);
+    ENTRY(6060);  // room 56, AX the object: on with the second list from object 0xA1
+    goto L60b2;
+
+    // The second list: AX the object.
+    ENTRY(6062);  // AX the object
+    cmp16(AX, 0x96);
+    if (jne()) goto L6076;
+    call_near(gm_01_6285, 0x606A);
+    AX = 5;
+    BX = 0xFFFC;
+    SI = kCompanion;
+    JUMP(gm_01_615c);
+    ENTRY(6076);  // AX the object
+    cmp16(AX, 0x99);
+    if (jne()) goto L608a;
+    call_near(gm_01_6285, 0x607E);
+    AX = 5;
+    BX = 0xFFFB;
+    SI = kCompanion;
+    JUMP(gm_01_615c);
+    ENTRY(608a);  // AX the object
+    cmp16(AX, 0x91);
+    if (jne()) goto L609e;
+    call_near(gm_01_6285, 0x6092);
+    AX = 5;
+    BX = 33;
+    SI = record(4);
+    JUMP(gm_01_61f2);
+    ENTRY(609e);  // AX the object
+    cmp16(AX, 0x9A);
+    if (jne()) goto L60b2;
+    call_near(gm_01_6285, 0x60A6);
+    AX = 5;
+    BX = 0xFFFE;
+    SI = kCompanion;
+    JUMP(gm_01_615c);
+    ENTRY(60b2);  // AX the object; object 0xA1 also brings item 0xA2
+    cmp16(AX, 0xA1);
+    if (jne()) goto L60c6;
+    call_near(gm_01_62c9, 0x60BA);
+    if (jb()) {
+        // No slot was left for item 0xA2: rather than lose it for good, object 0xA1 goes
+        // back out of the inventory and the request is refused.
+        AX = 0xA1;
+        JUMP(gm_01_6154);
+    }
+    AX = 5;
+    BX = 0xFFFE;
+    SI = kCompanion;
+    JUMP(gm_01_615c);
+    ENTRY(60c6);  // AX the object
+    cmp16(AX, 0xA4);
+    if (jne()) goto L60ce;
+    JUMP(gm_01_62cf);
+    ENTRY(60ce);  // AX the object
+    cmp16(AX, 0xA5);
+    if (jne()) goto L60e1;
+    WR8(ds(record(3) + kState), 0);
+    set_stream(kPlayer, 0, 0x9858);
+    JUMP(gm_01_886b);
+    ENTRY(60e1);  // AX the object
+    cmp16(AX, 0xAA);
+    if (jne()) goto L60f1;
+    AX = 5;
+    BX = 0xFFFE;
+    SI = record(11);
+    JUMP(gm_01_615c);
+    ENTRY(60f1);  // AX the object
+    cmp16(AX, 0xA7);
+    if (jne()) goto L6101;
+    AX = 5;
+    BX = 0xFFFE;
+    SI = record(12);
+    JUMP(gm_01_615c);
+    ENTRY(6101);  // AX the object
+    cmp16(AX, 0xA8);
+    if (jne()) goto L6111;
+    AX = 5;
+    BX = 0xFFFE;
+    SI = record(13);
+    JUMP(gm_01_615c);
+    ENTRY(6111);  // AX the object
+    cmp16(AX, 0xA9);
+    if (jne()) goto L6121;
+    AX = 5;
+    BX = 0xFFFE;
+    SI = record(14);
+    JUMP(gm_01_615c);
+    ENTRY(6121);  // AX the object
+    cmp16(AX, 0xAD);
+    if (jne()) goto L6131;
+    AX = 5;
+    BX = 0xFFFE;
+    SI = record(10);
+    JUMP(gm_01_615c);
+    ENTRY(6131);  // AX the object
+    cmp16(AX, 0xAB);
+    if (jne()) goto L6141;
+    AX = 5;
+    BX = 0xFFFE;
+    SI = record(9);
+    JUMP(gm_01_615c);
+    ENTRY(6141);  // AX the object; object 0xAF gives object 0xB0 class bit 0
+    cmp16(AX, 0xAF);
+    if (jne()) JUMP(gm_01_6154);
+    call_near(gm_01_633f, 0x6149);
+    AX = 5;
+    BX = 1;
+    SI = kCompanion;
+    JUMP(gm_01_61a7);
+}

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "gm.h"
+#include "host.h"  // host_log_once: a record without a template entry
+#include "interaction.h"
 
 using namespace gm;
 
@@ -159,6 +161,248 @@ constexpr u16 kM2MoveParas = 0x67BA;
 
 // ---------------------------------------------------------------------------------------------
 // 1:6000 to 1:64DF: the pick-up chain's tail, approach routines, item and flag routines.
+
+// The pick-up click handler's body (gen_05.cpp): the entries of its last stretch lie here.
+void pickup_click(u16 entry);
+
+void gm_01_600f() { pickup_click(0x600f); }
+void gm_01_601a() { pickup_click(0x601a); }
+void gm_01_6025() { pickup_click(0x6025); }
+void gm_01_6036() { pickup_click(0x6036); }
+void gm_01_6044() { pickup_click(0x6044); }
+void gm_01_6052() { pickup_click(0x6052); }
+void gm_01_6060() { pickup_click(0x6060); }
+void gm_01_6062() { pickup_click(0x6062); }
+void gm_01_6076() { pickup_click(0x6076); }
+void gm_01_608a() { pickup_click(0x608a); }
+void gm_01_609e() { pickup_click(0x609e); }
+void gm_01_60b2() { pickup_click(0x60b2); }
+void gm_01_60c6() { pickup_click(0x60c6); }
+void gm_01_60ce() { pickup_click(0x60ce); }
+void gm_01_60e1() { pickup_click(0x60e1); }
+void gm_01_60f1() { pickup_click(0x60f1); }
+void gm_01_6101() { pickup_click(0x6101); }
+void gm_01_6111() { pickup_click(0x6111); }
+void gm_01_6121() { pickup_click(0x6121); }
+void gm_01_6131() { pickup_click(0x6131); }
+void gm_01_6141() { pickup_click(0x6141); }
+
+// 1:6154 take item AX out of the inventory again, then the refuse response
+void gm_01_6154() {
+    call_near(gm_01_88f3, 0x6157);
+    JUMP(gm_01_88a0);
+}
+
+// 1:615A return with CF = 1
+void gm_01_615a() {
+    cpu.cf = 1;
+    RET();
+}
+
+// Steps 1 to 4 of an approach routine: `scripted_target` := (record x + AX, record y + height
+// + BX) of the record at SI; its template entry removed (through 1:623D, return offset ret);
+// its channel 0 set to the stream 0x1A2E, index 0, period 1.
+static void approach_start(u16 ret) {
+    using namespace ia;
+    AX = add16(AX, RD16(ds(SI + kX)));
+    WR16(ds(kTargetX), AX);
+    BX = add16(BX, RD16(ds(SI + kY)));
+    BX = add16(BX, RD16(ds(SI + kHeight)));
+    WR16(ds(kTargetY), BX);
+    call_near(gm_01_623d, ret);
+    WR16(ds(SI + chan(0)), 0x1A2E);
+    WR8(ds(SI + chan(0) + kIndex), 0);
+    WR8(ds(SI + chan(0) + kPeriod), 1);
+}
+// Steps 6 to 8: the accept response walks the player there (return offset ret); the record's
+// stream starts six passes after the walk (an 8-bit sum); CF = 1.
+static void approach_end(u16 ret) {
+    using namespace ia;
+    call_near(gm_01_886b, ret);
+    AL = add8(AL, 6);
+    WR8(ds(SI + chan(0) + kCountdown), AL);
+    cpu.cf = 1;
+}
+
+// 1:615C walk the player to the record at SI (AX, BX the offsets from its left edge and its
+// foot line), take its object out of the room, and give the player the first reach animation
+static void approach_1(u16 entry) {
+    using namespace ia;
+    if (entry == 0x6191) goto L6191;
+    approach_start(0x616F);
+    cmp8(RD8(ds(kPlayerBank)), 20);
+    if (je()) goto L6191;
+    set_arrival(0x96C0, 0x96C9);
+    goto walk;
+    ENTRY(6191);  // SI the record: the pair of `player_bank` 20
+    set_arrival(0x96F6, 0x96FF);
+walk:
+    approach_end(0x61A0);
+    RET();
+}
+void gm_01_615c() { approach_1(0x615c); }
+void gm_01_6191() { approach_1(0x6191); }
+
+// 1:61A7 the same approach with the second reach animation
+static void approach_2(u16 entry) {
+    using namespace ia;
+    if (entry == 0x61dc) goto L61dc;
+    approach_start(0x61BA);
+    cmp8(RD8(ds(kPlayerBank)), 20);
+    if (je()) goto L61dc;
+    set_arrival(0x96CF, 0x96D8);
+    goto walk;
+    ENTRY(61dc);  // SI the record: the pair of `player_bank` 20
+    set_arrival(0x9705, 0x970E);
+walk:
+    approach_end(0x61EB);
+    RET();
+}
+void gm_01_61a7() { approach_2(0x61a7); }
+void gm_01_61dc() { approach_2(0x61dc); }
+
+// 1:61F2 the same approach with the third reach animation, whatever `player_bank` holds
+static void approach_3(u16 entry) {
+    using namespace ia;
+    if (entry == 0x6227) goto L6227;
+    approach_start(0x6205);
+    cmp8(RD8(ds(kPlayerBank)), 20);
+    if (je()) goto L6227;
+    set_arrival(0x96DE, 0x96E7);
+    goto walk;
+    ENTRY(6227);  // SI the record: the second (identical) pair
+    set_arrival(0x96DE, 0x96E7);
+walk:
+    approach_end(0x6236);
+    RET();
+}
+void gm_01_61f2() { approach_3(0x61f2); }
+void gm_01_6227() { approach_3(0x6227); }
+
+// 1:623D take the object of the record at SI out of the current room's `ObjectTemplate` list,
+// so that the room's next set-up does not make it again: the state byte of its entry := 0.
+// AX = BX = the entry, CX = 33, DX = the high word of (k - 2) x 9 (k the record number), CF =
+// OF = DX != 0.
+//
+// The entry is found as the room set-up numbers the records: from record 2 on, one for each
+// entry up to the list's end (flags 0xFF), passing over overlays (flags 0) and, with
+// `optional_objects` 0, the optional entries (flags bit 7). Where none of those comes first
+// this is entry k - 2, as counting entries gives. A record that no entry made (spawned,
+// records 0 and 1, or an address that is no record) has no entry to change: nothing is written
+// (counting entries would write past the list's end or before it, or divide out of range).
+void gm_01_623d() {
+    using namespace ia;
+    const u16 list = static_cast<u16>(RD16(ds(kRoomTemplateLists + 2 * RD16(ds(kCurrentRoom)))));
+    const u16 d = static_cast<u16>(SI - kObjectTable);
+    CX = 33;
+    if (d >= 0x8000) {  // no record: the game's division would overflow
+        host_log_once(AT(0x6246), "record DS:%04x is no record of the object table; no template entry changed",
+                      static_cast<u16>(SI));
+        AX = BX = list;
+        DX = 0;
+        cpu.cf = cpu.of = 0;
+        RET();
+    }
+    const u16 k = static_cast<u16>(d / 33);
+    const u32 p = static_cast<u32>(static_cast<u16>(k - 2)) * 9;
+    DX = p >> 16;
+    cpu.cf = cpu.of = (p >> 16) != 0;
+    u16 entry = static_cast<u16>(list + p);  // the entry counting entries gives
+    bool found = false;
+    if (k >= 2 && k <= 69 && d % 33 == 0) {
+        const bool optional_on = RD8(ds(kOptionalObjects)) != 0;
+        u16 made = 2;
+        for (u32 n = 0; n < 0x10000u / 9; ++n) {
+            const u16 at = static_cast<u16>(list + 9 * n);
+            const u8 flags = static_cast<u8>(RD8(ds(at)));
+            if (flags == 0xFF) break;
+            if (flags == 0 || ((flags & 0x80) && !optional_on)) continue;
+            if (made == k) {
+                entry = at;
+                found = true;
+                break;
+            }
+            if (++made > 69) break;
+        }
+    }
+    AX = BX = entry;
+    if (found) {
+        WR8(ds(entry + 1), 0);
+    } else {
+        host_log_once(AT(0x623D), "record %u has no entry in room %u's template list; nothing removed", k,
+                      static_cast<u16>(RD16(ds(kCurrentRoom))));
+    }
+    RET();
+}
+
+// 1:6260 the state bytes of room 9's first five `ObjectTemplate` entries := 0, 3, 3, 3, 3
+void gm_01_6260() {
+    BX = RD16(ds(0x53C7));
+    WR8(ds(BX + 1), 0);
+    for (int i = 0; i < 4; ++i) {
+        BX = add16(BX, 9);
+        WR8(ds(BX + 1), 3);
+    }
+    RET();
+}
+
+// 1:6285 with all seven items 0x99, 0x9A, 0x98, 0x95, 0x96, 0x90 and 0x91 carried: item 0x8D
+// goes and the byte DS:4BAE := 1; at the first item not carried it returns (CF = 1)
+void gm_01_6285() {
+    static constexpr u16 kSet[7] = {0x99, 0x9A, 0x98, 0x95, 0x96, 0x90, 0x91};
+    for (int i = 0; i < 7; ++i) {
+        AX = kSet[i];
+        call_near(gm_01_88bc, static_cast<u16>(0x628B + 8 * i));
+        if (jb()) RET();
+    }
+    AX = 0x8D;
+    call_near(gm_01_88f3, 0x62C3);
+    WR8(ds(0x4BAE), 1);
+    RET();
+}
+
+// 1:62C9 item 0xA2 into the inventory (the add routine returns to this routine's caller)
+void gm_01_62c9() {
+    AX = 0xA2;
+    JUMP(gm_01_88d9);
+}
+
+// 1:62CF picking up object 0xA4: `story_flags` bit 2, a walk below record 5, records 5 and 9
+// cued, the accept response
+void gm_01_62cf() {
+    using namespace ia;
+    WR8(ds(kStoryFlags), or8(RD8(ds(kStoryFlags)), 4));
+    WR8(ds(0x41EC), 3);
+    WR16(ds(kTargetX), add16(RD16(ds(record(5) + kX)), 2));
+    AX = add16(RD16(ds(record(5) + kY)), RD16(ds(record(5) + kHeight)));
+    WR16(ds(kTargetY), AX);
+    set_arrival(0x985F, 0x9872, 0x9878);
+    BX = 0x009C;
+    set_cue(BX, record(5), 0x0107, 0x1A2E);
+    BX = 0x00A6;
+    set_cue(BX, record(9), 0x0211, 0x987C);
+    JUMP(gm_01_886b);
+}
+
+// 1:6323 with item 0x83 carried, the byte DS:490F 0 and the byte DS:4948 not 0x13: the byte
+// DS:484E := 1
+void gm_01_6323() {
+    AX = 0x83;
+    call_near(gm_01_88bc, 0x6329);
+    if (jb()) RET();
+    cmp8(RD8(ds(0x490F)), 0);
+    if (jne()) RET();
+    cmp8(RD8(ds(0x4948)), 0x13);
+    if (je()) RET();
+    WR8(ds(0x484E), 1);
+    RET();
+}
+
+// 1:633F class bit 0 for object 0xB0 in `object_class_flags`; registers and flags unchanged
+void gm_01_633f() {
+    WR8(ds(0x53AD), RD8(ds(0x53AD)) | 1);
+    RET();
+}
 
 // 1:64E0 unpack the RNC ProPack method-1 block at DS:0 to ES:0 (three Huffman tables a chunk)
 static void unpack_m1(u16 entry) {

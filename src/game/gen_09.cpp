@@ -1,5 +1,6 @@
 // Game code of the code segment's page 1:9000 to 1:9FFF, in offset order.
 #include "gm.h"
+#include "interaction.h"
 
 using namespace gm;
 
@@ -96,6 +97,35 @@ void gm_01_90c4() {
 // ---------------------------------------------------------------------------------------------
 // 1:989E to 1:98FF: the reaction 1:989E.
 
+// 1:989E kind 0 on the objects 0 and 1, with the player's own bank (0): item 1 to the end of
+// the inventory, new player streams and record 11's channel 0, `score` + 5; when the player
+// shows a frame other than 0 its channels start at index 3 after the accept response. The
+// routine has no entry of its own; the two rows of the pair enter it through
+// gm_01_989e_reaction.
+static void reaction_989e(u16 entry) {
+    using namespace ia;
+    if (entry == 0x98ec) goto L98ec;
+    cmp8(RD8(ds(kPlayerBank)), 0);
+    if (jne()) JUMP(gm_01_88a0);
+    WR8(ds(0x3622), 0);
+    set_channel(record(11), 0, 0x1A2E, 0, 3, 1);
+    AX = 1;
+    call_near(gm_01_88f3, 0x98C8);
+    call_near(gm_01_88d9, 0x98CB);
+    set_stream(kPlayer, 0, 0x99CB);
+    set_stream(kPlayer, 1, 0x99E8);
+    set_stream(kPlayer, 2, 0x99FE);
+    add_score(5);
+    cmp8(RD8(ds(kPlayer + kFrame)), 0);
+    if (je()) JUMP(gm_01_886b);
+    ENTRY(98ec);  // the player's frame not 0: the accept response, then the index bytes
+    call_near(gm_01_886b, 0x98EF);
+    for (int c = 0; c < 3; ++c) WR8(ds(kPlayer + chan(c) + kIndex), 3);
+    cpu.cf = 1;
+    RET();
+}
+void gm_01_989e_reaction() { reaction_989e(0x989e); }
+void gm_01_98ec() { reaction_989e(0x98ec); }
+
 // ---------------------------------------------------------------------------------------------
 // 1:9900 to 1:9FFF: response handlers.
-

@@ -30,6 +30,8 @@ struct Recorder {
     bool stopped_in_irq = false;
 };
 Recorder* g_rec = nullptr;
+// The stand-in a test had set before the watch: it still stands in for the functions it takes.
+bool (*g_test_standin)(fn) = nullptr;
 
 bool record_call(fn f) {
     if (g_rec->skip_next_call) {
@@ -45,7 +47,7 @@ bool record_call(fn f) {
             }
         g_rec->events.push_back(RunEvent{RunEvent::Kind::Call, addr, cpu.r[R_SP] & 0xFFFF, {}});
     }
-    return false;
+    return g_test_standin && g_test_standin(f);
 }
 
 void record_port(u32 port, u32 v) {
@@ -71,13 +73,15 @@ class Watch {
 public:
     explicit Watch(Recorder& r) {
         g_rec = &r;
+        g_test_standin = rt_standin;
         rt_standin = record_call;
         rt_port_trace = record_port;
         host_log_hook = record_log;
         rt_entry_hook = record_label;
     }
     ~Watch() {
-        rt_standin = nullptr;
+        rt_standin = g_test_standin;
+        g_test_standin = nullptr;
         rt_port_trace = nullptr;
         host_log_hook = nullptr;
         rt_entry_hook = nullptr;
@@ -150,9 +154,9 @@ std::string state_difference(const MachineState& want, const MachineState& got) 
 
 std::string describe(const RunEvent& e) {
     switch (e.kind) {
-    case RunEvent::Kind::Call: return "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b);
-    case RunEvent::Kind::Port: return "out " + hex(e.a, 3) + " " + hex(e.b, 2);
-    case RunEvent::Kind::Log: return "log \"" + e.line + "\"";
+        case RunEvent::Kind::Call: return "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b);
+        case RunEvent::Kind::Port: return "out " + hex(e.a, 3) + " " + hex(e.b, 2);
+        case RunEvent::Kind::Log: return "log \"" + e.line + "\"";
     }
     return "";
 }
@@ -192,8 +196,9 @@ void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
                 stopped = true;
             }
             if (!stopped || r.stopped_in_irq) {
-                ADD_FAILURE() << name << (stopped ? ": the label was passed inside an interrupt handler"
-                                                  : ": the replayed head did not pass the label again");
+                ADD_FAILURE() << name
+                              << (stopped ? ": the label was passed inside an interrupt handler"
+                                          : ": the replayed head did not pass the label again");
                 continue;
             }
             rt_next = nullptr;

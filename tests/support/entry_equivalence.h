@@ -10,6 +10,8 @@
 // stopped and the entry function is entered from exactly that state. Both ends are compared:
 // registers and flags, all of MEM, the VGA model, the DOS blocks and the exit code.
 //
+// A stand-in the test has set (rt_standin) goes on standing in while the runs are watched.
+//
 // The label must lie in the routine's own frame of the head run (not in a callee that the
 // routine calls on the host stack), so that the entry's return is the head's return.
 #pragma once

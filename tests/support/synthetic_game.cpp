@@ -941,7 +941,36 @@ std::vector<Entry> zones_panel_layout() { return {}; }
 // ---------------------------------------------------------------------------------------------
 // Image values of the interaction dispatch, its streams and event zone.
 
-std::vector<Entry> dispatch_layout() { return {}; }
+// The player's frames that the dispatch's reactions show: the pair (177, 175) and event zone 3.
+constexpr u8 kPairFrame = 7, kEventFrame = 6;
+
+std::vector<Entry> dispatch_layout() {
+    return {
+        // The command icon in slot 7 chooses kind 7 (a pair of items) through the dispatch's
+        // set-up; the inventory holds the pair's two items, 175 first.
+        {Seg::data, 0xB694, "command_handlers_7", word(0xE05B)},
+        {Seg::data, 0x5225, "inventory",
+         words({175, 177, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF})},
+        // The pair (177, 175): the player shows its frame, then walks, opens the panel and meets
+        // zones again (FD) and idles; its motion and the companion's streams stand still.
+        {Seg::data, 0x2BA8, "pair_player_command", {kPairFrame, 0xFD, 0x7C}},
+        {Seg::data, 0x2BC0, "pair_player_x", {0x00, 0x7C}},
+        {Seg::data, 0x2BD2, "pair_player_y", {0x00, 0x7C}},
+        {Seg::data, 0x2BE7, "pair_companion_command", {0x7C}},
+        {Seg::data, 0x2BF4, "pair_companion_x", {0x00, 0x7C}},
+        {Seg::data, 0x2BFF, "pair_companion_y", {0x00, 0x7C}},
+        // Event zone 3 (room 2): the player stopped shows its frame, moves 4 pixels right on
+        // each of eight ticks (period 1), and after the eight ticks takes up FD and idles.
+        {Seg::data, 0x93C0, "event3_player_command", {kEventFrame, 0x7B, 0x08, 0xFD, 0x7C}},
+        {Seg::data, 0x93CA, "event3_player_x", {0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04, 0x7C}},
+        {Seg::data, 0x93D3, "event3_player_y", {0x7C}},
+    };
+}
+
+// Event zone 3 for room 2's list of the zone file, which the zones stretch writes: a narrow
+// band of world x 150 to 170, rows 176 to 180, below the player's start and clear of the
+// room's other zones and walks.
+[[maybe_unused]] Bytes room2_event_zone() { return {3, 3, 150, 0, 176, 0, 170, 0, 180, 0}; }
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the pick-up command and its objects.
@@ -1080,6 +1109,19 @@ std::vector<u8> title_palette(int n) {
         for (int i = 0; i < 10; ++i) set(32 + i, kBands2[i]);
     return p;
 }
+
+int dispatch_frame(bool event) { return event ? kEventFrame : kPairFrame; }
+
+namespace {
+u32 sprite_colour(int c) {
+    const Bytes pal = sprite_palette();
+    auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+    return c8(0) << 16 | c8(1) << 8 | c8(2);
+}
+}  // namespace
+
+u32 player_body_colour(int frame) { return sprite_colour(208 + frame); }
+u32 player_head_colour() { return sprite_colour(200); }
 
 u32 probe_colour(int n, int x, int y) {
     const Bytes pal = title_palette(n);

@@ -85,6 +85,11 @@ std::vector<Probe> room_probes();
 // 0, before any tick): the middle of each first frame, and of the overlay above the object behind
 // it; the optional object's only when `optional` (GLOAM.CFG's byte 11 not 0).
 std::vector<Probe> object_probes(bool optional = true);
+// The player frame that the pair (177, 175) shows (event = false) or event zone 3 shows, and
+// 0x00RRGGBB of the body of player frame f as the presenter shows it.
+int dispatch_frame(bool event);
+u32 player_body_colour(int frame);
+u32 player_head_colour();  // the head every player frame has
 
 // The melody of the title song (AdLib song 1, channel 0) as the OPL2 sounds it: each note's
 // frequency and length, in the order it plays; the song repeats it.
