@@ -1,10 +1,14 @@
 // make_game: writes the synthetic game, a small `game` folder of our own making that the
 // program runs like a player's copy (tests/support/synthetic_game.h says what it holds).
 //
-//   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]
+//   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N] [--no-config]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
 //   make_game --probes room   (room 0's first picture, a point in each screen column)
 //   make_game --probes objects (room 0's objects and overlay as the room object reset places them)
+//   make_game --probes panel|items   (the open icon panel's probe points, the same way)
+//   make_game --probes walk   (what room 0's dumps show once its objects play: "name value...")
+//   make_game --probes zones2 (room 2's zones to click, at their bottom rows: "end|exit|event x y"
+//                             per line)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
 //   make_game --player-colour pair|event|head  (the body colour "rrggbb" of the player frame that
 //                             the pair (177, 175) or event zone 3 shows, or the colour of the
@@ -12,6 +16,7 @@
 //
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
 // (default: no music, no effects, mouse, optional objects on); --no-config leaves the file out.
+// --room N makes a new game start in room N.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,8 +38,9 @@ constexpr Probe kProbes2[] = {{5, 5},    {40, 5},   {70, 20},  {100, 20}, {140, 
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--no-config]\n"
-                 "       make_game --probes 1|2|room|objects\n"
+                 "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
+                 "                 [--no-config]\n"
+                 "       make_game --probes 1|2|room|objects|panel|items|zones2|walk\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -49,6 +55,25 @@ int main(int argc, char** argv) try {
     }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "objects") == 0) {
         for (const synthetic::Probe& p : synthetic::object_probes()) std::printf("%d %d %06x\n", p.x, p.y, p.colour);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "walk") == 0) {
+        const synthetic::WalkProbes p = synthetic::walk_probes();
+        std::printf("player_body %06x\nplayer_nose %06x\nfoot_x %d\nfollower %06x\n", p.left_body, p.nose,
+                    p.target_foot_x, p.follower);
+        std::printf("spawn %06x %06x %06x %06x\n", p.spawns[0], p.spawns[1], p.spawns[2], p.spawns[3]);
+        std::printf("scatter_box %d %d %d %d\n", p.box_x0, p.box_y0, p.box_x1, p.box_y1);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 &&
+        (std::strcmp(argv[2], "panel") == 0 || std::strcmp(argv[2], "items") == 0)) {
+        for (const synthetic::PanelProbe& p : synthetic::panel_probes(argv[2][0] == 'i'))
+            std::printf("%d %d %06x\n", p.x, p.y, p.colour);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "zones2") == 0) {
+        for (const synthetic::ZoneRec& z : synthetic::room2_zones())
+            std::printf("%s %d %d\n", z.type == 1 ? "end" : z.type == 2 ? "exit" : "event", (z.x1 + z.x2) / 2, z.y2);
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0) {
@@ -84,6 +109,8 @@ int main(int argc, char** argv) try {
             opt.input_device = value();
         else if (a == "--optional")
             opt.optional_objects = value();
+        else if (a == "--room" && i + 1 < argc)
+            opt.start_room = std::atoi(argv[++i]);
         else if (a == "--no-config")
             opt.write_config = false;
         else

@@ -1029,7 +1029,9 @@ static void format_number(u16 entry) {
 digits:
     if (CX == 0) goto no_place;
 next_digit:
-    cwd();
+    // The magnitude is unsigned: -32768 is 32768, which keeps its lowest digits like any number
+    // too long for the field (the game's CWD made the dividend negative and the division fault).
+    DX = 0;
     div16(BX, AT(0x7989));
     DI = DX;
     DL = RD8(cs(0x79B8 + DI));

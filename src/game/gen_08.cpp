@@ -1,7 +1,7 @@
 // Game code of the code segment's page 1:8000 to 1:8FFF, in offset order.
 #include "bank_file.h"
 #include "gm.h"
-#include "host.h"  // host_log_once: the tick logs the streams it cuts short
+#include "host.h"  // host_log_once: the tick, the nearby list and the route builder log what they cut
 
 using namespace gm;
 
@@ -1096,6 +1096,433 @@ void gm_01_87d1() { object_tick(0x87d1); }
 
 // ---------------------------------------------------------------------------------------------
 // 1:8822 to 1:8AA5: zone helpers: replies, inventory, nearby objects, routes.
+
+namespace zone_helper_vars {
+
+constexpr u16 kGameData = 0x1F41;
+constexpr u16 kGameDs = 0x0000;       // CS: the game's data segment
+constexpr u16 kZoneSegment = 0x0018;  // CS: the current room's zone block
+
+// Data-segment variables.
+constexpr u16 kArrivalAction = 0x0AD7;  // its first word: the stream of the player's arrival action
+constexpr u16 kWalkAreaCount = 0x0DF2;
+constexpr u16 kWalkAreaOffset = 0x0DF6;  // the WalkArea list inside the zone block
+constexpr u16 kRouteTable = 0x0DF8;      // a word of the zone block, not of the data segment
+constexpr u16 kWalkTarget = 0x0DFA;
+constexpr u16 kScriptedTarget = 0x1A36;  // the Waypoint a handler walks the player to
+constexpr u16 kPointerFrame = 0x2C0B;
+constexpr u16 kPointerX = 0x2C0C;  // ... and y at 0x2C0E
+constexpr u16 kPointerChannel0 = 0x2C1A;
+constexpr u16 kPlayerX = 0x2C2D, kPlayerY = 0x2C2F, kPlayerWidth = 0x2C31, kPlayerHeight = 0x2C33;
+constexpr u16 kPlayerChannels = 0x2C3B;  // three AnimChannels of 5 bytes: stream, index, countdown, period
+constexpr u16 kFirstListed = 0x2C4C;     // record 2 of object_table; 33 bytes a record
+constexpr u16 kRecordSize = 33;
+constexpr u16 kListedRecords = 68;  // records 2 to 69
+constexpr u16 kProximityDisabled = 0x3593;
+constexpr u16 kWalkEnabled = 0x3594;
+constexpr u16 kPanelEnabled = 0x3595;
+constexpr u16 kZonesEnabled = 0x3596;
+constexpr u16 kWalkSteps = 0x359A;
+constexpr u16 kInventory = 0x5225;  // ten item words, packed, 0xFFFF empty
+constexpr u16 kInventorySlots = 10;
+constexpr u16 kObjectClasses = 0x524D;  // a word per object id: class bits, then the icon number
+constexpr u16 kPointerResponseStream = 0x9976;
+constexpr u16 kRouteBuffer = 0x9978;  // ten Waypoints {next, x, y}, up to DS:99B3
+constexpr u16 kRoutePoints = 9;       // the intermediate points route_buffer has room for
+
+// The nearby list's BP frame: the box around the player's feet and the words still free.
+constexpr u16 kBoxLeft = 0xFFFE, kBoxRight = 0xFFFC, kBoxTop = 0xFFFA, kBoxBottom = 0xFFF8, kFreeWords = 0xFFF6;
+u32 frame_word(u16 off) { return ss(BP + off); }
+
+// The response the pointer figure shows: frame 1 accepted, 2 refused; its command stream starts
+// over, 15 ticks late.
+void pointer_response(u8 frame) {
+    WR8(ds(kPointerFrame), frame);
+    WR16(ds(kPointerChannel0), kPointerResponseStream);
+    WR8(ds(kPointerChannel0 + 2), 0);
+    WR8(ds(kPointerChannel0 + 3), 15);
+    WR8(ds(kPointerChannel0 + 4), 1);
+}
+
+// MOVSW: the word at DS:SI to ES:DI, both moved on by the direction flag.
+void movsw() {
+    WR16(es(DI), RD16(ds(SI)));
+    step_si(2);
+    step_di(2);
+}
+
+}  // namespace zone_helper_vars
+
+// 1:8822 stop the player: walking, the icon panel and the zone test off, the walk ended, and the
+// player's three channels start over (index 0, countdown 1, period 2; streams kept). Keeps
+// every register and flag.
+void gm_01_8822() {
+    using namespace zone_helper_vars;
+    WR8(ds(kPanelEnabled), 0);
+    WR8(ds(kWalkEnabled), 0);
+    WR16(ds(kWalkSteps), 0);
+    WR16(ds(kWalkTarget), 0);
+    WR8(ds(kZonesEnabled), 0);
+    for (u16 k = 0; k < 3; ++k) {
+        const u16 ch = static_cast<u16>(kPlayerChannels + 5 * k);
+        WR8(ds(ch + 2), 0);
+        WR8(ds(ch + 3), 1);
+        WR8(ds(ch + 4), 2);
+    }
+    RET();
+}
+
+// 1:886B the accept response: stop the player; with an arrival action pending, walk it to
+// scripted_target (AX = the walk's step count); the pointer shows an accepted action. CF = 1,
+// SI kept.
+void gm_01_886b() {
+    using namespace zone_helper_vars;
+    push16(SI);
+    call_near(gm_01_8822, 0x886F);
+    AX = 1;
+    cmp16(RD16(ds(kArrivalAction)), 0);
+    if (jne()) {
+        SI = kScriptedTarget;
+        WR16(ds(kWalkTarget), SI);
+        call_near(gm_01_0f5f, 0x8883);
+    }
+    pointer_response(1);
+    SI = pop16();
+    cpu.cf = 1;
+    RET();
+}
+
+// 1:88A0 the refuse response: the pointer shows a refused action; the player walks on. CF = 1,
+// nothing else changed.
+void gm_01_88a0() {
+    using namespace zone_helper_vars;
+    pointer_response(2);
+    cpu.cf = 1;
+    RET();
+}
+
+// 1:88BC is item AX carried? CF = 0 and ZF = 1 when a slot of the inventory holds it, CF = 1
+// and ZF = 0 when none does. Keeps every register.
+static void inventory_find(u16 entry) {
+    using namespace zone_helper_vars;
+    if (entry == 0x88d4) goto L88D4;
+    push16(CX);
+    push16(DI);
+    push16(ES);
+    ES = DS;
+    DI = kInventory;
+    CX = kInventorySlots;
+L_slot:
+    cmp16(AX, RD16(ds(DI)));
+    if (je()) goto L88D4;
+    DI = inc16(DI);
+    DI = inc16(DI);
+    if (loop()) {
+        POLL();
+        goto L_slot;
+    }
+    cpu.cf = 1;
+    ES = pop16();
+    DI = pop16();
+    CX = pop16();
+    RET();
+    ENTRY(88D4);  // found: ZF = 1 from the compare; CX, DI and ES saved
+    cpu.cf = 0;
+    ES = pop16();
+    DI = pop16();
+    CX = pop16();
+    RET();
+}
+void gm_01_88bc() { inventory_find(0x88bc); }
+void gm_01_88d4() { inventory_find(0x88d4); }
+
+// 1:88D9 give item AX: into the first empty slot (CF = 0, ZF = 1); a full inventory stores
+// nothing (CF = 1, ZF = 0). Nothing stops an item from standing twice.
+static void inventory_add(u16 entry) {
+    using namespace zone_helper_vars;
+    if (entry == 0x88ed) goto L88ED;
+    push16(CX);
+    push16(DI);
+    DI = kInventory;
+    CX = kInventorySlots;
+L_slot:
+    cmp16(RD16(ds(DI)), 0xFFFF);
+    if (je()) goto L88ED;
+    DI = inc16(DI);
+    DI = inc16(DI);
+    if (loop()) {
+        POLL();
+        goto L_slot;
+    }
+    cpu.cf = 1;
+    DI = pop16();
+    CX = pop16();
+    RET();
+    ENTRY(88ED);  // DI = the first empty slot; CX and DI saved
+    WR16(ds(DI), AX);
+    cpu.cf = 0;
+    DI = pop16();
+    CX = pop16();
+    RET();
+}
+void gm_01_88d9() { inventory_add(0x88d9); }
+void gm_01_88ed() { inventory_add(0x88ed); }
+
+// 1:88F3 take item AX: its first slot goes, the later slots move down and the last one empties
+// (CF = 0); an item not carried changes nothing (CF = 1, ZF = 0). Needs DF = 0.
+static void inventory_remove(u16 entry) {
+    using namespace zone_helper_vars;
+    if (entry == 0x890c) goto L890C;
+    push16(CX);
+    push16(SI);
+    push16(DI);
+    push16(ES);
+    ES = DS;
+    DI = kInventory;
+    CX = kInventorySlots;
+L_slot:
+    cmp16(AX, RD16(ds(DI)));
+    if (je()) goto L890C;
+    DI = inc16(DI);
+    DI = inc16(DI);
+    if (loop()) {
+        POLL();
+        goto L_slot;
+    }
+    cpu.cf = 1;
+    goto L_out;
+    ENTRY(890C);     // found at DI, CX = 10 - its slot; CF = 0 from the compare; CX, SI, DI, ES saved
+    CX = dec16(CX);  // the slots after it
+    if (je()) goto L_last;
+    SI = DI + 2;
+    rt_rep_movs16(2, cpu.sbase[SR_DS]);
+L_last:
+    WR16(ds(DI), 0xFFFF);
+L_out:
+    ES = pop16();
+    DI = pop16();
+    SI = pop16();
+    CX = pop16();
+    RET();
+}
+void gm_01_88f3() { inventory_remove(0x88f3); }
+void gm_01_890c() { inventory_remove(0x890c); }
+
+// 1:891E list the objects near the player: the panel ids (kind + 26) of records 2 to 69 whose
+// class bits meet the mask DL and whose box meets the player's feet widened by 5 columns and 4
+// rows, in table order, into the CX words at DS:DI, the words left over 0xFFFF. With
+// proximity_disabled set every object of the class is listed, wherever it stands. A record in
+// use with bit 1 of its state set is hidden unless bit 2 is set too. ES = the game's data.
+//
+// The list holds CX words: objects past that are not listed (the game would write on into
+// the variables behind the panel's slots and then fill the data segment with 0xFFFF). Kinds from
+// 0x8000 up, which the game's signed test would let through as objects, are passed over.
+void gm_01_891e() {
+    using namespace zone_helper_vars;
+    push16(BP);
+    BP = SP;
+    SP -= 10;
+    WR16(frame_word(kFreeWords), CX);
+    AX = kGameData;
+    ES = AX;
+    // The player's bottom four rows, grown by 5 columns and 4 rows on every side.
+    AX = RD16(ds(kPlayerX));
+    WR16(frame_word(kBoxLeft), static_cast<u16>(AX) - 5);
+    AX += RD16(ds(kPlayerWidth));
+    WR16(frame_word(kBoxRight), static_cast<u16>(AX) - 1 + 5);
+    AX = RD16(ds(kPlayerY));
+    AX += RD16(ds(kPlayerHeight));
+    WR16(frame_word(kBoxTop), static_cast<u16>(AX) - 4 - 4);
+    WR16(frame_word(kBoxBottom), static_cast<u16>(AX) - 1 + 4);
+    SI = kFirstListed;
+    CX = kListedRecords;
+L_record:
+    AL = RD8(ds(SI));  // state
+    or8(AL, AL);
+    if (je()) goto L_next;
+    test8(AL, 0x04);
+    if (jne()) goto L_kind;
+    test8(AL, 0x02);
+    if (jne()) goto L_next;
+L_kind:
+    BX = RD16(ds(SI + 14));
+    cmp16(BX, 0xFFFF);
+    if (je()) goto L_next;
+    cmp16(BX, 1024);
+    if (jae()) {
+        if (static_cast<u16>(BX) >= 0x8000)
+            host_log_once(AT(0x8966), "nearby list: object kind %04x at DS:%04x is no object id; not listed",
+                          static_cast<u16>(BX), static_cast<u16>(SI));
+        goto L_next;
+    }
+    BX = shl16(BX, 1);
+    test8(RD8(ds(kObjectClasses + BX)), DL);
+    if (je()) goto L_next;
+    cmp8(RD8(ds(kProximityDisabled)), 0);
+    if (jne()) goto L_list;
+    AX = RD16(ds(SI + 2));  // x
+    cmp16(AX, RD16(frame_word(kBoxRight)));
+    if (jg()) goto L_next;
+    AX = add16(AX, RD16(ds(SI + 6)));  // + width
+    cmp16(AX, RD16(frame_word(kBoxLeft)));
+    if (jle()) goto L_next;
+    AX = sub16(RD16(ds(SI + 4)), RD16(ds(SI + 12)));  // y - reach
+    cmp16(AX, RD16(frame_word(kBoxBottom)));
+    if (jg()) goto L_next;
+    AX = add16(AX, RD16(ds(SI + 8)));  // + height
+    AX = add16(AX, RD16(ds(SI + 12)));
+    AX = add16(AX, RD16(ds(SI + 12)));  // + reach twice
+    cmp16(AX, RD16(frame_word(kBoxTop)));
+    if (jle()) goto L_next;
+L_list:
+    if (RD16(frame_word(kFreeWords)) == 0) {
+        host_log_once(AT(0x89C4), "nearby list: more objects than words in the list; the rest not listed");
+        goto L_next;
+    }
+    AX = RD16(ds(SI + 14)) + 26;
+    stosw();
+    WR16(frame_word(kFreeWords), dec16(RD16(frame_word(kFreeWords))));
+L_next:
+    SI += kRecordSize;
+    if (loop()) {
+        POLL();
+        goto L_record;
+    }
+    CX = RD16(frame_word(kFreeWords));
+    if (static_cast<u16>(CX) != 0) {
+        AX = 0xFFFF;
+        rt_rep_stos16(2);
+    }
+    SP = BP;
+    BP = pop16();
+    RET();
+}
+
+// 1:89D9 lies on the byte before the route builder; no transfer of the game leads here
+void gm_01_89d9() { rt_bad_code(AT(0x89D9)); }
+
+// 1:89DA build the route of a click walk: Waypoints in route_buffer that end at the pointer's
+// position, walk_target = their first. When the player's foot point and the pointer lie in two
+// different WalkAreas of the room, the room's route table gives the points to pass on the way.
+// AX = 0, BX = walk_area_count, SI = 0x2C10, DI past the last Waypoint; DS and ES kept.
+//
+// route_buffer holds ten Waypoints: a route table entry of more than nine points gets its
+// first nine (the game would write on over next_object_ptr and joy_thresholds).
+static void route_build(u16 entry) {
+    using namespace zone_helper_vars;
+    switch (entry) {
+        case 0x89f4: goto L89F4;
+        case 0x8a20: goto L8A20;
+        case 0x8a2a: goto L8A2A;
+        case 0x8a87: goto L8A87;
+        default: break;
+    }
+    push16(DS);
+    push16(ES);
+    DS = RD16(cs(kGameDs));
+    ES = RD16(cs(kGameDs));
+    BX = RD16(ds(kWalkAreaCount));
+    DI = kRouteBuffer;
+    or16(BX, BX);
+    if (jne()) goto L89F4;
+    goto L_final;
+    ENTRY(89F4);  // walk areas: which holds the player's foot point (x, y + height)
+    CX = RD16(ds(kPlayerX));
+    DX = RD16(ds(kPlayerY)) + RD16(ds(kPlayerHeight));
+    SI = RD16(ds(kWalkAreaOffset));
+    DS = RD16(cs(kZoneSegment));
+    AX = 0;
+L_start_area:  // area AX at DS:SI: x1 <= CX, y1 <= DX, CX <= x2, DX <= y2
+    cmp16(RD16(ds(SI)), CX);
+    if (jg()) goto L8A20;
+    cmp16(RD16(ds(SI + 2)), DX);
+    if (jg()) goto L8A20;
+    cmp16(CX, RD16(ds(SI + 4)));
+    if (jg()) goto L8A20;
+    cmp16(DX, RD16(ds(SI + 6)));
+    if (jg()) goto L8A20;
+    goto L8A2A;
+    ENTRY(8A20);  // area AX does not hold the foot point: the next, while any is left
+    AX = inc16(AX);
+    cmp16(AX, BX);
+    if (jge()) goto L_final;
+    SI += 8;
+    POLL();
+    goto L_start_area;
+    ENTRY(8A2A);  // AX = the start area: which area holds the pointer
+    DS = RD16(cs(kGameDs));
+    push16(AX);
+    CX = RD16(ds(kPointerX));
+    DX = RD16(ds(kPointerX + 2));
+    SI = RD16(ds(kWalkAreaOffset));
+    DS = RD16(cs(kZoneSegment));
+    AX = 0;
+L_target_area:
+    cmp16(RD16(ds(SI)), CX);
+    if (jg()) goto L8A87;
+    cmp16(RD16(ds(SI + 2)), DX);
+    if (jg()) goto L8A87;
+    cmp16(CX, RD16(ds(SI + 4)));
+    if (jg()) goto L8A87;
+    cmp16(DX, RD16(ds(SI + 6)));
+    if (jg()) goto L8A87;
+    SI = pop16();  // the start area
+    cmp16(SI, AX);
+    if (je()) goto L_final;
+    // The RouteEntry of (start, target): n, then n points {x, y}.
+    DS = RD16(cs(kZoneSegment));
+    DX = RD16(ds(kRouteTable));
+    SI = shl16(SI, 1);
+    SI = RD16(ds(DX + SI));
+    SI += DX;
+    AX = shl16(AX, 1);
+    SI = RD16(ds(SI + AX));
+    SI += DX;
+    CX = RD16(ds(SI));
+    SI += 2;
+    if (static_cast<u16>(CX) == 0) goto L_final;
+    if (static_cast<u16>(CX) > kRoutePoints) {
+        host_log_once(AT(0x8A68), "route: %u points at %04x:%04x, route_buffer holds %u; the rest left out",
+                      static_cast<unsigned>(static_cast<u16>(CX)), static_cast<u16>(DS), static_cast<u16>(SI - 2),
+                      static_cast<unsigned>(kRoutePoints));
+        CX = kRoutePoints;
+    }
+L_point:  // a Waypoint linked to the one after it
+    AX = DI + 6;
+    stosw();
+    movsw();
+    movsw();
+    if (loop()) {
+        POLL();
+        goto L_point;
+    }
+L_final:  // the last Waypoint: the pointer's position
+    DS = RD16(cs(kGameDs));
+    AX = 0;
+    stosw();
+    SI = kPointerX;
+    movsw();
+    movsw();
+    WR16(ds(kWalkTarget), kRouteBuffer);
+    ES = pop16();
+    DS = pop16();
+    RET();
+    ENTRY(8A87);  // area AX does not hold the pointer: the next, while any is left
+    AX = inc16(AX);
+    cmp16(AX, BX);
+    if (jge()) {
+        AX = pop16();
+        goto L_final;
+    }
+    SI += 8;
+    POLL();
+    goto L_target_area;
+}
+void gm_01_89da() { route_build(0x89da); }
+void gm_01_89f4() { route_build(0x89f4); }
+void gm_01_8a20() { route_build(0x8a20); }
+void gm_01_8a2a() { route_build(0x8a2a); }
+void gm_01_8a87() { route_build(0x8a87); }
 
 // ---------------------------------------------------------------------------------------------
 // 1:8AA6 to 1:8BFF: the room object reset and object spawning.

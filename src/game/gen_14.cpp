@@ -1,5 +1,8 @@
 // Game code of the code segment's page 1:E000 to 1:EFFF, in offset order.
+#include <initializer_list>
+
 #include "gm.h"
+#include "panel.h"
 
 using namespace gm;
 
@@ -67,6 +70,203 @@ void crtc_write(u8 index, u8 value, u32 at) {
 
 // ---------------------------------------------------------------------------------------------
 // 1:E000 to 1:E19E: the icon panel's command set-ups.
+
+// Each set-up is a slot handler: it puts a new list into the slots, chooses the handler of the
+// listed items and ends in the panel build, so that the panel stays open (CF = 0) and the loop
+// shows the strip anew.
+
+namespace setup_vars {
+
+constexpr u16 kScore = 0x35C7;
+constexpr u16 kScoreBoxes = 0xB74E;  // MessageBox offsets, 0xFFFF at the end
+constexpr u16 kScoreDigits = 0xB772;
+constexpr u16 kPercentDigits = 0xB78C;
+constexpr u16 kFullScore = 478;
+
+// The click handlers the set-ups install for the listed items and objects.
+constexpr u16 kExtraItemHandler = 0x32DE, kInteractionDispatch = 0x3B53, kItemHandler = 0x2FCA;
+constexpr u16 kNearHandler1 = 0x384A, kNearHandler5 = 0x3143;
+
+// A fixed list of command ids into the slots, 0xFFFF after them.
+void fixed_list(std::initializer_list<u16> ids) {
+    ES = RD16(cs(kGameDs));
+    DI = panel::kPanelSlotIds;
+    for (u16 id : ids) {
+        AX = id;
+        stosw();
+    }
+    AX = 0xFFFF;
+    CX = static_cast<u16>(panel::kSlots - ids.size());
+    rt_rep_stos16(2);
+}
+
+// The objects near the player whose class bits meet `mask`, into the ten slots.
+void near_objects(u8 mask, u16 ret) {
+    DI = panel::kPanelSlotIds;
+    CX = panel::kSlots;
+    DL = mask;
+    call_near(gm_01_891e, ret);
+}
+
+}  // namespace setup_vars
+
+// 1:E010 the extra items: value v listed as id v + 23, chosen through 1:32DE
+static void show_extra_items(u16 entry) {
+    using namespace setup_vars;
+    using namespace panel;
+    if (entry == 0xe02e) goto LE02E;
+    copy_list_to_slots(RD16(cs(kGameDs)), kExtraItems, 23);
+    ENTRY(E02E);  // the fill: AX = 0xFFFF, DI the first slot left, CX the slots left
+    rt_rep_stos16(2);
+    WR16(ds(kClickHandler), kExtraItemHandler);
+    JUMP(gm_01_defb);
+}
+void gm_01_e010() { show_extra_items(0xe010); }
+void gm_01_e02e() { show_extra_items(0xe02e); }
+
+// 1:E039 the second command page: ids 15 to 22
+void gm_01_e039() {
+    using namespace setup_vars;
+    fixed_list({15, 16, 17, 18, 19, 20, 21, 22});
+    JUMP(gm_01_defb);
+}
+
+// 1:E05B an interaction command: its slot becomes interaction_kind; kinds 1 and 3 to 7 offer the
+// inventory first, the others the objects near the player
+void gm_01_e05b() {
+    using namespace panel;
+    WR16(ds(kInteractionKind), BX);
+    for (u16 kind : {1, 3, 4, 5, 6, 7}) {
+        cmp16(BX, kind);
+        if (je()) JUMP(gm_01_e0c0);
+    }
+    JUMP(gm_01_e07f);
+}
+
+// 1:E07F the candidates of an interaction: the objects near the player of class 1; for kinds
+// other than 1 and 6 slot 0 first shows command 0, which switches to the inventory (1:E0C0).
+// Also entered from the interaction dispatch for a two-object command's second object.
+// CF = 0; ZF = 1 for kinds 1 and 6.
+void gm_01_e07f() {
+    using namespace setup_vars;
+    using namespace panel;
+    ES = RD16(cs(kGameDs));
+    DI = kPanelSlotIds;
+    CX = kSlots;
+    DL = 1;
+    AX = RD16(ds(kInteractionKind));
+    cmp16(AX, 1);
+    if (je()) goto L_list;
+    cmp16(AX, 6);
+    if (je()) goto L_list;
+    AX = 0;
+    stosw();
+    CX = kSlots - 1;
+L_list:
+    call_near(gm_01_891e, 0xE0A1);
+    WR16(ds(kClickHandler), kInteractionDispatch);
+    call_near(gm_01_defb, 0xE0AA);
+    cmp16(RD16(ds(kInteractionKind)), 1);
+    if (je()) goto L_done;
+    cmp16(RD16(ds(kInteractionKind)), 6);
+    if (je()) goto L_done;
+    WR16(ds(kPanelHandlers), kInventorySwitch);
+L_done:
+    cpu.cf = 0;
+    RET();
+}
+
+// 1:E0C0 the inventory for an interaction, chosen through the interaction dispatch
+static void inventory_for_interaction(u16 entry) {
+    using namespace setup_vars;
+    using namespace panel;
+    if (entry == 0xe0de) goto LE0DE;
+    copy_list_to_slots(RD16(cs(kGameDs)), kInventory, 26);
+    ENTRY(E0DE);  // the fill: AX = 0xFFFF, DI the first slot left, CX the slots left
+    rt_rep_stos16(2);
+    WR16(ds(kClickHandler), kInteractionDispatch);
+    JUMP(gm_01_defb);
+}
+void gm_01_e0c0() { inventory_for_interaction(0xe0c0); }
+void gm_01_e0de() { inventory_for_interaction(0xe0de); }
+
+// 1:E0E9 the objects near the player of class 1, chosen through 1:384A
+void gm_01_e0e9() {
+    using namespace setup_vars;
+    near_objects(1, 0xE0F4);
+    WR16(ds(panel::kClickHandler), kNearHandler1);
+    JUMP(gm_01_defb);
+}
+
+// 1:E0FD the inventory for an item command, chosen through 1:2FCA
+static void inventory_for_item(u16 entry) {
+    using namespace setup_vars;
+    using namespace panel;
+    if (entry == 0xe11b) goto LE11B;
+    copy_list_to_slots(RD16(cs(kGameDs)), kInventory, 26);
+    ENTRY(E11B);  // the fill: AX = 0xFFFF, DI the first slot left, CX the slots left
+    rt_rep_stos16(2);
+    WR16(ds(kClickHandler), kItemHandler);
+    JUMP(gm_01_defb);
+}
+void gm_01_e0fd() { inventory_for_item(0xe0fd); }
+void gm_01_e11b() { inventory_for_item(0xe11b); }
+
+// 1:E126 the third command page: ids 10 to 12
+void gm_01_e126() {
+    using namespace setup_vars;
+    fixed_list({10, 11, 12});
+    JUMP(gm_01_defb);
+}
+
+// 1:E14A the objects near the player of class 5, chosen through 1:3143
+void gm_01_e14a() {
+    using namespace setup_vars;
+    near_objects(5, 0xE155);
+    WR16(ds(panel::kClickHandler), kNearHandler5);
+    JUMP(gm_01_defb);
+}
+
+// 1:E15E a command that does nothing
+void gm_01_e15e() {
+    cpu.cf = 0;
+    RET();
+}
+
+// 1:E160 the score: score and score x 100 / 478 into their 3-character fields, then the
+// score_boxes one after another until one is answered with the second button or a key
+void gm_01_e160() {
+    using namespace setup_vars;
+    AX = RD16(ds(kScore));
+    BX = 10;
+    CX = 3;
+    SI = kScoreDigits;
+    call_near(gm_01_7970, 0xE16F);
+    AX = RD16(ds(kScore));
+    mul16(100);
+    BX = kFullScore;
+    div16(BX, AT(0xE179));
+    BX = 10;
+    CX = 3;
+    SI = kPercentDigits;
+    call_near(gm_01_7970, 0xE187);
+    BX = kScoreBoxes;
+    SI = RD16(ds(BX));
+L_box:
+    push16(BX);
+    call_near(gm_01_d623, 0xE190);
+    BX = pop16();
+    if (jb()) goto L_done;
+    BX += 2;
+    SI = RD16(ds(BX));
+    cmp16(SI, 0xFFFF);
+    if (je()) goto L_done;
+    POLL();
+    goto L_box;
+L_done:
+    cpu.cf = 0;
+    RET();
+}
 
 // ---------------------------------------------------------------------------------------------
 // 1:E19F to 1:E9B5: the save and load panels.

@@ -6,15 +6,8 @@
 void gm_01_28b2() { rt_pending(0x28b2); }
 void gm_01_e19f() { rt_pending(0xe19f); }
 
-// The zones and panel stretch: the accept and refuse responses, the player's stop, the
-// inventory's find, add and remove, and the nearby-objects listing for a second pick.
-void gm_01_8822() { rt_pending(0x8822); }
-void gm_01_886b() { rt_pending(0x886b); }
-void gm_01_88a0() { rt_pending(0x88a0); }
-void gm_01_88bc() { rt_pending(0x88bc); }
-void gm_01_88d9() { rt_pending(0x88d9); }
-void gm_01_88f3() { rt_pending(0x88f3); }
-void gm_01_e07f() { rt_pending(0xe07f); }
+// The room hooks' player stop routine, which the object update loop calls.
+void gm_01_c4dc() { rt_pending(0xc4dc); }
 
 // The response handlers 1:9900 to 1:BDD8 that the dispatch rows and click handlers reach.
 void gm_01_9900() { rt_pending(0x9900); }

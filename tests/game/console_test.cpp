@@ -176,6 +176,9 @@ TEST_F(Console, NumberFormatter) {
         {100, 10, 3, "100", 0, 0, 0},
         {32767, 10, 5, "32767", 0, 0, 0},
         {-32767, 10, 6, "-32767", 0, 0, 1},
+        // -32768: the magnitude 32768 (no divide error), whole or cut like any long number
+        {-32768, 10, 6, "-32768", 0, 0, 1},
+        {-32768, 10, 3, ".68", 1, 327, 1},
         {5, 2, 4, " 101", 0, 0, 0},
         // too many digits: the lowest ones, no sign, the rest in AX
         {12345, 10, 3, "345", 0, 12, 0},

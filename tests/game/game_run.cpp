@@ -46,9 +46,9 @@ std::vector<u8> GameRun::data_file(const std::string& name) const {
     return read_file(game_dir() / synthetic::kDataDir / name);
 }
 
-void GameRun::load_image() {
+void GameRun::load_image(const synthetic::Options& opt) {
     host_reset();  // frame count, limit and scripted events of the run before
-    start_machine(synthetic::load_module());
+    start_machine(synthetic::load_module(opt));
     cpu.r[R_SP] = synthetic::kStackTop;  // inside the block the start-up keeps
     g_clock = 1.0;
     dos_clock_hook = moving_clock;

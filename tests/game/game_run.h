@@ -44,7 +44,7 @@ protected:
     std::vector<u8> data_file(const std::string& name) const;
     // A fresh machine with the synthetic image, SP where the game's own stack starts, and a
     // fresh host state (no frames counted, no scripted events).
-    void load_image();
+    void load_image(const synthetic::Options& opt = {});
 
     // Runs entry f (a near call from 0xFFFF) until frame `frames` ends the run, the game
     // exits or missing code ends it; returns the exit code (-1 when f returned).

@@ -142,7 +142,7 @@ TEST_F(MainRoutine, RefusedLoaderBlockEndsThroughTheFatalExit) {
         if (c.event == 0) key_at(120, 0x1C);
         if (c.event == 1) click_at(120);
         EXPECT_EQ(run(gm_01_d717, 400), 0) << c.what;
-        EXPECT_TRUE(log_has("fatal error: THE GAME CANNOT GO ON. PRESS A KEY.")) << c.what;
+        EXPECT_TRUE(log_has("fatal error: CANNOT GO ON.")) << c.what;
         EXPECT_EQ(log_has("game exit, code 0"), c.ends) << c.what;
         EXPECT_NE(w(var::panel_save_seg), 0) << c.what;
         EXPECT_EQ(w(var::box_save_seg), 0) << c.what;  // the refused block's word is not written
@@ -165,7 +165,7 @@ TEST_F(MainRoutine, RefusedTitleBufferTakesTheFatalExit) {
     key_at(60, 0x1C);
     EXPECT_EQ(run(gm_01_0403, 400), 0);
     EXPECT_TRUE(log_has("title picture buffer: DOS refused 0fa1 paragraphs (1:0492)"));
-    EXPECT_TRUE(log_has("fatal error: THE GAME CANNOT GO ON. PRESS A KEY."));
+    EXPECT_TRUE(log_has("fatal error: CANNOT GO ON."));
     EXPECT_TRUE(log_has("game exit, code 0"));
     EXPECT_EQ(w(var::picture_buffer_seg), 0);
 }

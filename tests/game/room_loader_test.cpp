@@ -294,6 +294,7 @@ RoomLoader::End RoomLoader::new_game(int frames) {
     key_at(60, 0x39);
     key_at(200, 0x1C, 20);
     g_return_fns[0] = gm_01_28b2;
+    if (!g_stop_fn) g_stop_fn = gm_01_ead5;  // the frame loop's first pass: the room as entered
     return go(gm_01_001a, false, frames);
 }
 
@@ -371,8 +372,7 @@ TEST_F(RoomLoader, NewGameEntersRoom0UpToTheObjectReset) {
 // rebuilt, both pages given the picture, the objects drawn into the page then shown, the DAC
 // loaded; DS, ES and BP of the caller kept and SP past the return offset.
 TEST_F(RoomLoader, RestoreRoadShowsTheRoomAndReturns) {
-    ASSERT_EQ(new_game(2000), End::exited);
-    EXPECT_TRUE(missing_line(0x06e5)) << log_text();
+    ASSERT_EQ(new_game(2000), End::stopped) << log_text();
     ScopedEnv trace("BRAK_TRACE21", "1");
     fresh_log();
     WR16(rv::scroll_left, 5);  // a restored value: mode 1 resets nothing
@@ -424,18 +424,17 @@ TEST_F(RoomLoader, RestoreRoadShowsTheRoomAndReturns) {
 // the pages, the DAC; the main routine then stops at the frame loop's top.
 TEST_F(RoomLoader, NewGameRunsPastTheResetToTheFrameLoop) {
     ScopedEnv trace("BRAK_TRACE21", "1");
-    ASSERT_EQ(new_game(2000), End::exited);
-    EXPECT_EQ(code_, 3);
-    EXPECT_TRUE(missing_line(0x06e5)) << log_text();
+    ASSERT_EQ(new_game(2000), End::stopped) << log_text();
     EXPECT_EQ(loader_dos().back(), "48 518f");
-    // Records 2 to 7 from the list in order (the overlay takes none), x from world x.
+    // Records 2 to 7 from the list in order (the overlay takes none), x from world x; then the
+    // FD object and the update loop's three.
     struct Rec {
         u8 frame;
         s16 x, y;
         u16 w, h;
     };
-    const Rec recs[] = {{1, 100, 60, 16, 20},  {3, 160, 90, 20, 16}, {4, 200, 40, 12, 28},
-                        {7, 240, 100, 14, 14}, {8, 280, 60, 22, 12}, {9, 130, 120, 10, 10}};
+    const Rec recs[] = {{5, 100, 60, 16, 20},   {7, 160, 90, 20, 16},  {8, 200, 40, 12, 28},
+                        {11, 240, 100, 14, 14}, {12, 280, 60, 22, 12}, {13, 130, 120, 10, 10}};
     for (u32 i = 0; i < std::size(recs); ++i) {
         const u32 r = data_lin(0x2C4C + 33 * i);
         EXPECT_EQ(RD8(r), 1u) << "record " << i + 2;
@@ -447,8 +446,10 @@ TEST_F(RoomLoader, NewGameRunsPastTheResetToTheFrameLoop) {
         EXPECT_EQ(w(r + 31), w(rv::room_bank_seg)) << "record " << i + 2;
         EXPECT_EQ(w(r + 14), 0xFFFF) << "record " << i + 2;
     }
-    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 6)), 0u);  // the first dynamic record
-    EXPECT_EQ(w(data_lin(0x3588)), 8);
+    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 6 + 1)), 0xFFu);  // record 8: the FD object, not drawn
+    EXPECT_EQ(w(data_lin(0x2C4C + 33 * 7 + 14)), 1039);    // records 9 to 11: the update loop's
+    EXPECT_EQ(w(data_lin(0x3588)), 12);
+    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 10)), 0u);  // the first dynamic record
     EXPECT_EQ(w(data_lin(0x358A)), 1);
     EXPECT_EQ(w(data_lin(0x3510)), 104);  // the overlay post
     EXPECT_EQ(w(data_lin(0x3512)), 50);
@@ -462,7 +463,6 @@ TEST_F(RoomLoader, NewGameRunsPastTheResetToTheFrameLoop) {
     expect_page(pl, (static_cast<u32>(page) << 4) - 0xA0000, view, false, "the page drawn next");
     expect_page(pl, (static_cast<u32>(page ^ 0x586) << 4) - 0xA0000, view, true, "the page shown");
     EXPECT_EQ(std::vector<u8>(vga_dac(), vga_dac() + 768), synthetic::room_palette(0));
-    EXPECT_EQ(RD8(var::timer_ticks), 0u);
 }
 
 // Without optional objects the optional one is left out and the next lands in its record.
@@ -471,9 +471,9 @@ TEST_F(RoomLoader, OptionalObjectsOff) {
     opt.optional_objects = 0;
     write_game(opt);
     load_image();
-    ASSERT_EQ(new_game(2000), End::exited);
-    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 4 + 1)), 9u);  // record 6: the random-phase object
-    EXPECT_EQ(w(data_lin(0x3588)), 7);
+    ASSERT_EQ(new_game(2000), End::stopped) << log_text();
+    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 4 + 1)), 13u);  // record 6: the random-phase object
+    EXPECT_EQ(w(data_lin(0x3588)), 11);
     const u16 page = w(var::draw_page);
     expect_page(read_planes(), (static_cast<u32>(page ^ 0x586) << 4) - 0xA0000, synthetic::room_view(0, 0), true,
                 "the page shown");
@@ -482,8 +482,7 @@ TEST_F(RoomLoader, OptionalObjectsOff) {
 // Exit 0xFFFF again in mode 0 into the room already shown: no file is read and no block moves,
 // the record places the player again, the play state is reset and the objects respawned.
 TEST_F(RoomLoader, SameRoomInModeZeroReadsNothing) {
-    ASSERT_EQ(new_game(2000), End::exited);
-    EXPECT_TRUE(missing_line(0x06e5)) << log_text();
+    ASSERT_EQ(new_game(2000), End::stopped) << log_text();
     const std::vector<u32> blocks_before = [] {
         std::vector<u32> v;
         for (int i = 0; i < nblk; ++i)
@@ -515,8 +514,7 @@ TEST_F(RoomLoader, SameRoomInModeZeroReadsNothing) {
 // Exit 1 into room 0 at its column 4 with the room bank: the columns 4 to 13 hold the blank
 // column and the repeated strip, the player takes the room bank's frame for its size.
 TEST_F(RoomLoader, LastColumnsShowTheBlankAndTheRepeatedStrip) {
-    ASSERT_EQ(new_game(2000), End::exited);
-    EXPECT_TRUE(missing_line(0x06e5)) << log_text();
+    ASSERT_EQ(new_game(2000), End::stopped) << log_text();
     cpu.r[R_SP] = synthetic::kStackTop;
     g_return_fns[0] = gm_01_8aa6;
     g_stop_fn = gm_01_76bc;  // the pages: the background is built
@@ -527,7 +525,7 @@ TEST_F(RoomLoader, LastColumnsShowTheBlankAndTheRepeatedStrip) {
     EXPECT_EQ(w(rv::scroll_x), 128);
     expect_background(synthetic::room_view(0, 4), "room 0 at column 4");
     EXPECT_EQ(w(rv::player_bank_seg), w(rv::room_bank_seg));
-    EXPECT_EQ(w(rv::player_width), 24);  // frame 0x80: the room bank's frame 0, mirrored
+    EXPECT_EQ(w(rv::player_width), 24);  // frame 0x84: the room bank's frame 4, mirrored
     EXPECT_EQ(w(rv::player_height), 36);
 }
 
@@ -545,7 +543,7 @@ TEST_F(RoomLoader, MissingPictureFileEndsThroughTheFatalExit) {
     };
     ASSERT_EQ(new_game(1500), End::exited) << log_text();
     EXPECT_EQ(code_, 0);
-    EXPECT_TRUE(log_has("fatal error: THE GAME CANNOT GO ON. PRESS A KEY.")) << log_text();
+    EXPECT_TRUE(log_has("fatal error: CANNOT GO ON.")) << log_text();
     EXPECT_TRUE(log_has("game exit, code 0"));
     std::vector<u32> at_end;
     for (int i = 0; i < nblk; ++i)

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "rnc_propack.h"
 
@@ -267,36 +268,69 @@ std::vector<Picture> pointer_frames() {
     return {p};
 }
 
-// Eight frames of a 16 x 32 figure whose body colour tells the frame apart.
-std::vector<Picture> player_frames() {
+// The player's facing colours (sprite colours from 192): the body of the frames that face left
+// (0x00 to 0x08, and mirrored the frames that face right, 0x80 to 0x88), up (0x09 to 0x11) and
+// down (0x12 to 0x1A), and the nose that the left frames show at their left edge.
+constexpr int kLeftBody = 195, kUpBody = 204, kDownBody = 243, kNose = 255;
+
+// Frames 0 to 0x1A of a w x h figure: a head, a body in the colour of the frame's facing, legs
+// that alternate from frame to frame, and for the left frames a nose at columns 0 and 1 (a
+// right frame draws them mirrored, the nose at the right edge).
+std::vector<Picture> facing_frames(int w, int h) {
     std::vector<Picture> f;
-    for (int i = 0; i < 8; ++i) {
-        Picture p(16, 32);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 5; x < 11; ++x) p.at(x, y) = 200;  // head
-        for (int y = 8; y < 24; ++y)
-            for (int x = 3; x < 13; ++x) p.at(x, y) = 208 + i;  // body
-        for (int y = 24; y < 32; ++y) {
+    const int head = h / 4, legs = h / 4;
+    for (int i = 0; i <= 0x1A; ++i) {
+        Picture p(w, h);
+        const int body = i <= 0x08 ? kLeftBody : i <= 0x11 ? kUpBody : kDownBody;
+        for (int y = 0; y < head; ++y)
+            for (int x = w / 2 - 3; x < w / 2 + 3; ++x) p.at(x, y) = 200;
+        if (i <= 0x08)
+            for (int y = head / 2; y < head / 2 + 2; ++y) p.at(0, y) = p.at(1, y) = kNose;
+        for (int y = head; y < h - legs; ++y)
+            for (int x = 3; x < w - 3; ++x) p.at(x, y) = body;
+        for (int y = h - legs; y < h; ++y) {
             p.at(4 + (i & 1), y) = 196;
-            p.at(11 - (i & 1), y) = 196;
+            p.at(w - 5 - (i & 1), y) = 196;
         }
         f.push_back(p);
     }
     return f;
 }
 
-// Twelve 32 x 24 icons: a frame and the icon's number.
-std::vector<Picture> icon_frames() {
-    std::vector<Picture> f;
-    for (int i = 0; i < 12; ++i) {
-        Picture p(32, 24, 224 + i);
-        for (int x = 0; x < 32; ++x) p.at(x, 0) = p.at(x, 23) = 1;
-        for (int y = 0; y < 24; ++y) p.at(0, y) = p.at(31, y) = 1;
-        char num[4];
-        std::snprintf(num, sizeof num, "%d", i);
-        p.text(i < 10 ? 14 : 10, 8, num, 1, 15);
+// The player's bank MAN.BNK: 16 x 32 figures, frames 0 to 0x1A by facing, then two frames of
+// their own (bodies in colours 215 and 214) that the dispatch's streams show.
+constexpr u8 kPairFrame = 0x1B, kEventFrame = 0x1C;
+std::vector<Picture> player_frames() {
+    std::vector<Picture> f = facing_frames(16, 32);
+    for (int body : {215, 214}) {
+        Picture p = f[0x12];
+        for (int y = 8; y < 24; ++y)
+            for (int x = 3; x < 13; ++x) p.at(x, y) = body;
         f.push_back(p);
     }
+    return f;
+}
+
+// The icon bank: icons 0 to 25 (the commands and the extra items), then the object icons of
+// the items the player carries; each 24 x 24 in a colour of its own, framed, with its number.
+constexpr int kCommandIcons = 26;
+constexpr u16 kItems[] = {175, 177};  // the inventory of a new game
+constexpr int kIconCount = kCommandIcons + 2;
+
+Picture icon_picture(int i) {
+    Picture p(24, 24, 192 + (i * 5 + 3) % 64);
+    for (int x = 0; x < 24; ++x) p.at(x, 0) = p.at(x, 23) = 1;
+    for (int y = 0; y < 24; ++y) p.at(0, y) = p.at(23, y) = 1;
+    char num[12];
+    std::snprintf(num, sizeof num, "%d", i < kCommandIcons ? i : kItems[i - kCommandIcons]);
+    const int w = 6 * static_cast<int>(std::char_traits<char>::length(num)) - 1;
+    p.text((24 - w) / 2, 8, num, 1, 15);
+    return p;
+}
+
+std::vector<Picture> icon_frames() {
+    std::vector<Picture> f;
+    for (int i = 0; i < kIconCount; ++i) f.push_back(icon_picture(i));
     return f;
 }
 
@@ -539,7 +573,7 @@ std::vector<Entry> base_layout() {
         {Seg::data, 0xB5E4, "icon_bank_name", cstr(kIconBankFile)},
         {Seg::data, 0xB5EE, "font_bank_name", cstr(kFontBankFile)},
         {Seg::data, 0xB6B4, "glyph_map", glyph_map()},
-        {Seg::data, 0xB740, "fatal_message", game_text("THE GAME CANNOT GO ON.\nPRESS A KEY.")},
+        {Seg::data, 0xB740, "fatal_message", game_text("CANNOT GO ON.")},  // 14 bytes: score_boxes follow
     };
 }
 
@@ -648,8 +682,13 @@ struct ZoneDef {
     u8 type, id;
     s16 x1, y1, x2, y2;
 };
-// The zones of each room, by room number: room 0's exit zone at its right end.
-std::vector<std::vector<ZoneDef>> room_zone_lists() { return {{{2, 0, 424, 100, 447, 199}}, {}}; }
+// The zones of each room, by room number: room 0's exit zone at its right end; room 2's from
+// the zones part (`room2_zones`).
+std::vector<std::vector<ZoneDef>> room_zone_lists() {
+    std::vector<ZoneDef> room2;
+    for (const ZoneRec& z : room2_zones()) room2.push_back({z.type, z.id, z.x1, z.y1, z.x2, z.y2});
+    return {{{2, 0, 424, 100, 447, 199}}, {}, room2};
+}
 
 // The ZoneFile: a list offset per room (0: no zones), then each list's count and records.
 Bytes zone_file() {
@@ -682,12 +721,25 @@ Picture box_figure(int w, int h, int colour) {
 }
 
 // The rooms' SpriteBanks (bank 254 while the room is current).
-std::vector<Picture> object_frames();  // the frames of room 0's objects, from frame 1 on
+// Room 0's bank holds the frames of several parts, each at its own frame numbers: the player's
+// frame for bank 254 and the room objects' frames (`object_frames`, 4 to 15) and the objects of
+// the update loop (`walking_room_frames`, 0 to 3, 22 to 24 and 26 to 29). A number no part uses
+// holds an empty frame.
+constexpr int kRoomBankPlayerFrame = 4;
+std::vector<std::pair<int, Picture>> object_frames();
+std::vector<std::pair<int, Picture>> walking_room_frames();
 
 std::vector<Picture> room_bank_frames(int room) {
     if (room != 0) return {box_figure(28, 44, 244)};
-    std::vector<Picture> f = {box_figure(24, 36, 240)};
-    for (const Picture& p : object_frames()) f.push_back(p);
+    std::vector<std::pair<int, Picture>> all = object_frames();
+    const auto walking = walking_room_frames();
+    all.insert(all.end(), walking.begin(), walking.end());
+    all.emplace_back(kRoomBankPlayerFrame, box_figure(24, 36, 240));
+    std::vector<Picture> f;
+    for (const auto& [n, pic] : all) {
+        if (static_cast<size_t>(n) >= f.size()) f.resize(static_cast<size_t>(n) + 1, Picture(1, 1));
+        f[static_cast<size_t>(n)] = pic;
+    }
     return f;
 }
 
@@ -758,7 +810,7 @@ Bytes room_record(int room) {
 
 std::vector<Entry> room_layout() {
     Bytes exits = exit_record(0, 60, 140, 0, 0);  // a new game: bank file 0
-    Bytes e0 = exit_record(0, 40, 140, 0, 0xFF), e1 = exit_record(0x80, 200, 140, 4, 0xFE);
+    Bytes e0 = exit_record(0, 40, 140, 0, 0xFF), e1 = exit_record(0x80 | kRoomBankPlayerFrame, 200, 140, 4, 0xFE);
     exits.insert(exits.end(), e0.begin(), e0.end());
     exits.insert(exits.end(), e1.begin(), e1.end());
     Bytes tunes = {0xFF};  // `current_tune`: none loaded
@@ -818,13 +870,18 @@ std::vector<Entry> room_layout() {
 // up and down; C pauses at random (78) between its frames; D loads bank file 1 by F8 in its
 // first step and goes back to the room bank by F8 FE; an optional object; a template with a
 // random phase. Room 1's list is empty. Their first frames are boxes of one colour each from
-// room 0's bank, which `object_probes` finds in a frame dump.
+// room 0's bank, which `object_probes` finds in a frame dump. The list goes on with the zones
+// part's FD object, which gives the player walking, the panel and the zones at the first tick,
+// and ends with the update loop's objects at 0x6800, which the walking part writes with the
+// list's end byte: these entries lie right before them.
 
 constexpr const char* kBankFile1 = "MANC.BNK";
 constexpr u16 kBankFile1Name = 0x7A90;
-constexpr u16 kRoom0List = 0x5460, kRoom1List = 0x54A0;
+constexpr u16 kRoom0ListEnd = 0x6800;  // the walking part's entries of room 0
+constexpr u16 kRoom0List = kRoom0ListEnd - 8 * 9, kRoom1List = 0x54A0;
 constexpr u16 kBlocks = 0x54B0;   // six MotionBlocks of 18 bytes
 constexpr u16 kStreams = 0x5520;  // their streams
+Bytes fd_template();              // the zones part's FD object
 
 struct ObjectDef {
     u8 flags, frame;
@@ -832,25 +889,31 @@ struct ObjectDef {
     int w, h;  // its first frame's size
 };
 // The list's objects in order (the overlay comes second), with the room bank frame each shows
-// first: frame k is a w x h box of colour 240 + k.
+// first: frame k is a w x h box of colour `object_colour(k)`.
 const std::vector<ObjectDef>& object_defs() {
     static const std::vector<ObjectDef> defs = {
-        {0x01, 1, 100, 60, 16, 20},   // A
-        {0x00, 6, 104, 50, 8, 40},    // the overlay in front of A
-        {0x01, 3, 160, 90, 20, 16},   // B
-        {0x01, 4, 200, 40, 12, 28},   // C
-        {0x01, 7, 240, 100, 14, 14},  // D
-        {0x81, 8, 280, 60, 22, 12},   // optional
-        {0x03, 9, 130, 120, 10, 10},  // random phase
+        {0x01, 5, 100, 60, 16, 20},    // A
+        {0x00, 10, 104, 50, 8, 40},    // the overlay in front of A
+        {0x01, 7, 160, 90, 20, 16},    // B
+        {0x01, 8, 200, 40, 12, 28},    // C
+        {0x01, 11, 240, 100, 14, 14},  // D
+        {0x81, 12, 280, 60, 22, 12},   // optional
+        {0x03, 13, 130, 120, 10, 10},  // random phase
     };
     return defs;
 }
 
-std::vector<Picture> object_frames() {
+// The colours of frames 5 to 15, sprite colours no other part's figures use.
+int object_colour(int frame) {
+    static const int colours[11] = {241, 242, 243, 244, 245, 246, 238, 239, 201, 202, 203};
+    return colours[frame - 5];
+}
+
+std::vector<std::pair<int, Picture>> object_frames() {
     const int size[11][2] = {{16, 20}, {16, 24}, {20, 16}, {12, 28}, {18, 18}, {8, 40},
                              {14, 14}, {22, 12}, {10, 10}, {10, 10}, {10, 10}};
-    std::vector<Picture> f;
-    for (int k = 1; k <= 11; ++k) f.push_back(box_figure(size[k - 1][0], size[k - 1][1], 240 + k));
+    std::vector<std::pair<int, Picture>> f;
+    for (int k = 5; k <= 15; ++k) f.emplace_back(k, box_figure(size[k - 5][0], size[k - 5][1], object_colour(k)));
     return f;
 }
 
@@ -863,14 +926,14 @@ struct Streams {
 };
 Streams object_streams() {
     const std::vector<Bytes> list = {
-        {0x7A, 0x04, 0x01, 0x02, 0x7F},              // 0 A: period 4, frames 1 and 2
-        {0x03, 0x79},                                // 1 B: frame 3 held
+        {0x7A, 0x04, 0x05, 0x06, 0x7F},              // 0 A: period 4, frames 5 and 6
+        {0x07, 0x79},                                // 1 B: frame 7 held
         {0x05, 0x80, 0x05, 0xFB, 0x7C},              // 2 B, x: +5, +105, -5, then stops
         {0x01, 0xFF, 0x7F},                          // 3 B, y: down and up
-        {0x04, 0x78, 0x03, 0x02, 0x05, 0x7F},        // 4 C: frame 4, a pause of 2 to 4, frame 5
-        {0xF8, 0x01, 0x00, 0xF8, 0xFE, 0x07, 0x79},  // 5 D: bank file 1's frame 0, then frame 7
-        {0x08, 0x79},                                // 6 optional: frame 8 held
-        {0x09, 0x0A, 0x0B, 0x7F},                    // 7 random phase: frames 9 to 11
+        {0x08, 0x78, 0x03, 0x02, 0x09, 0x7F},        // 4 C: frame 8, a pause of 2 to 4, frame 9
+        {0xF8, 0x01, 0x00, 0xF8, 0xFE, 0x0B, 0x79},  // 5 D: bank file 1's frame 0, then frame 11
+        {0x0C, 0x79},                                // 6 optional: frame 12 held
+        {0x0D, 0x0E, 0x0F, 0x7F},                    // 7 random phase: frames 13 to 15
         {0x01, 0xFF, 0x01, 0xFF, 0x7F},              // 8 random phase, x
     };
     Streams s;
@@ -910,7 +973,10 @@ std::vector<Entry> objects_layout() {
         Bytes w = words({static_cast<u16>(d.x), static_cast<u16>(d.y), at});
         list.insert(list.end(), w.begin(), w.end());
     }
-    list.push_back(0xFF);
+    const Bytes fd = fd_template();
+    list.insert(list.end(), fd.begin(), fd.end());
+    if (kRoom0List + list.size() != kRoom0ListEnd)
+        throw std::runtime_error("room 0's list does not end where it goes on");
     return {
         {Seg::data, 0x091A, "bank_file_names_1", word(kBankFile1Name)},
         {Seg::data, kBankFile1Name, "bank_file_1_name", cstr(kBankFile1)},
@@ -926,23 +992,358 @@ std::vector<Entry> objects_layout() {
 // ---------------------------------------------------------------------------------------------
 // Image values of the frame loop's boxes, streams and arrival bytes.
 
-std::vector<Entry> frame_loop_layout() { return {}; }
+// The arrival action's three channel images: the handlers write the stream words only, so the
+// index, countdown and period bytes are the image's (each channel's first step a tick later).
+Bytes arrival_action_images() {
+    Bytes b;
+    for (int k = 0; k < 3; ++k) b.insert(b.end(), {0, 0, 0, 1, 1});
+    return b;
+}
+
+std::vector<Entry> frame_loop_layout() {
+    return {
+        {Seg::code, 0x0014, "last_freed_block", word(0)},  // the quit path's twelfth free
+        {Seg::data, 0x008B, "pause_message_box",
+         [] {
+             Bytes b = words({104, 20});
+             const Bytes t = game_text("GAME PAUSED");
+             b.insert(b.end(), t.begin(), t.end());
+             return b;
+         }()},
+        {Seg::data, 0x009C, "arrival_cues", Bytes(700, 0)},  // 70 entries, the list empty
+        {Seg::data, 0x0AD7, "arrival_action", arrival_action_images()},
+        {Seg::data, 0x0DFC, "pause_flag", {0}},
+        // The stream a marked pointer figure (and an object being taken away) runs: it removes
+        // its record (7D), from whichever of its bytes it starts.
+        {Seg::data, 0x1A2E, "remove_stream", Bytes(8, 0x7D)},
+        // The stream the accept and refuse replies start on the pointer figure: frame 0 again,
+        // then the channel stops (7C).
+        {Seg::data, 0x9976, "pointer_response_stream", {0x00, 0x7C}},
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the hook table, the walk tables and streams, the objects of the update loop.
 
-std::vector<Entry> walking_layout() { return {}; }
+//
+// The walk streams move the player 4 pixels a tick along x or 2 along y (half that in bank 20),
+// the command streams show the facing's frames; the room-bank set of room 36 has streams of its
+// own. Room 0 gets three objects of the update loop, whose entries lie at kRoom0WalkingObjects:
+// a kind-1039 object right of the player (it walks the player left to x 15 at once), a
+// kind-1040 follower, and a kind-1037 scatterer whose spawns drift up and off the screen, where
+// the cull frees them. These three entries end room 0's template list: the room-objects part's
+// entries lie right before them, without their own end byte. Their pictures are frames of room
+// 0's SpriteBank: `walking_room_frames`.
+
+constexpr u16 kRoom0WalkingObjects = 0x6800;  // three ObjectTemplates, then the list's end byte
+constexpr u16 kBlock1039 = 0x6820, kBlock1040 = 0x6840, kBlock1037 = 0x6860;
+constexpr u16 kScatterCommand = 0x6880, kDriftX = 0x6884, kDriftY = 0x6888;
+constexpr u16 kScatterTemplate = 0x132E, kScatterBlock = 0x1337;
+constexpr u16 kApproachCommand = 0x1324, kApproachMotion = 0x132A;
+
+// Room 0's frames for these objects: the follower's four (kind 1040 picks 0 to 3 by the
+// player's facing), the kind-1039 object's two, the scatterer's box (an outline, so the spawns
+// inside it show) and the spawns' four (26 to 29).
+constexpr u8 kObject1039Frame = 22, kScatterFrame = 24, kFirstSpawnFrame = 26;
+constexpr int kFollowerColour = 232, kObject1039Colour = 236, kScatterColour = 247, kSpawnColour = 248;
+constexpr int kScatterX = 232, kScatterY = 24, kScatterW = 48, kScatterH = 32;
+
+Bytes walk_anim_words(const u16 (&handlers)[16]) {
+    Bytes b;
+    for (u16 h : handlers) {
+        Bytes w = word(h);
+        b.insert(b.end(), w.begin(), w.end());
+    }
+    return b;
+}
+// The handler of each mask: the player-bank set as the game's table has it; the room-bank set
+// with the first x stream going right.
+constexpr u16 kWalkAnimHandlers[16] = {0x0D34, 0x0E8E, 0x0E44, 0x0D34, 0x0DDE, 0x0DEE, 0x0DE6, 0x0D34,
+                                       0x0D82, 0x0D92, 0x0D8A, 0x0D34, 0x0D34, 0x0D34, 0x0D34, 0x0D34};
+constexpr u16 kRoomBankHandlers[16] = {0x0C33, 0x0CBA, 0x0CD3, 0x0C33, 0x0C48, 0x0C60, 0x0C50, 0x0C33,
+                                       0x0C81, 0x0C99, 0x0C89, 0x0C33, 0x0C33, 0x0C33, 0x0C33, 0x0C33};
+
+// An ObjectTemplate and a MotionBlock (three channels of stream, countdown, period).
+Bytes object_template(u8 state, u8 frame, u16 x, u16 y, u16 block) {
+    Bytes b = {0x01, state, frame};
+    Bytes w = words({x, y, block});
+    b.insert(b.end(), w.begin(), w.end());
+    return b;
+}
+Bytes motion_block(u16 kind, u16 s0, u16 s1, u8 c1, u8 p1, u16 s2, u8 c2, u8 p2) {
+    Bytes b = words({0, 0, kind, s0});
+    b.insert(b.end(), {1, 1});
+    Bytes w = word(s1);
+    b.insert(b.end(), w.begin(), w.end());
+    b.insert(b.end(), {c1, p1});
+    w = word(s2);
+    b.insert(b.end(), w.begin(), w.end());
+    b.insert(b.end(), {c2, p2});
+    return b;
+}
+
+// Room 0's SpriteBank frames of these objects, by frame number.
+std::vector<std::pair<int, Picture>> walking_room_frames() {
+    std::vector<std::pair<int, Picture>> f;
+    for (int i = 0; i < 4; ++i) f.emplace_back(i, Picture(16, 16, kFollowerColour + i));
+    for (int i = 0; i < 2; ++i) f.emplace_back(kObject1039Frame + i, Picture(16, 24, kObject1039Colour + i));
+    Picture box(kScatterW, kScatterH);
+    for (int x = 0; x < kScatterW; ++x) box.at(x, 0) = box.at(x, kScatterH - 1) = kScatterColour;
+    for (int y = 0; y < kScatterH; ++y) box.at(0, y) = box.at(kScatterW - 1, y) = kScatterColour;
+    f.emplace_back(kScatterFrame, box);
+    for (int i = 0; i < 4; ++i) f.emplace_back(kFirstSpawnFrame + i, Picture(6, 6, kSpawnColour + i));
+    return f;
+}
+
+std::vector<Entry> walking_layout() {
+    Bytes room0 = object_template(1, kObject1039Frame, 200, 116, kBlock1039);
+    Bytes e = object_template(1, 0, 0, 0, kBlock1040);
+    room0.insert(room0.end(), e.begin(), e.end());
+    e = object_template(1, kScatterFrame, kScatterX, kScatterY, kBlock1037);
+    room0.insert(room0.end(), e.begin(), e.end());
+    room0.push_back(0xFF);
+    return {
+        // Code segment: no room of ours has a hook; the two direction tables.
+        {Seg::code, 0x0C13, "room_bank_anim_table", walk_anim_words(kRoomBankHandlers)},
+        {Seg::code, 0x0D14, "walk_anim_table", walk_anim_words(kWalkAnimHandlers)},
+        {Seg::code, 0x17A3, "room_hook_table", Bytes(2 * 78, 0)},
+
+        // Data segment: the player's command streams (the facing's frames; from another facing
+        // the turn first), its motion streams, their slow forms of bank 20, the room-bank set's.
+        {Seg::data, 0x0A7E, "walk_left", {0x01, 0x02, 0x03, 0x7F}},
+        {Seg::data, 0x0A82, "walk_right", {0x81, 0x82, 0x83, 0x7F}},
+        {Seg::data, 0x0A86, "walk_up", {0x0A, 0x0B, 0x0C, 0x7F}},
+        {Seg::data, 0x0A8A, "walk_down", {0x13, 0x14, 0x15, 0x7F}},
+        {Seg::data, 0x0A8E, "turn_right", {0x80, 0x84, 0x85, 0x86, 0x87, 0x88, 0x7E, 0x82, 0x0A}},
+        {Seg::data, 0x0A97, "turn_left", {0x00, 0x04, 0x05, 0x06, 0x07, 0x08, 0x7E, 0x7E, 0x0A}},
+        {Seg::data, 0x0AA0, "turn_down", {0x12, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x7E, 0x8A, 0x0A}},
+        {Seg::data, 0x0AA9, "turn_up", {0x09, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x7E, 0x86, 0x0A}},
+        {Seg::data, 0x0AB2, "step_right", {0x04, 0x79}},
+        {Seg::data, 0x0AB4, "step_left", {0xFC, 0x79}},
+        {Seg::data, 0x0AB6, "step_down", {0x02, 0x79}},
+        {Seg::data, 0x0AB8, "step_up", {0xFE, 0x79}},
+        {Seg::data, 0x0ABA, "slow_right", {0x02, 0x79}},
+        {Seg::data, 0x0ABC, "slow_left", {0xFE, 0x79}},
+        {Seg::data, 0x0ABE, "slow_down", {0x01, 0x79}},
+        {Seg::data, 0x0AC0, "slow_up", {0xFF, 0x79}},
+        {Seg::data, 0x0AC2, "room_bank_left", {0xFC, 0x79}},
+        {Seg::data, 0x0AC4, "room_bank_right", {0x04, 0x79}},
+        {Seg::data, 0x0AC6, "room_bank_down", {0x02, 0x79, 0x00}},
+        {Seg::data, 0x0AC9, "room_bank_up", {0xFE, 0x79, 0x00}},
+        {Seg::data, 0x0ACC, "room_bank_level", {0x00, 0x79, 0x00}},
+
+        // The update loop's data: the kind-1039 reaction's streams, the scatter template.
+        {Seg::data, kApproachCommand, "approach_command_stream", {kObject1039Frame, kObject1039Frame + 1, 0x7F}},
+        {Seg::data, kApproachMotion, "approach_motion_stream", {0x00, 0x7C}},
+        {Seg::data, kScatterTemplate, "scatter_template", object_template(1, kFirstSpawnFrame, 0, 0, kScatterBlock)},
+        {Seg::data, kScatterBlock, "scatter_motion_block", motion_block(0xFFFF, 0, kDriftX, 1, 2, kDriftY, 1, 1)},
+        {Seg::data, 0x1A36, "scripted_target", words({0, 0, 0})},
+
+        // Room 0's objects of the update loop and their blocks and streams.
+        {Seg::data, kRoom0WalkingObjects, "room0_walking_objects", room0},
+        {Seg::data, kBlock1039, "object_1039_block", motion_block(1039, 0, 0, 0, 0, 0, 0, 0)},
+        {Seg::data, kBlock1040, "follower_block", motion_block(1040, 0, 0, 0, 0, 0, 0, 0)},
+        {Seg::data, kBlock1037, "scatterer_block", motion_block(1037, kScatterCommand, 0, 0, 0, 0, 0, 0)},
+        {Seg::data, kScatterCommand, "scatterer_command_stream", {kScatterFrame, 0x79}},
+        {Seg::data, kDriftX, "spawn_drift_x", {0xFE, 0x79}},
+        {Seg::data, kDriftY, "spawn_drift_y", {0xF0, 0x79}},
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of zones, the icon panel, the start room.
+//
+// The panel strip lies in video memory behind the background picture and before the pointer's
+// save blocks. Command 0 shows the inventory, command 3 picks up (the objects near the player
+// of class 2), command 9 shows the score (command 7, the interaction, is the dispatch part's);
+// the others do nothing until their parts of the game take their slots. The player starts with
+// items 175 and 177 (the dispatch part's inventory), which show icons 26 and 27. The two score
+// boxes hold the digit fields the score display writes.
 
-std::vector<Entry> zones_panel_layout() { return {}; }
+constexpr u16 kPanelStripSeg = 0xAEF6;  // VRAM offset 0xEF60 to 0xFD5F
+constexpr u16 kScoreBox1 = 0xB754, kScoreBox2 = 0xB778;
+
+// command_handlers[from] to [to - 1]; slot 7 is the dispatch part's (DS:B694).
+Bytes command_handlers(int from, int to) {
+    Bytes b;
+    for (int id = from; id < to; ++id) {
+        const u16 handler = id == 0 ? 0xDFD3 : id == 3 ? 0xDFFC : id == 9 ? 0xE160 : 0xE15E;
+        Bytes w = word(handler);
+        b.insert(b.end(), w.begin(), w.end());
+    }
+    return b;
+}
+
+// 24 colours of the highlight frame: from dark to bright yellow and back.
+Bytes highlight_colours() {
+    Bytes b;
+    for (int i = 0; i < 24; ++i) {
+        const int v = 21 + 42 * (i < 12 ? i : 23 - i) / 11;
+        b.insert(b.end(), {static_cast<u8>(v), static_cast<u8>(v), static_cast<u8>(v / 4)});
+    }
+    return b;
+}
+
+// The mark over a first object and over disabled commands: a red cross, 24 x 24.
+Picture selection_mark() {
+    Picture p(24, 24);
+    for (int i = 0; i < 24; ++i)
+        for (int d = 0; d < 2; ++d) {
+            p.put(i, std::min(23, i + d), 195);
+            p.put(23 - i, std::min(23, i + d), 195);
+        }
+    return p;
+}
+
+// A MessageBox: width, height, then its GameText.
+Bytes message_box(u16 w, u16 h, const char* text) {
+    Bytes b = words({w, h});
+    Bytes t = game_text(text);
+    b.insert(b.end(), t.begin(), t.end());
+    return b;
+}
+
+// object_class_flags of an item: class bit 0, and its icon number in the high byte.
+Bytes item_classes(int k) { return words({static_cast<u16>((kCommandIcons + k) << 8 | 0x01)}); }
+
+// Room 2, the zone test's room: ten columns of strips of its own, entered by a new game made with
+// make_game --room 2. Exit 2 (no condition, no action) at its left edge leads into room 0, an
+// event zone of id 5 in its middle has no event and is passed over, an end zone at its right
+// edge ends the game. Its one object, invisible, runs FD and goes at its first tick, so that
+// walking, the panel and the zones are on at once; room 0 gets the same object as the last of
+// its list. Beside the player's start stands object 150, of class 2, which the pick-up command
+// lists. Its zones belong in the one ZoneFile of all rooms: `room2_zones`.
+
+constexpr const char* kRoom2PictureFile = "ROOM2.PIC";
+constexpr const char* kRoom2BankFile = "ROOM2.BNK";
+constexpr u16 kRoom2Record = 0x7640, kRoom2PictureName = 0x7AA4, kRoom2BankName = 0x7AAE;
+constexpr u16 kRoom2Templates = 0x7B00;   // its template list
+constexpr u16 kRoom0FdTemplate = 0x7B14;  // to stand last in room 0's list
+constexpr u16 kFdMotionBlock = 0x7B20, kFdStream = 0x7B40, kObject150Block = 0x7B50;
+constexpr u16 kObject150 = 150;
+constexpr u8 kRoom2Exit = 2;
+constexpr int kRoom2Colour = 128;  // colour 128 + s of its palette: strip s
+
+// An object template that shows nothing (frame 0xFF) and runs the FD stream: flags, state,
+// frame, x, y, its MotionBlock.
+Bytes fd_template() {
+    Bytes b = {0x01, 0x01, 0xFF};
+    Bytes w = words({0, 0, kFdMotionBlock});
+    b.insert(b.end(), w.begin(), w.end());
+    return b;
+}
+// extra10 0, reach 0, kind 0xFFFF (listed nowhere); channel 0 the stream from the first tick.
+Bytes fd_motion_block() {
+    Bytes b = words({0, 0, 0xFFFF, kFdStream});
+    b.insert(b.end(), {1, 1});
+    Bytes idle = words({0, 0, 0, 0});  // channels 1 and 2: stream 0, countdown 0, period 0
+    b.insert(b.end(), idle.begin(), idle.end());
+    return b;
+}
+
+Bytes room2_palette() {
+    Bytes p = base_palette();
+    for (int s = 0; s < 10; ++s) {
+        const size_t i = static_cast<size_t>(3 * (kRoom2Colour + s));
+        p[i] = static_cast<u8>(10 + 5 * s), p[i + 1] = static_cast<u8>(50 - 4 * s),
+        p[i + 2] = static_cast<u8>(20 + 3 * s);
+    }
+    p.resize(576);
+    return p;
+}
+
+Picture room2_strip(int s) {
+    Picture p(32, 200, kRoom2Colour + s);
+    char num[4];
+    std::snprintf(num, sizeof num, "%d", s);
+    p.text(11, 60, num, 2, 15);
+    return p;
+}
+
+// The RoomPictureFile: colours 0 to 191, the block's paragraphs, the StripDirectory, then each
+// strip packed by method 2 on a paragraph of its own.
+Bytes room2_picture_file() {
+    Bytes block(32, 0);
+    for (int s = 0; s < 10; ++s) {
+        block.resize((block.size() + 15) & ~size_t{15}, 0);
+        const u16 para = static_cast<u16>(block.size() / 16);
+        block[static_cast<size_t>(2 * s)] = static_cast<u8>(para);
+        block[static_cast<size_t>(2 * s + 1)] = static_cast<u8>(para >> 8);
+        Bytes strip;
+        if (rnc_pack(room2_strip(s).chunky(), strip, RncPackOptions{2, 0, 0}) != RncCode::ok)
+            throw std::runtime_error("rnc_pack failed");
+        block.insert(block.end(), strip.begin(), strip.end());
+    }
+    Bytes f = room2_palette();
+    Bytes size = word(static_cast<u16>((block.size() + 15) / 16));
+    f.insert(f.end(), size.begin(), size.end());
+    f.insert(f.end(), block.begin(), block.end());
+    return f;
+}
+
+std::vector<Entry> room2_layout() {
+    Bytes record = {10};
+    for (u8 s = 0; s < 10; ++s) record.push_back(s);
+    // Object 150 at (80, 165), frame 0 of the room bank, all channels idle; then the FD object.
+    Bytes templates = {0x01, 0x01, 0x00};
+    Bytes pos = words({80, 165, kObject150Block});
+    templates.insert(templates.end(), pos.begin(), pos.end());
+    Bytes fd = fd_template();
+    templates.insert(templates.end(), fd.begin(), fd.end());
+    templates.push_back(0xFF);
+    Bytes block150 = words({0, 0, kObject150});
+    block150.resize(18, 0);
+    // Exit 2 enters room 0 at x 100 of column 0, the default player bank.
+    Bytes exit2 = {1, 0};
+    Bytes w = words({100, 140, 0, 0, 0});
+    exit2.insert(exit2.end(), w.begin(), w.end());
+    exit2.insert(exit2.end(), {0, 0xFF});
+    return {
+        {Seg::data, static_cast<u16>(0x7482 + 2 * kRoom2Exit), "exit_room_table_2", word(0)},
+        {Seg::data, static_cast<u16>(0x85AC + 14 * kRoom2Exit), "exit_record_2", exit2},
+        {Seg::data, 0x7582, "room_record_table_2", word(kRoom2Record)},
+        {Seg::data, kRoom2Record, "room_record_2", record},
+        {Seg::data, 0x785C, "room_file_table_2", words({0, kRoom2PictureName, kRoom2BankName, 0})},
+        {Seg::data, kRoom2PictureName, "room2_picture_name", cstr(kRoom2PictureFile)},
+        {Seg::data, kRoom2BankName, "room2_bank_name", cstr(kRoom2BankFile)},
+        {Seg::data, 0x80CF, "room_tune_table_2", {0}},
+        {Seg::data, 0x53B9, "room_template_list_2", word(kRoom2Templates)},
+        {Seg::data, kRoom2Templates, "room_2_templates", templates},
+        {Seg::data, kRoom0FdTemplate, "room_0_fd_template", fd_template()},
+        {Seg::data, kFdMotionBlock, "fd_motion_block", fd_motion_block()},
+        {Seg::data, kFdStream, "fd_stream", {0xFD, 0x7D}},  // walking, panel and zones on; the record goes
+        {Seg::data, kObject150Block, "object_150_block", block150},
+        {Seg::data, static_cast<u16>(0x524D + 2 * kObject150), "object_150_classes",
+         words({static_cast<u16>(kCommandIcons << 8 | 0x02)})},
+    };
+}
+
+std::vector<Entry> zones_panel_layout() {
+    std::vector<Entry> room2 = room2_layout();
+    std::vector<Entry> panel = {
+        // The number formatter's digits and sign byte, which the score display uses.
+        {Seg::code, 0x79B8, "digit_table", cstr("0123456789ABCDEF")},
+        {Seg::code, 0xD57E, "panel_strip_seg", word(kPanelStripSeg)},
+        {Seg::data, 0x5239, "extra_items", Bytes(20, 0xFF)},
+        {Seg::data, static_cast<u16>(0x524D + 2 * kItems[0]), "item_175_classes", item_classes(0)},
+        {Seg::data, static_cast<u16>(0x524D + 2 * kItems[1]), "item_177_classes", item_classes(1)},
+        {Seg::data, 0xB63E, "highlight_colours", highlight_colours()},
+        {Seg::data, 0xB686, "command_handlers_0_to_6", command_handlers(0, 7)},
+        {Seg::data, 0xB696, "command_handlers_8_to_22", command_handlers(8, 23)},
+        {Seg::data, 0xB74E, "score_boxes", words({kScoreBox1, kScoreBox2, 0xFFFF})},
+        // The score's digits land at DS:B772, the percentage's at DS:B78C.
+        {Seg::data, kScoreBox1, "score_box_1", message_box(216, 30, "SCORE, OUT OF 478 POINTS:\n000.")},
+        {Seg::data, kScoreBox2, "score_box_2", message_box(144, 30, "THAT IS A SHARE\n000 OF 100.")},
+        {Seg::data, 0xBC10, "selection_mark", sprite(selection_mark())},
+    };
+    panel.insert(panel.end(), std::make_move_iterator(room2.begin()), std::make_move_iterator(room2.end()));
+    return panel;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the interaction dispatch, its streams and event zone.
 
 // The player's frames that the dispatch's reactions show: the pair (177, 175) and event zone 3.
-constexpr u8 kPairFrame = 7, kEventFrame = 6;
 
 std::vector<Entry> dispatch_layout() {
     return {
@@ -970,7 +1371,7 @@ std::vector<Entry> dispatch_layout() {
 // Event zone 3 for room 2's list of the zone file, which the zones stretch writes: a narrow
 // band of world x 150 to 170, rows 176 to 180, below the player's start and clear of the
 // room's other zones and walks.
-[[maybe_unused]] Bytes room2_event_zone() { return {3, 3, 150, 0, 176, 0, 170, 0, 180, 0}; }
+Bytes room2_event_zone() { return {3, 3, 150, 0, 176, 0, 170, 0, 180, 0}; }
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the pick-up command and its objects.
@@ -1019,8 +1420,9 @@ std::vector<Entry> image_layout() {
 constexpr u32 kCodeBytes = u32{kCodeParas} * 16;
 constexpr u32 kHeaderBytes = 64;
 
-// The unrelocated load module, with the relocated words' offsets in it.
-Bytes module_bytes(std::vector<u32>* relocs) {
+// The unrelocated load module, with the relocated words' offsets in it; the options' start room
+// written over the new game's entry of `exit_room_table`.
+Bytes module_bytes(std::vector<u32>* relocs, const Options& opt) {
     Bytes m(kCodeBytes + kDataBytes, 0);
     std::vector<std::pair<u32, const Entry*>> used;
     const std::vector<Entry> layout = image_layout();
@@ -1037,6 +1439,10 @@ Bytes module_bytes(std::vector<u32>* relocs) {
         std::copy(e.bytes.begin(), e.bytes.end(), m.begin() + base + e.off);
         if (e.relocated && relocs) relocs->push_back(base + e.off);
     }
+    if (opt.start_room >= 0) {
+        m[kCodeBytes + 0x7480] = static_cast<u8>(opt.start_room);
+        m[kCodeBytes + 0x7481] = static_cast<u8>(opt.start_room >> 8);
+    }
     return m;
 }
 
@@ -1050,9 +1456,9 @@ bool write_bytes(const std::filesystem::path& p, const Bytes& b, std::string* er
 
 }  // namespace
 
-std::vector<u8> make_exe() {
+std::vector<u8> make_exe(const Options& opt) {
     std::vector<u32> relocs;
-    const Bytes module = module_bytes(&relocs);
+    const Bytes module = module_bytes(&relocs, opt);
     const u32 file_size = kHeaderBytes + static_cast<u32>(module.size());
     Bytes h = words({0x5A4D, static_cast<u16>(file_size % 512), static_cast<u16>((file_size + 511) / 512),
                      static_cast<u16>(relocs.size()), kHeaderBytes / 16, kStackParas, 0xFFFF,
@@ -1066,9 +1472,9 @@ std::vector<u8> make_exe() {
     return h;
 }
 
-std::vector<u8> load_module() {
+std::vector<u8> load_module(const Options& opt) {
     std::vector<u32> relocs;
-    Bytes m = module_bytes(&relocs);
+    Bytes m = module_bytes(&relocs, opt);
     for (u32 r : relocs) {
         const u16 v = static_cast<u16>((m[r] | m[r + 1] << 8) + 0x1010);
         m[r] = static_cast<u8>(v);
@@ -1084,6 +1490,39 @@ std::vector<u8> make_config(const Options& opt) {
 }
 
 std::vector<u8> title_pixels(int n) { return title_picture(n).chunky(); }
+
+std::vector<ZoneRec> room2_zones() {
+    // The dispatch part's event zone 3 comes before the event zone 5 it lies in.
+    const Bytes e = room2_event_zone();
+    auto s16at = [&](size_t i) { return static_cast<s16>(e[i] | e[i + 1] << 8); };
+    return {{2, kRoom2Exit, 0, 100, 15, 199},
+            {e[0], e[1], s16at(2), s16at(4), s16at(6), s16at(8)},
+            {3, 5, 144, 100, 175, 199},
+            {1, 0, 304, 100, 319, 199}};
+}
+
+namespace {
+// The colour 0x00RRGGBB of a six-bit DAC entry as the presenter shows it.
+u32 rgb8(const Bytes& pal, int c) {
+    auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+    return c8(0) << 16 | c8(1) << 8 | c8(2);
+}
+}  // namespace
+
+std::vector<PanelProbe> panel_probes(bool items) {
+    const Bytes sprites = sprite_palette(), base = base_palette();
+    std::vector<PanelProbe> v;
+    for (int i = 0; i < 10; ++i) {
+        const int x = 32 * i + 6, y = 6;  // inside the icon, above the pointer and inside the frame
+        if (!items)
+            v.push_back({x, y, rgb8(sprites, icon_picture(i).at(2, 2))});
+        else if (i < 2)
+            v.push_back({x, y, rgb8(sprites, icon_picture(kCommandIcons + i).at(2, 2))});
+        else
+            v.push_back({x, y, rgb8(base, 5)});  // an empty slot: the panel picture
+    }
+    return v;
+}
 
 std::vector<Note> title_melody() {
     const double step_s = 7 * 16976.0 / 1193182.0;  // every seventh tick at divisor 4250h
@@ -1120,7 +1559,7 @@ u32 sprite_colour(int c) {
 }
 }  // namespace
 
-u32 player_body_colour(int frame) { return sprite_colour(208 + frame); }
+u32 player_body_colour(int frame) { return sprite_colour(player_frames()[static_cast<size_t>(frame)].at(8, 16)); }
 u32 player_head_colour() { return sprite_colour(200); }
 
 u32 probe_colour(int n, int x, int y) {
@@ -1154,9 +1593,9 @@ std::vector<Probe> object_probes(bool optional) {
         // The middle of the box, right of the overlay for the object behind it; the overlay's
         // middle above that object's top.
         int x = d.x + d.w / 2, y = d.y + d.h / 2;
-        if (d.frame == 1) x = d.x + d.w - 3;
+        if (d.frame == 5) x = d.x + d.w - 3;
         if (d.flags == 0) y = d.y + 5;
-        const int c = 240 + d.frame;
+        const int c = object_colour(d.frame);
         auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
         probes.push_back({x, y, c8(0) << 16 | c8(1) << 8 | c8(2)});
     }
@@ -1173,6 +1612,30 @@ std::vector<Probe> room_probes() {
         probes.push_back({x, y, c8(0) << 16 | c8(1) << 8 | c8(2)});
     }
     return probes;
+}
+
+// A sprite colour (192 and up) as the presenter shows it.
+static u32 sprite_rgb(int c) {
+    const Bytes pal = sprite_palette();
+    auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+    return c8(0) << 16 | c8(1) << 8 | c8(2);
+}
+
+WalkProbes walk_probes() {
+    WalkProbes p;
+    Picture stand = player_frames()[0];
+    p.left_body = sprite_rgb(stand.at(stand.w / 2, stand.h / 2));
+    p.nose = sprite_rgb(stand.at(0, stand.h / 8));
+    p.target_foot_x = 15;
+    for (auto& [frame, pic] : walking_room_frames()) {
+        if (frame == 0) p.follower = sprite_rgb(pic.at(0, 0));
+        if (frame >= kFirstSpawnFrame) p.spawns[frame - kFirstSpawnFrame] = sprite_rgb(pic.at(0, 0));
+    }
+    p.box_x0 = kScatterX;
+    p.box_y0 = kScatterY;
+    p.box_x1 = kScatterX + kScatterW - 1;
+    p.box_y1 = kScatterY + kScatterH - 1;
+    return p;
 }
 
 namespace {
@@ -1215,7 +1678,10 @@ std::vector<DataFile> frame_loop_files() { return {}; }
 std::vector<DataFile> walking_files() { return {}; }
 
 // Data files of zones, the icon panel, the start room.
-std::vector<DataFile> zones_panel_files() { return {}; }
+std::vector<DataFile> zones_panel_files() {
+    Picture figure(16, 16, 230);
+    return {{kRoom2PictureFile, room2_picture_file()}, {kRoom2BankFile, sprite_bank({figure})}};
+}
 
 // Data files of the interaction dispatch, its streams and event zone.
 std::vector<DataFile> dispatch_files() { return {}; }
@@ -1284,7 +1750,7 @@ bool write_game(const std::filesystem::path& game_dir, const Options& opt, std::
         if (error) *error = "cannot create " + (game_dir / kDataDir).string();
         return false;
     }
-    if (!write_bytes(game_dir / "GLOAM.EXE", make_exe(), error)) return false;
+    if (!write_bytes(game_dir / "GLOAM.EXE", make_exe(opt), error)) return false;
     if (opt.write_config && !write_bytes(game_dir / "GLOAM.CFG", make_config(opt), error)) return false;
     for (const DataFile& f : data_files())
         if (!write_bytes(game_dir / kDataDir / f.name, f.bytes, error)) return false;

@@ -33,6 +33,9 @@ struct Options {
     u8 input_device = 1;
     u8 optional_objects = 1;
     bool write_config = true;  // false: no GLOAM.CFG (the host writes its default)
+    // The room a new game starts in (the word at DS:0x7480, the new game's entry of
+    // `exit_room_table`); -1 keeps the image's own.
+    int start_room = -1;
 };
 
 // The layout of the executable.
@@ -44,11 +47,11 @@ constexpr u16 kStackTop = 0x0400;
 // Data folder below `game` and the file names of the game image.
 inline constexpr const char* kDataDir = "DATA";
 
-// GLOAM.EXE as bytes.
-std::vector<u8> make_exe();
+// GLOAM.EXE as bytes (the options' start room in its image).
+std::vector<u8> make_exe(const Options& opt = {});
 // The load module as the host leaves it in memory (relocated for load segment 0x1010): code
 // segment, then data segment.
-std::vector<u8> load_module();
+std::vector<u8> load_module(const Options& opt = {});
 // GLOAM.CFG for the options.
 std::vector<u8> make_config(const Options& opt);
 
@@ -85,11 +88,43 @@ std::vector<Probe> room_probes();
 // 0, before any tick): the middle of each first frame, and of the overlay above the object behind
 // it; the optional object's only when `optional` (GLOAM.CFG's byte 11 not 0).
 std::vector<Probe> object_probes(bool optional = true);
+// Room 2's ZoneRecords: its exit to room 0 (exit 2) at the left edge, an event zone of id 5
+// without an event in the middle, its end zone at the right edge. They belong in the one
+// ZoneFile of all rooms.
+struct ZoneRec {
+    u8 type, id;
+    s16 x1, y1, x2, y2;
+};
+std::vector<ZoneRec> room2_zones();
+
+// Points of the icon panel open at the top of the screen: the ten command icons, or (items)
+// the inventory page of a new game, its two items in slots 0 and 1 and the panel picture in the
+// empty slots: x, y and the colour 0x00RRGGBB a frame dump shows there.
+struct PanelProbe {
+    int x, y;
+    u32 colour;
+};
+std::vector<PanelProbe> panel_probes(bool items);
+
 // The player frame that the pair (177, 175) shows (event = false) or event zone 3 shows, and
 // 0x00RRGGBB of the body of player frame f as the presenter shows it.
 int dispatch_frame(bool event);
 u32 player_body_colour(int frame);
 u32 player_head_colour();  // the head every player frame has
+
+// What the frame dumps of a new game show in room 0 once the update loop's objects play: the
+// kind-1039 object walks the player left until its foot point (x + width / 2 - 1) is at x 15,
+// where it stands in its left frame (body colour, the nose at its left edge); the follower stands
+// over its right shoulder in frame 0; the scatterer's spawns show inside its box. Colours as
+// 0x00RRGGBB; the box on the screen, edges included.
+struct WalkProbes {
+    u32 left_body, nose;
+    int target_foot_x;
+    u32 follower;
+    u32 spawns[4];
+    int box_x0, box_y0, box_x1, box_y1;
+};
+WalkProbes walk_probes();
 
 // The melody of the title song (AdLib song 1, channel 0) as the OPL2 sounds it: each note's
 // frequency and length, in the order it plays; the song repeats it.
