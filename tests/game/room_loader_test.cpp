@@ -334,14 +334,16 @@ TEST_F(RoomLoader, NewGameEntersRoom0UpToTheObjectReset) {
     EXPECT_EQ(RD8(rv::player), 1u);
     EXPECT_EQ(w(rv::player_x), 60);
     EXPECT_EQ(w(rv::player_x + 2), 140);
-    EXPECT_EQ(w(rv::player_width), 20);
-    EXPECT_EQ(w(rv::player_height), 40);
+    EXPECT_EQ(w(rv::player_width), 16);
+    EXPECT_EQ(w(rv::player_height), 32);
     EXPECT_EQ(w(rv::player_bank_seg), w(var::loaded_bank_seg));
     for (u32 p : {0x2C3Fu, 0x2C44u, 0x2C49u}) EXPECT_EQ(RD8(data_lin(p)), 2u);
     EXPECT_EQ(RD8(rv::loaded_bank), 0u);
     EXPECT_EQ(RD8(rv::player_bank), 0u);
     for (u32 i = 0; i < 10; ++i) EXPECT_EQ(w(rv::x_history + 2 * i), 60);
-    EXPECT_EQ(bytes(lin(w(var::loaded_bank_seg)), 6544), data_file("MANB.BNK"));
+    const std::vector<u8> bank0 = data_file("MANB.BNK");
+    EXPECT_NE(bank0, data_file("MAN.BNK"));
+    EXPECT_EQ(bytes(lin(w(var::loaded_bank_seg)), static_cast<u32>(bank0.size())), bank0);
 
     // Room 0's layout, blocks and zone.
     EXPECT_EQ(RD8(rv::room_width), 14u);
@@ -416,7 +418,7 @@ TEST_F(RoomLoader, RestoreRoadShowsTheRoomAndReturns) {
     const u32 shown = (static_cast<u32>(page) << 4) - 0xA0000, other = (static_cast<u32>(page ^ 0x586) << 4) - 0xA0000;
     expect_page(pl, other, view, false, "the page drawn next");
     expect_page(pl, shown, view, true, "the page shown");
-    EXPECT_EQ(this->page(pl, shown, 70, 160), 216u);  // the player's body
+    EXPECT_EQ(this->page(pl, shown, 70, 160), 195u);  // the player's body, facing left
     EXPECT_EQ(w(page == 0xA001 ? rv::dirty_other : rv::dirty_a001), 0);
 }
 

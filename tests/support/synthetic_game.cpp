@@ -743,18 +743,12 @@ std::vector<Picture> room_bank_frames(int room) {
     return f;
 }
 
-// Bank file 0: the player figure of a new game, 20 x 40, its body colour by frame.
+// Bank file 0: the player figure of a new game. Room 0's other parts show the player in
+// MAN.BNK's frames (the walks by facing, the dispatch's frames), so it holds them all, then a
+// frame of its own (a 20 x 40 box) that tells the file from MAN.BNK.
 std::vector<Picture> bank_file0_frames() {
-    std::vector<Picture> f;
-    for (int i = 0; i < 8; ++i) {
-        Picture p(20, 40);
-        for (int y = 0; y < 10; ++y)
-            for (int x = 6; x < 14; ++x) p.at(x, y) = 200;
-        for (int y = 10; y < 30; ++y)
-            for (int x = 3; x < 17; ++x) p.at(x, y) = 216 + i;
-        for (int y = 30; y < 40; ++y) p.at(5, y) = p.at(14, y) = 196;
-        f.push_back(p);
-    }
+    std::vector<Picture> f = player_frames();
+    f.push_back(box_figure(20, 40, 216));
     return f;
 }
 
@@ -903,9 +897,10 @@ const std::vector<ObjectDef>& object_defs() {
     return defs;
 }
 
-// The colours of frames 5 to 15, sprite colours no other part's figures use.
+// The colours of frames 5 to 15, sprite colours no other figure of room 0 uses (the icon
+// panel's icons aside).
 int object_colour(int frame) {
-    static const int colours[11] = {241, 242, 243, 244, 245, 246, 238, 239, 201, 202, 203};
+    static const int colours[11] = {241, 242, 205, 244, 245, 246, 238, 239, 201, 202, 203};
     return colours[frame - 5];
 }
 
