@@ -912,8 +912,15 @@ std::vector<std::pair<int, Picture>> object_frames() {
     return f;
 }
 
-// Bank file 1: two 26 x 30 frames that object D shows after its F8 01.
-std::vector<Picture> bank_file1_frames() { return {box_figure(26, 30, 252), box_figure(26, 30, 253)}; }
+// Bank file 1: the player's frames too, since F8 reads it into the block the player's frames come
+// from, then two 26 x 30 frames (0x1D and 0x1E) that object D shows after its F8 01.
+constexpr u8 kBankFile1Box = 0x1D;
+std::vector<Picture> bank_file1_frames() {
+    std::vector<Picture> f = player_frames();
+    f.push_back(box_figure(26, 30, 252));
+    f.push_back(box_figure(26, 30, 253));
+    return f;
+}
 
 struct Streams {
     Bytes bytes;
@@ -926,7 +933,7 @@ Streams object_streams() {
         {0x05, 0x80, 0x05, 0xFB, 0x7C},              // 2 B, x: +5, +105, -5, then stops
         {0x01, 0xFF, 0x7F},                          // 3 B, y: down and up
         {0x08, 0x78, 0x03, 0x02, 0x09, 0x7F},        // 4 C: frame 8, a pause of 2 to 4, frame 9
-        {0xF8, 0x01, 0x00, 0xF8, 0xFE, 0x0B, 0x79},  // 5 D: bank file 1's frame 0, then frame 11
+        {0xF8, 0x01, kBankFile1Box, 0xF8, 0xFE, 0x0B, 0x79},  // 5 D: bank file 1's box, then frame 11
         {0x0C, 0x79},                                // 6 optional: frame 12 held
         {0x0D, 0x0E, 0x0F, 0x7F},                    // 7 random phase: frames 13 to 15
         {0x01, 0xFF, 0x01, 0xFF, 0x7F},              // 8 random phase, x
