@@ -100,6 +100,22 @@ struct Point {
 std::vector<Point> intro_probes(int slot);
 u32 intro_probe_colour(int slot, int x, int y);
 
+// Room r's palette as the DAC holds it after entering the room (colours 0 to 191 from its
+// picture file, the sprite colours from 192), and the 320 x 200 chunky picture its ten columns
+// from scroll column `column` on make.
+std::vector<u8> room_palette(int room);
+std::vector<u8> room_view(int room, int column);
+// Points of room 0's first picture (scroll column 0), one in each screen column: x, y and the
+// colour 0x00RRGGBB a frame dump shows there.
+struct Probe {
+    int x, y;
+    u32 colour;
+};
+std::vector<Probe> room_probes();
+// Points of room 0's objects and its overlay as the room object reset places them (scroll column
+// 0, before any tick): the middle of each first frame, and of the overlay above the object behind
+// it; the optional object's only when `optional` (GLOAM.CFG's byte 11 not 0).
+std::vector<Probe> object_probes(bool optional = true);
 // Room 2's ZoneRecords: its exit to room 0 (exit 2) at the left edge, an event zone of id 5
 // without an event in the middle, its end zone at the right edge. They belong in the one
 // ZoneFile of all rooms.
