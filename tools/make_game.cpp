@@ -83,6 +83,8 @@ int main(int argc, char** argv) try {
         for (int slot = 0; slot < 16; ++slot)
             for (const synthetic::Point& p : synthetic::intro_probes(slot))
                 std::printf("%d %d %d %06x\n", slot, p.x, p.y, synthetic::intro_probe_colour(slot, p.x, p.y));
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "room") == 0) {
         for (const synthetic::Probe& p : synthetic::room_probes()) std::printf("%d %d %06x\n", p.x, p.y, p.colour);
         return 0;

@@ -299,8 +299,8 @@ std::vector<u8> place_pixels(u32 place) {
 
 // A picture file that is missing, or whose header claims 100,000 bytes unpacked and more
 // packed bytes than the file holds: nothing is unpacked, the place gets the buffer as it
-// stands, and the intro goes on to its end. A missing file logs its failed open, and nothing
-// else is logged.
+// stands, and the intro goes on to its end. A missing file logs its failed open, a forged one
+// the decoder's refusal.
 TEST_F(Intro, MissingAndForgedPicturesLeaveTheBufferAsItStands) {
     const std::vector<u8> good = data_file(synthetic::intro_picture_file(1));
     std::vector<u8> forged = good;
@@ -328,7 +328,10 @@ TEST_F(Intro, MissingAndForgedPicturesLeaveTheBufferAsItStands) {
             ASSERT_EQ(lines.size(), 1u) << what << "\n" << log_text();
             EXPECT_EQ(lines[0], "open failed: " + (game_dir() / "DATA" / synthetic::intro_picture_file(1)).string());
         } else {
-            EXPECT_TRUE(lines.empty()) << what << "\n" << log_text();
+            // The decoder refuses the claim and says so once.
+            ASSERT_EQ(lines.size(), 1u) << what << "\n" << log_text();
+            EXPECT_NE(lines[0].find("100000 unpacked bytes do not fit"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("(1:67bc)"), std::string::npos) << lines[0];
         }
         expect_intro_end(enter(gm_01_2938), what);
         EXPECT_EQ(start_writes().size(), 80u) << what;
