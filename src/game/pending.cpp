@@ -2,17 +2,8 @@
 // transfer to missing code does: its offset goes to misses.txt and the process ends with 3.
 #include "gm.h"
 
-// The intro, the room loader and the restore panel, which the title menu leads into.
-void gm_01_28b2() { rt_pending(0x28b2); }
-void gm_01_4af0() { rt_pending(0x4af0); }
+// The restore panel, which the title menu leads into.
 void gm_01_e19f() { rt_pending(0xe19f); }
-
-// The frame loop's callees not built yet: the object tick and the release of the room's blocks.
-void gm_01_525f() { rt_pending(0x525f); }
-void gm_01_83de() { rt_pending(0x83de); }
-
-// The animation engine's spawn of one object from a template.
-void gm_01_8b6f() { rt_pending(0x8b6f); }
 
 // The responses' spawn of a group of objects from one template around a record.
 void gm_01_9f11() { rt_pending(0x9f11); }
