@@ -17,17 +17,13 @@
 #                  misses.txt" and exits with code 3: the byte before the hook 1:BEA8 is no
 #                  entry.
 #
-# The road runs through the intro, the room loader, the animation engine and the frame loop.
-# Until all of them are in the program every run ends at the first one missing: `road_end`
-# names that entry, and the script then checks that each run ends there cleanly (exit code 3
-# and the missing-code line of that entry). With `road_end` empty the whole pass condition
-# holds.
+# The road runs through the title, the intro, the room loader, the animation engine and the
+# frame loop into room 4.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
-road_end=28b2  # the intro; empty once the road reaches room 4's frame loop
 frames=2400
 
 fail() {
@@ -114,14 +110,6 @@ for hook in 183F CFA9 BEA7; do
     "$make_game" "$dir/game" --room 4 --hook "4:$hook" >/dev/null
     # shellcheck disable=SC2046
     rc=$(run --hidden "$frames" --shots shots 50 --key 150:39:60 $(menu_keys))
-
-    if [ -n "$road_end" ]; then
-      [ "$rc" = 3 ] || fail "exit code $rc, expected 3 at the road's end 1010:$road_end"
-      has_line "$dir/brackwold.log" "MISSING CODE: call to 1010:$road_end from 1:0000 - added to misses.txt" ||
-        fail "the run does not end at 1010:$road_end"
-      echo "game_room_hooks ($kind, --hook 4:$hook): the road ends at 1010:$road_end for now; passed that far"
-      continue
-    fi
     check_run
     echo "game_room_hooks ($kind, --hook 4:$hook): passed"
   done
