@@ -269,6 +269,37 @@ TEST_F(Object61, StoresAndWrappedCountdowns) {
 
 // ---- entries ----
 
+TEST_F(Object61, EntriesTakeTheRegistersAndFlagsTheyAreGiven) {
+    // 1:A0AF: the companion's y from AX.
+    reset();
+    AX = 0x0345;
+    call(gm_01_a0af, 0xDE2D);
+    EXPECT_EQ(r16(dv::record(2) + 4), 0x0345);
+    EXPECT_EQ(r16(dv::record(2) + 10), 10);
+    // 1:A107: AX negated when SF differs from OF, then against 5.
+    struct Case {
+        u16 ax;
+        u32 sf, of;
+        u16 reply;
+    };
+    for (const Case& c : {Case{static_cast<u16>(-5), 1, 0, 0x886b}, Case{static_cast<u16>(-6), 1, 0, 0x88a0},
+                          Case{static_cast<u16>(-6), 1, 1, 0x886b}, Case{5, 0, 0, 0x886b}, Case{6, 0, 0, 0x88a0},
+                          Case{6, 0, 1, 0x886b}}) {
+        reset();
+        beside(0, 0);
+        AX = c.ax;
+        cpu.sf = c.sf;
+        cpu.of = c.of;
+        call(gm_01_a107, 0xDE2D);
+        EXPECT_EQ(reply(), c.reply) << std::hex << c.ax << " " << c.sf << c.of;
+    }
+    // 1:A136: record 4's y from AX - 35.
+    reset();
+    AX = 30;
+    call(gm_01_a136, 0xDE2D);
+    EXPECT_EQ(r16(dv::record(4) + 4), static_cast<u16>(30 - 35));
+}
+
 TEST_F(GroupResponses, EntriesTakeTheRegistersAndFlagsTheyAreGiven) {
     struct Case {
         const char* name;
