@@ -6,6 +6,8 @@
 //   make_game --probes panel|items   (the open icon panel's probe points, the same way)
 //   make_game --probes zones2 (room 2's zones to click, at their bottom rows: "end|exit|event x y"
 //                             per line)
+//   make_game --probes responses  (room 3 after the response to object 15: "player|before|after x y
+//                             rrggbb", the player's body after the walk, record 3 before and after)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
 //   make_game --player-colour pair|event|head  (the body colour "rrggbb" of the player frame that
 //                             the pair (177, 175) or event zone 3 shows, or the colour of the
@@ -37,7 +39,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
                  "                 [--no-config]\n"
-                 "       make_game --probes 1|2|panel|items|zones2\n"
+                 "       make_game --probes 1|2|panel|items|zones2|responses\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -55,6 +57,13 @@ int main(int argc, char** argv) try {
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "zones2") == 0) {
         for (const synthetic::ZoneRec& z : synthetic::room2_zones())
             std::printf("%s %d %d\n", z.type == 1 ? "end" : z.type == 2 ? "exit" : "event", (z.x1 + z.x2) / 2, z.y2);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "responses") == 0) {
+        const synthetic::ResponseProbes r = synthetic::response_probes();
+        std::printf("player %d %d %06x\n", r.player.x, r.player.y, r.player.colour);
+        std::printf("before %d %d %06x\n", r.record3_before.x, r.record3_before.y, r.record3_before.colour);
+        std::printf("after %d %d %06x\n", r.record3_after.x, r.record3_after.y, r.record3_after.colour);
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0) {
