@@ -4,8 +4,12 @@
 //   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N] [--no-config]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
 //   make_game --probes panel|items   (the open icon panel's probe points, the same way)
+//   make_game --probes walk   (what room 0's dumps show once its objects play: "name value...")
 //   make_game --probes zones2 (room 2's zones to click, at their bottom rows: "end|exit|event x y"
 //                             per line)
+//   make_game --probes pickup (room 0's pick-up runs: "foot x y" where the player's foot point
+//                             ends, "object29|object58 x0 y0 x1 y1 rrggbb" the objects' boxes,
+//                             "player rrggbb..." the colours of the player's frames)
 //   make_game --probes responses  (room 3 after the response to object 15: "player|before|after x y
 //                             rrggbb", the player's body after the walk, record 3 before and after)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
@@ -39,7 +43,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
                  "                 [--no-config]\n"
-                 "       make_game --probes 1|2|panel|items|zones2|responses\n"
+                 "       make_game --probes 1|2|panel|items|zones2|walk|pickup|responses\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -48,6 +52,26 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) try {
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "walk") == 0) {
+        const synthetic::WalkProbes p = synthetic::walk_probes();
+        std::printf("player_body %06x\nplayer_nose %06x\nfoot_x %d\nfollower %06x\n", p.left_body, p.nose,
+                    p.target_foot_x, p.follower);
+        std::printf("spawn %06x %06x %06x %06x\n", p.spawns[0], p.spawns[1], p.spawns[2], p.spawns[3]);
+        std::printf("scatter_box %d %d %d %d\n", p.box_x0, p.box_y0, p.box_x1, p.box_y1);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "pickup") == 0) {
+        const synthetic::PickupProbes p = synthetic::pickup_probes();
+        std::printf("foot %d %d\n", p.foot_x, p.foot_y);
+        for (int i = 0; i < 2; ++i) {
+            const auto& b = p.objects[i];
+            std::printf("object%d %d %d %d %d %06x\n", i == 0 ? 29 : 58, b.x0, b.y0, b.x1, b.y1, b.colour);
+        }
+        std::printf("player");
+        for (u32 c : p.player_colours) std::printf(" %06x", c);
+        std::printf("\n");
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 &&
         (std::strcmp(argv[2], "panel") == 0 || std::strcmp(argv[2], "items") == 0)) {
         for (const synthetic::PanelProbe& p : synthetic::panel_probes(argv[2][0] == 'i'))

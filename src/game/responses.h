@@ -10,7 +10,6 @@ namespace rs {
 
 using namespace ia;
 
-constexpr u16 kProximityDisabled = 0x3593;  // `proximity_disabled`
 constexpr u16 kScrollRightLimit = 0x358F;
 constexpr u16 kTargetNext = 0x1A36;  // `scripted_target` next word
 constexpr u16 kSecondX = 0x1A3E, kSecondY = 0x1A40;

@@ -166,6 +166,7 @@ int host_main(const char* program_path, int argc, char** argv) {
     }
     audio_init(host.hidden);  // a hidden run is silent
     platform_timer_resolution();
+    dos_idle_wait = true;  // a game that waits sleeps instead of spinning
     dos_run(img, exe.module_size, kLoadSeg, exe.cs, exe.ip, exe.ss, exe.sp, exe.minalloc);
     return 0;
 }

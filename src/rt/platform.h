@@ -19,6 +19,11 @@ std::string platform_short_name(const std::string& path);
 void platform_quiet_errors();
 // Asks for 1 ms timer resolution (never given back).
 void platform_timer_resolution();
+// Sleeps for about sec seconds with the finest wait the system has. It usually returns up to
+// platform_sleep_margin() seconds late (a busy system may make it later), so a caller wakes
+// that much early.
+void platform_sleep(double sec);
+double platform_sleep_margin();
 
 enum class MessageKind {
     Error,     // OK button, error icon

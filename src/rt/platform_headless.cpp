@@ -1,7 +1,9 @@
 // Headless platform layer: no window, no dialogs, no cursor. A message box becomes a log
 // line and is answered with Cancel; the settings file is kept by the portable .ini reader,
 // in the format the Windows build writes.
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "host.h"
 #include "host_ini.h"
@@ -22,6 +24,11 @@ std::string platform_short_name(const std::string&) { return std::string(); }
 
 void platform_quiet_errors() {}
 void platform_timer_resolution() {}
+
+void platform_sleep(double sec) {
+    if (sec > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sec));
+}
+double platform_sleep_margin() { return 0.00005; }
 
 bool platform_message(const char* text, MessageKind) {
     std::string line = text;

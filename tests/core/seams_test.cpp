@@ -28,9 +28,9 @@ protected:
 // 1:0000 doubles AX three times, writing each value to port 0x388, then stores it at DS:0100.
 void toy(u16 entry) {
     switch (entry) {
-    case 0x0010: goto L0010;
-    case 0x0020: goto L0020;
-    default: break;
+        case 0x0010: goto L0010;
+        case 0x0020: goto L0020;
+        default: break;
     }
     AX = 1;
     CX = 3;
@@ -65,7 +65,12 @@ void keeps_local_0000() { keeps_local(0); }
 void keeps_local_0030() { keeps_local(0x0030); }
 
 TEST_F(Seams, EntriesOfARoutineEndAsItsHeadRun) {
-    EntryEquivalence eq([&] { start_machine(); use_data_segment(); }, [&] { call(toy_0000, 0x1234); });
+    EntryEquivalence eq(
+        [&] {
+            start_machine();
+            use_data_segment();
+        },
+        [&] { call(toy_0000, 0x1234); });
     eq.check({{0x0010, toy_0010, 1}, {0x0010, toy_0010, 3}, {0x0020, toy_0020, 1}});
     const auto passed = eq.labels_passed();
     ASSERT_EQ(passed.size(), 2u);
@@ -74,7 +79,12 @@ TEST_F(Seams, EntriesOfARoutineEndAsItsHeadRun) {
 }
 
 TEST_F(Seams, EquivalenceFindsAWrongLabelAnUnreachedPassAndHostState) {
-    EntryEquivalence eq([&] { start_machine(); use_data_segment(); }, [&] { call(toy_0000, 0x1234); });
+    EntryEquivalence eq(
+        [&] {
+            start_machine();
+            use_data_segment();
+        },
+        [&] { call(toy_0000, 0x1234); });
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010_wrong, 1}}), "ends unlike the head's run");
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 4}}), "passes the label 3 times");
     EntryEquivalence local([&] { start_machine(); }, [&] { call(keeps_local_0000); });
@@ -95,7 +105,12 @@ void toy_0010_reordered() {
 }
 
 TEST_F(Seams, EquivalenceComparesTheEventsAfterTheLabel) {
-    EntryEquivalence eq([&] { start_machine(); use_data_segment(); }, [&] { call(toy_0000, 0x1234); });
+    EntryEquivalence eq(
+        [&] {
+            start_machine();
+            use_data_segment();
+        },
+        [&] { call(toy_0000, 0x1234); });
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010_reordered, 2}}), "out 388 08, the head's run has out 388 04");
 }
 
@@ -134,6 +149,81 @@ TEST_F(Seams, StandInTakesTheCalleesPlaceOnlyWhileSet) {
     EXPECT_EQ(cpu.r[R_BX] & 0xFFFF, 0x2222u);
     EXPECT_EQ(returns, std::vector<u16>{0x0042});
     EXPECT_EQ(static_cast<u16>(cpu.r[R_SP]), sp);  // the stand-in popped its return offset
+}
+
+// The equivalence check keeps a stand-in the test has set: both runs see its work, and it is in
+// force again afterwards.
+void calls_callee(u16 entry) {
+    if (entry == 0x0050) goto L0050;
+    call_near(callee, 0x0042);
+    ENTRY(0050);  // AX = the callee's result
+    BX = AX;
+    call_near(callee, 0x0046);
+    BX = add16(BX, AX);
+    RET();
+}
+void calls_callee_0000() { calls_callee(0); }
+void calls_callee_0050() { calls_callee(0x0050); }
+
+TEST_F(Seams, EquivalenceKeepsTheTestsStandIn) {
+    g_callee_runs = 0;
+    auto standin = [](fn f) {
+        if (f != callee) return false;
+        AX = 0x2222;
+        ret_near();
+        return true;
+    };
+    rt_standin = standin;
+    EntryEquivalence eq(
+        [&] {
+            start_machine();
+            use_data_segment();
+        },
+        [&] { call(calls_callee_0000, 0x1234); });
+    eq.check({{0x0050, calls_callee_0050, 1}});
+    EXPECT_EQ(g_callee_runs, 0);
+    EXPECT_EQ(rt_standin, static_cast<bool (*)(fn)>(standin));
+    start_machine();
+    use_data_segment();
+    call(calls_callee_0000, 0x1234);
+    EXPECT_EQ(cpu.r[R_BX] & 0xFFFF, 0x4444u);
+}
+
+// A routine whose callee a test stands in for keeps that stand-in through the check: the
+// head's run and each entry's run get the stand-in's values, and the stand-in is the test's
+// again afterwards.
+void sums(u16 entry) {
+    if (entry == 0x0040) goto L0040;
+    call_near(callee, 0x0043);
+    BX = AX;
+    ENTRY(0040);  // BX = the callee's first answer
+    call_near(callee, 0x0046);
+    BX = add16(BX, AX);
+    RET();
+}
+void sums_0000() { sums(0x0000); }
+void sums_0040() { sums(0x0040); }
+
+TEST_F(Seams, EquivalenceKeepsTheTestsStandInThroughEachRun) {
+    static int answers = 0;
+    static bool (*const stand_in)(fn) = [](fn f) {
+        if (f != callee) return false;
+        AX = static_cast<u32>(0x100 * ++answers);
+        ret_near();
+        return true;
+    };
+    g_callee_runs = 0;
+    rt_standin = stand_in;
+    EntryEquivalence eq(
+        [&] {
+            start_machine();
+            answers = 0;
+        },
+        [&] { call(sums_0000); });
+    eq.check({{0x0040, sums_0040, 1}});
+    EXPECT_EQ(rt_standin, stand_in);
+    EXPECT_EQ(g_callee_runs, 0);
+    EXPECT_EQ(cpu.r[R_BX] & 0xFFFF, 0x300u);  // the entry's run: 0x100 before the label, then 0x200
 }
 
 // ---- the once-only log ----

@@ -111,7 +111,7 @@ TEST_F(ResponseGame, Room3ListsObject15AndItsResponseStartsItsStreams) {
     EXPECT_EQ(bytes(data_lin(0x9B2B), 2), (std::vector<u8>{0x00, 0x7C}));
     EXPECT_EQ(w(data_lin(0x0AD7)), 0x9AA1);
     EXPECT_EQ(w(data_lin(0x0ADC)), 0x9AB2);
-    EXPECT_EQ(bytes(data_lin(0x9AA1), 3), (std::vector<u8>{0x05, 0xFD, 0x7C}));
+    EXPECT_EQ(bytes(data_lin(0x9AA1), 3), (std::vector<u8>{0x1D, 0xFD, 0x7C}));
     EXPECT_EQ(bytes(data_lin(0x9AB2), 2), (std::vector<u8>{0x00, 0x7C}));
 }
 

@@ -144,10 +144,12 @@ std::string state_difference(const MachineState& want, const MachineState& got) 
         return "VGA " + where + ": " + hex(*v.second, 2) + ", expected " + hex(*v.first, 2);
     }
     if (want.blocks != got.blocks) {
-        std::string w, g;
-        for (u32 b : want.blocks) w += " " + hex(b >> 16) + ":" + hex(b & 0xFFFF);
-        for (u32 b : got.blocks) g += " " + hex(b >> 16) + ":" + hex(b & 0xFFFF);
-        return "DOS blocks" + g + ", expected" + w;
+        auto list = [](const std::vector<u32>& blocks) {
+            std::string s;
+            for (u32 b : blocks) s.append(" ").append(hex(b >> 16)).append(":").append(hex(b & 0xFFFF));
+            return s;
+        };
+        return "DOS blocks" + list(got.blocks) + ", expected" + list(want.blocks);
     }
     return "";
 }

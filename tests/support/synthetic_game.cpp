@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <utility>
 
 #include "rnc_propack.h"
 
@@ -267,19 +268,45 @@ std::vector<Picture> pointer_frames() {
     return {p};
 }
 
-// Eight frames of a 16 x 32 figure whose body colour tells the frame apart.
-std::vector<Picture> player_frames() {
+// The player's facing colours (sprite colours from 192): the body of the frames that face left
+// (0x00 to 0x08, and mirrored the frames that face right, 0x80 to 0x88), up (0x09 to 0x11) and
+// down (0x12 to 0x1A), and the nose that the left frames show at their left edge.
+constexpr int kLeftBody = 195, kUpBody = 204, kDownBody = 243, kNose = 255;
+
+// Frames 0 to 0x1A of a w x h figure: a head, a body in the colour of the frame's facing, legs
+// that alternate from frame to frame, and for the left frames a nose at columns 0 and 1 (a
+// right frame draws them mirrored, the nose at the right edge).
+std::vector<Picture> facing_frames(int w, int h) {
     std::vector<Picture> f;
-    for (int i = 0; i < 8; ++i) {
-        Picture p(16, 32);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 5; x < 11; ++x) p.at(x, y) = 200;  // head
-        for (int y = 8; y < 24; ++y)
-            for (int x = 3; x < 13; ++x) p.at(x, y) = 208 + i;  // body
-        for (int y = 24; y < 32; ++y) {
+    const int head = h / 4, legs = h / 4;
+    for (int i = 0; i <= 0x1A; ++i) {
+        Picture p(w, h);
+        const int body = i <= 0x08 ? kLeftBody : i <= 0x11 ? kUpBody : kDownBody;
+        for (int y = 0; y < head; ++y)
+            for (int x = w / 2 - 3; x < w / 2 + 3; ++x) p.at(x, y) = 200;
+        if (i <= 0x08)
+            for (int y = head / 2; y < head / 2 + 2; ++y) p.at(0, y) = p.at(1, y) = kNose;
+        for (int y = head; y < h - legs; ++y)
+            for (int x = 3; x < w - 3; ++x) p.at(x, y) = body;
+        for (int y = h - legs; y < h; ++y) {
             p.at(4 + (i & 1), y) = 196;
-            p.at(11 - (i & 1), y) = 196;
+            p.at(w - 5 - (i & 1), y) = 196;
         }
+        f.push_back(p);
+    }
+    return f;
+}
+
+// The player's bank MAN.BNK: 16 x 32 figures, frames 0 to 0x1A by facing, then three frames of
+// their own (bodies in colours 215, 214 and 213) that the dispatch's and the responses' streams
+// show.
+constexpr u8 kPairFrame = 0x1B, kEventFrame = 0x1C, kResponseFrame = 0x1D;
+std::vector<Picture> player_frames() {
+    std::vector<Picture> f = facing_frames(16, 32);
+    for (int body : {215, 214, 213}) {
+        Picture p = f[0x12];
+        for (int y = 8; y < 24; ++y)
+            for (int x = 3; x < 13; ++x) p.at(x, y) = body;
         f.push_back(p);
     }
     return f;
@@ -569,12 +596,163 @@ std::vector<Entry> objects_layout() { return {}; }
 // ---------------------------------------------------------------------------------------------
 // Image values of the frame loop's boxes, streams and arrival bytes.
 
-std::vector<Entry> frame_loop_layout() { return {}; }
+// The arrival action's three channel images: the handlers write the stream words only, so the
+// index, countdown and period bytes are the image's (each channel's first step a tick later).
+Bytes arrival_action_images() {
+    Bytes b;
+    for (int k = 0; k < 3; ++k) b.insert(b.end(), {0, 0, 0, 1, 1});
+    return b;
+}
+
+std::vector<Entry> frame_loop_layout() {
+    return {
+        {Seg::code, 0x0014, "last_freed_block", word(0)},  // the quit path's twelfth free
+        {Seg::data, 0x008B, "pause_message_box",
+         [] {
+             Bytes b = words({104, 20});
+             const Bytes t = game_text("GAME PAUSED");
+             b.insert(b.end(), t.begin(), t.end());
+             return b;
+         }()},
+        {Seg::data, 0x009C, "arrival_cues", Bytes(700, 0)},  // 70 entries, the list empty
+        {Seg::data, 0x0AD7, "arrival_action", arrival_action_images()},
+        {Seg::data, 0x0DFC, "pause_flag", {0}},
+        // The stream a marked pointer figure (and an object being taken away) runs: it removes
+        // its record (7D), from whichever of its bytes it starts.
+        {Seg::data, 0x1A2E, "remove_stream", Bytes(8, 0x7D)},
+        // The stream the accept and refuse replies start on the pointer figure: frame 0 again,
+        // then the channel stops (7C).
+        {Seg::data, 0x9976, "pointer_response_stream", {0x00, 0x7C}},
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the hook table, the walk tables and streams, the objects of the update loop.
 
-std::vector<Entry> walking_layout() { return {}; }
+//
+// The walk streams move the player 4 pixels a tick along x or 2 along y (half that in bank 20),
+// the command streams show the facing's frames; the room-bank set of room 36 has streams of its
+// own. Room 0 gets three objects of the update loop, whose entries lie at kRoom0WalkingObjects:
+// a kind-1039 object right of the player (it walks the player left to x 15 at once), a
+// kind-1040 follower, and a kind-1037 scatterer whose spawns drift up and off the screen, where
+// the cull frees them. These three entries end room 0's template list: the room-objects part's
+// entries lie right before them, without their own end byte. Their pictures are frames of room
+// 0's SpriteBank: `walking_room_frames`.
+
+constexpr u16 kRoom0WalkingObjects = 0x6800;  // three ObjectTemplates, then the list's end byte
+constexpr u16 kBlock1039 = 0x6820, kBlock1040 = 0x6840, kBlock1037 = 0x6860;
+constexpr u16 kScatterCommand = 0x6880, kDriftX = 0x6884, kDriftY = 0x6888;
+constexpr u16 kScatterTemplate = 0x132E, kScatterBlock = 0x1337;
+constexpr u16 kApproachCommand = 0x1324, kApproachMotion = 0x132A;
+
+// Room 0's frames for these objects: the follower's four (kind 1040 picks 0 to 3 by the
+// player's facing), the kind-1039 object's two, the scatterer's box (an outline, so the spawns
+// inside it show) and the spawns' four (26 to 29).
+constexpr u8 kObject1039Frame = 22, kScatterFrame = 24, kFirstSpawnFrame = 26;
+constexpr int kFollowerColour = 232, kObject1039Colour = 236, kScatterColour = 247, kSpawnColour = 248;
+constexpr int kScatterX = 232, kScatterY = 24, kScatterW = 48, kScatterH = 32;
+
+Bytes walk_anim_words(const u16 (&handlers)[16]) {
+    Bytes b;
+    for (u16 h : handlers) {
+        Bytes w = word(h);
+        b.insert(b.end(), w.begin(), w.end());
+    }
+    return b;
+}
+// The handler of each mask: the player-bank set as the game's table has it; the room-bank set
+// with the first x stream going right.
+constexpr u16 kWalkAnimHandlers[16] = {0x0D34, 0x0E8E, 0x0E44, 0x0D34, 0x0DDE, 0x0DEE, 0x0DE6, 0x0D34,
+                                       0x0D82, 0x0D92, 0x0D8A, 0x0D34, 0x0D34, 0x0D34, 0x0D34, 0x0D34};
+constexpr u16 kRoomBankHandlers[16] = {0x0C33, 0x0CBA, 0x0CD3, 0x0C33, 0x0C48, 0x0C60, 0x0C50, 0x0C33,
+                                       0x0C81, 0x0C99, 0x0C89, 0x0C33, 0x0C33, 0x0C33, 0x0C33, 0x0C33};
+
+// An ObjectTemplate and a MotionBlock (three channels of stream, countdown, period).
+Bytes object_template(u8 state, u8 frame, u16 x, u16 y, u16 block) {
+    Bytes b = {0x01, state, frame};
+    Bytes w = words({x, y, block});
+    b.insert(b.end(), w.begin(), w.end());
+    return b;
+}
+Bytes motion_block(u16 kind, u16 s0, u16 s1, u8 c1, u8 p1, u16 s2, u8 c2, u8 p2) {
+    Bytes b = words({0, 0, kind, s0});
+    b.insert(b.end(), {1, 1});
+    Bytes w = word(s1);
+    b.insert(b.end(), w.begin(), w.end());
+    b.insert(b.end(), {c1, p1});
+    w = word(s2);
+    b.insert(b.end(), w.begin(), w.end());
+    b.insert(b.end(), {c2, p2});
+    return b;
+}
+
+// Room 0's SpriteBank frames of these objects, by frame number.
+std::vector<std::pair<int, Picture>> walking_room_frames() {
+    std::vector<std::pair<int, Picture>> f;
+    for (int i = 0; i < 4; ++i) f.emplace_back(i, Picture(16, 16, kFollowerColour + i));
+    for (int i = 0; i < 2; ++i) f.emplace_back(kObject1039Frame + i, Picture(16, 24, kObject1039Colour + i));
+    Picture box(kScatterW, kScatterH);
+    for (int x = 0; x < kScatterW; ++x) box.at(x, 0) = box.at(x, kScatterH - 1) = kScatterColour;
+    for (int y = 0; y < kScatterH; ++y) box.at(0, y) = box.at(kScatterW - 1, y) = kScatterColour;
+    f.emplace_back(kScatterFrame, box);
+    for (int i = 0; i < 4; ++i) f.emplace_back(kFirstSpawnFrame + i, Picture(6, 6, kSpawnColour + i));
+    return f;
+}
+
+std::vector<Entry> walking_layout() {
+    Bytes room0 = object_template(1, kObject1039Frame, 200, 116, kBlock1039);
+    Bytes e = object_template(1, 0, 0, 0, kBlock1040);
+    room0.insert(room0.end(), e.begin(), e.end());
+    e = object_template(1, kScatterFrame, kScatterX, kScatterY, kBlock1037);
+    room0.insert(room0.end(), e.begin(), e.end());
+    room0.push_back(0xFF);
+    return {
+        // Code segment: no room of ours has a hook; the two direction tables.
+        {Seg::code, 0x0C13, "room_bank_anim_table", walk_anim_words(kRoomBankHandlers)},
+        {Seg::code, 0x0D14, "walk_anim_table", walk_anim_words(kWalkAnimHandlers)},
+        {Seg::code, 0x17A3, "room_hook_table", Bytes(2 * 78, 0)},
+
+        // Data segment: the player's command streams (the facing's frames; from another facing
+        // the turn first), its motion streams, their slow forms of bank 20, the room-bank set's.
+        {Seg::data, 0x0A7E, "walk_left", {0x01, 0x02, 0x03, 0x7F}},
+        {Seg::data, 0x0A82, "walk_right", {0x81, 0x82, 0x83, 0x7F}},
+        {Seg::data, 0x0A86, "walk_up", {0x0A, 0x0B, 0x0C, 0x7F}},
+        {Seg::data, 0x0A8A, "walk_down", {0x13, 0x14, 0x15, 0x7F}},
+        {Seg::data, 0x0A8E, "turn_right", {0x80, 0x84, 0x85, 0x86, 0x87, 0x88, 0x7E, 0x82, 0x0A}},
+        {Seg::data, 0x0A97, "turn_left", {0x00, 0x04, 0x05, 0x06, 0x07, 0x08, 0x7E, 0x7E, 0x0A}},
+        {Seg::data, 0x0AA0, "turn_down", {0x12, 0x16, 0x17, 0x18, 0x19, 0x1A, 0x7E, 0x8A, 0x0A}},
+        {Seg::data, 0x0AA9, "turn_up", {0x09, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x7E, 0x86, 0x0A}},
+        {Seg::data, 0x0AB2, "step_right", {0x04, 0x79}},
+        {Seg::data, 0x0AB4, "step_left", {0xFC, 0x79}},
+        {Seg::data, 0x0AB6, "step_down", {0x02, 0x79}},
+        {Seg::data, 0x0AB8, "step_up", {0xFE, 0x79}},
+        {Seg::data, 0x0ABA, "slow_right", {0x02, 0x79}},
+        {Seg::data, 0x0ABC, "slow_left", {0xFE, 0x79}},
+        {Seg::data, 0x0ABE, "slow_down", {0x01, 0x79}},
+        {Seg::data, 0x0AC0, "slow_up", {0xFF, 0x79}},
+        {Seg::data, 0x0AC2, "room_bank_left", {0xFC, 0x79}},
+        {Seg::data, 0x0AC4, "room_bank_right", {0x04, 0x79}},
+        {Seg::data, 0x0AC6, "room_bank_down", {0x02, 0x79, 0x00}},
+        {Seg::data, 0x0AC9, "room_bank_up", {0xFE, 0x79, 0x00}},
+        {Seg::data, 0x0ACC, "room_bank_level", {0x00, 0x79, 0x00}},
+
+        // The update loop's data: the kind-1039 reaction's streams, the scatter template.
+        {Seg::data, kApproachCommand, "approach_command_stream", {kObject1039Frame, kObject1039Frame + 1, 0x7F}},
+        {Seg::data, kApproachMotion, "approach_motion_stream", {0x00, 0x7C}},
+        {Seg::data, kScatterTemplate, "scatter_template", object_template(1, kFirstSpawnFrame, 0, 0, kScatterBlock)},
+        {Seg::data, kScatterBlock, "scatter_motion_block", motion_block(0xFFFF, 0, kDriftX, 1, 2, kDriftY, 1, 1)},
+        {Seg::data, 0x1A36, "scripted_target", words({0, 0, 0})},
+
+        // Room 0's objects of the update loop and their blocks and streams.
+        {Seg::data, kRoom0WalkingObjects, "room0_walking_objects", room0},
+        {Seg::data, kBlock1039, "object_1039_block", motion_block(1039, 0, 0, 0, 0, 0, 0, 0)},
+        {Seg::data, kBlock1040, "follower_block", motion_block(1040, 0, 0, 0, 0, 0, 0, 0)},
+        {Seg::data, kBlock1037, "scatterer_block", motion_block(1037, kScatterCommand, 0, 0, 0, 0, 0, 0)},
+        {Seg::data, kScatterCommand, "scatterer_command_stream", {kScatterFrame, 0x79}},
+        {Seg::data, kDriftX, "spawn_drift_x", {0xFE, 0x79}},
+        {Seg::data, kDriftY, "spawn_drift_y", {0xF0, 0x79}},
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of zones, the icon panel, the start room.
@@ -589,12 +767,13 @@ std::vector<Entry> walking_layout() { return {}; }
 constexpr u16 kPanelStripSeg = 0xAEF6;  // VRAM offset 0xEF60 to 0xFD5F
 constexpr u16 kScoreBox1 = 0xB754, kScoreBox2 = 0xB778;
 
-// command_handlers[from] to [to - 1]; slot 2 is the responses part's (DS:B68A), slot 7 the
+// command_handlers[from] to [to - 1]; slot 2 is the responses part's (DS:B68A), slot 3 the
+// pick-up part's (DS:B68C), slot 7 the
 // dispatch part's (DS:B694).
 Bytes command_handlers(int from, int to) {
     Bytes b;
     for (int id = from; id < to; ++id) {
-        const u16 handler = id == 0 ? 0xDFD3 : id == 3 ? 0xDFFC : id == 9 ? 0xE160 : 0xE15E;
+        const u16 handler = id == 0 ? 0xDFD3 : id == 9 ? 0xE160 : 0xE15E;
         Bytes w = word(handler);
         b.insert(b.end(), w.begin(), w.end());
     }
@@ -756,7 +935,7 @@ std::vector<Entry> zones_panel_layout() {
         {Seg::data, static_cast<u16>(0x524D + 2 * kItems[1]), "item_177_classes", item_classes(1)},
         {Seg::data, 0xB63E, "highlight_colours", highlight_colours()},
         {Seg::data, 0xB686, "command_handlers_0_to_1", command_handlers(0, 2)},
-        {Seg::data, 0xB68C, "command_handlers_3_to_6", command_handlers(3, 7)},
+        {Seg::data, 0xB68E, "command_handlers_4_to_6", command_handlers(4, 7)},
         {Seg::data, 0xB696, "command_handlers_8_to_22", command_handlers(8, 23)},
         {Seg::data, 0xB74E, "score_boxes", words({kScoreBox1, kScoreBox2, 0xFFFF})},
         // The score's digits land at DS:B772, the percentage's at DS:B78C.
@@ -772,7 +951,6 @@ std::vector<Entry> zones_panel_layout() {
 // Image values of the interaction dispatch, its streams and event zone.
 
 // The player's frames that the dispatch's reactions show: the pair (177, 175) and event zone 3.
-constexpr u8 kPairFrame = 7, kEventFrame = 6;
 
 std::vector<Entry> dispatch_layout() {
     return {
@@ -804,8 +982,66 @@ Bytes room2_event_zone() { return {3, 3, 150, 0, 176, 0, 170, 0, 180, 0}; }
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the pick-up command and its objects.
+//
+// Two objects of class 0x02 stand by the player's place in room 0 (its foot at x 15 once the
+// room's kind-1039 object has walked it there): object 29 in record 4, which has a link of its
+// own (an approach to its record with the first reach animation), and object 58 in record 5,
+// which has none. Their two ObjectTemplates lie at kPickupTemplates, to stand in room 0's list
+// right behind object B, so that they make records 4 and 5 (the records before them keep their
+// numbers). Each MotionBlock gives the record its object number as `kind` and idle channels;
+// their pictures are frames of room 0's SpriteBank: `pickup_room_frames`. The high byte of an
+// object's `object_class_flags` word is its icon number and its pick-up byte at once: 27 and 26,
+// neither 31 nor 34, so both go into the inventory. The pick-up command is slot 3 of the panel.
+// The approach gives the player the arrival pair 0x96C0/0x96C9: it stands still and gets
+// walking, the panel and the zones back (FD).
 
-std::vector<Entry> pickup_layout() { return {}; }
+constexpr u16 kPickupTemplates = 0x7C00;  // object 29's ObjectTemplate, then object 58's
+constexpr u16 kObject29Block = 0x7C20, kObject58Block = 0x7C40;
+constexpr u16 kPickupArrivalCommand = 0x96C0, kPickupArrivalX = 0x96C9;
+
+struct PickupObject {
+    u16 object;
+    u8 frame;  // of room 0's bank
+    u16 x, y;
+    int w, h, colour;
+    u16 block;
+    u8 icon;
+};
+constexpr PickupObject kPickupObjects[2] = {{29, 30, 24, 150, 16, 24, 224, kObject29Block, 27},
+                                            {58, 31, 0, 160, 6, 20, 226, kObject58Block, 26}};
+
+// Room 0's SpriteBank frames of the two objects, by frame number: boxes of one colour each.
+[[maybe_unused]] std::vector<std::pair<int, Picture>> pickup_room_frames() {
+    std::vector<std::pair<int, Picture>> f;
+    for (const PickupObject& o : kPickupObjects) f.emplace_back(o.frame, Picture(o.w, o.h, o.colour));
+    return f;
+}
+
+std::vector<Entry> pickup_layout() {
+    Bytes templates;
+    for (const PickupObject& o : kPickupObjects) {
+        const Bytes t = {0x01, 0x01, o.frame};
+        templates.insert(templates.end(), t.begin(), t.end());
+        const Bytes w = words({o.x, o.y, o.block});
+        templates.insert(templates.end(), w.begin(), w.end());
+    }
+    std::vector<Entry> e = {
+        {Seg::data, 0xB68C, "command_handlers_3", word(0xDFFC)},  // the pick-up command
+        {Seg::data, kPickupTemplates, "room0_pickup_templates", templates},
+        {Seg::data, kPickupArrivalCommand, "pickup_arrival_command", {0xFD, 0x7C}},
+        {Seg::data, kPickupArrivalX, "pickup_arrival_x", {0x00, 0x7C}},
+    };
+    for (const PickupObject& o : kPickupObjects) {
+        // extra10 0, reach 0, the object's kind; the three channels idle.
+        Bytes block = words({0, 0, o.object});
+        block.resize(18, 0);
+        e.push_back({Seg::data, o.block, o.object == 29 ? "object_29_block" : "object_58_block", block});
+        e.push_back({Seg::data, static_cast<u16>(0x524D + 2 * o.object),
+                     o.object == 29 ? "object_29_classes" : "object_58_classes",
+                     words({static_cast<u16>(o.icon << 8 | 0x02)})});
+    }
+    return e;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the responses' room and streams.
@@ -815,14 +1051,13 @@ std::vector<Entry> pickup_layout() { return {}; }
 // of class 1, whose box meets the player's feet at the new game's place, so that the interaction
 // command (slot 2) lists it in slot 1 and the dispatch's row for object 15 leads to the response
 // 1:9A48: record 3 shows its second frame 15 passes later, and the player walks to 16 left of and
-// 24 below its corner, where its arrival shows player frame 5 and takes up FD.
+// 24 below its corner, where its arrival shows a player frame of its own and takes up FD.
 
 constexpr const char* kRoom3BankFile = "ROOM3.BNK";
 constexpr u16 kRoom3BankName = 0x7AC0;
 constexpr u16 kRoom3Templates = 0x7B70, kObject15Block = 0x7B90;
 constexpr u16 kObject15 = 15;
 constexpr s16 kObject15X = 70, kObject15Y = 156;  // the new game's player stands at (60, 140), 16 x 32
-constexpr u8 kResponseFrame = 5;                  // the player frame of the arrival
 constexpr int kObject15Colour = 229, kObject15NewColour = 231;
 
 std::vector<Entry> responses_layout() {
@@ -1036,7 +1271,7 @@ u32 sprite_colour(int c) {
 }
 }  // namespace
 
-u32 player_body_colour(int frame) { return sprite_colour(208 + frame); }
+u32 player_body_colour(int frame) { return sprite_colour(player_frames()[static_cast<size_t>(frame)].at(8, 16)); }
 u32 player_head_colour() { return sprite_colour(200); }
 
 ResponseProbes response_probes() {
@@ -1048,11 +1283,52 @@ ResponseProbes response_probes() {
             {kObject15X + 8, kObject15Y + 8, sprite_colour(kObject15NewColour)}};
 }
 
+PickupProbes pickup_probes() {
+    PickupProbes p;
+    const PickupObject& o29 = kPickupObjects[0];
+    p.foot_x = o29.x + 5;
+    p.foot_y = o29.y + o29.h - 2;
+    for (int i = 0; i < 2; ++i) {
+        const PickupObject& o = kPickupObjects[i];
+        p.objects[i] = {o.x, o.y, o.x + o.w - 1, o.y + o.h - 1, sprite_colour(o.colour)};
+    }
+    std::vector<int> seen;
+    for (const Picture& f : player_frames())
+        for (int c : f.px)
+            if (c >= 0 && std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    for (int c : seen) p.player_colours.push_back(sprite_colour(c));
+    return p;
+}
+
 u32 probe_colour(int n, int x, int y) {
     const Bytes pal = title_palette(n);
     const int c = title_picture(n).at(x, y);
     auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
     return c8(0) << 16 | c8(1) << 8 | c8(2);
+}
+
+// A sprite colour (192 and up) as the presenter shows it.
+static u32 sprite_rgb(int c) {
+    const Bytes pal = sprite_palette();
+    auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+    return c8(0) << 16 | c8(1) << 8 | c8(2);
+}
+
+WalkProbes walk_probes() {
+    WalkProbes p;
+    Picture stand = player_frames()[0];
+    p.left_body = sprite_rgb(stand.at(stand.w / 2, stand.h / 2));
+    p.nose = sprite_rgb(stand.at(0, stand.h / 8));
+    p.target_foot_x = 15;
+    for (auto& [frame, pic] : walking_room_frames()) {
+        if (frame == 0) p.follower = sprite_rgb(pic.at(0, 0));
+        if (frame >= kFirstSpawnFrame) p.spawns[frame - kFirstSpawnFrame] = sprite_rgb(pic.at(0, 0));
+    }
+    p.box_x0 = kScatterX;
+    p.box_y0 = kScatterY;
+    p.box_x1 = kScatterX + kScatterW - 1;
+    p.box_y1 = kScatterY + kScatterH - 1;
+    return p;
 }
 
 namespace {

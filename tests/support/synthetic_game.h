@@ -105,6 +105,34 @@ struct ResponseProbes {
 };
 ResponseProbes response_probes();
 
+// What the frame dumps of a new game show in room 0 once the update loop's objects play: the
+// kind-1039 object walks the player left until its foot point (x + width / 2 - 1) is at x 15,
+// where it stands in its left frame (body colour, the nose at its left edge); the follower stands
+// over its right shoulder in frame 0; the scatterer's spawns show inside its box. Colours as
+// 0x00RRGGBB; the box on the screen, edges included.
+struct WalkProbes {
+    u32 left_body, nose;
+    int target_foot_x;
+    u32 follower;
+    u32 spawns[4];
+    int box_x0, box_y0, box_x1, box_y1;
+};
+WalkProbes walk_probes();
+
+// What the pick-up runs in room 0 check in a frame dump (screen coordinates at scroll 0): the
+// player's foot point after its walk to object 29 (record 4 x + 5, record 4 y + height - 2),
+// the boxes of objects 29 and 58 with their colours (0x00RRGGBB), and every colour of the
+// player's frames.
+struct PickupProbes {
+    int foot_x = 0, foot_y = 0;
+    struct Box {
+        int x0, y0, x1, y1;
+        u32 colour;
+    } objects[2]{};  // object 29, object 58
+    std::vector<u32> player_colours;
+};
+PickupProbes pickup_probes();
+
 // The melody of the title song (AdLib song 1, channel 0) as the OPL2 sounds it: each note's
 // frequency and length, in the order it plays; the song repeats it.
 struct Note {

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# A new game on the synthetic game (tools/make_game) into room 0, where the object update loop
+# gives the room's objects their behaviour: the kind-1039 object walks the player left to x 15,
+# the kind-1040 follower keeps to the player, the kind-1037 scatterer spawns objects in its box
+# that drift off the screen for the cull. Runs twice: the Windows program under Wine and the
+# native program under AddressSanitizer.
+#
+# Pass condition, for both programs: --hidden 2400 --shots DIR 50, Space ending the first title
+# and Enter at the menu (and again, which skips the intro), every 100 frames from frame 300 on:
+#   1. exit code 0, "test run done: 2400 frames" in brackwold.log, no "MISSING CODE" line and no
+#      misses.txt;
+#   2. the last dump shows the player standing in its left frame (`make_game --probes walk`:
+#      the nose left of the body) with its foot point (x + width / 2 - 1) within 8 pixels of
+#      x 15, and the follower's colour next to it;
+#   3. spawns (any of the four spawn colours) inside the scatterer's box early in the run (a dump
+#      at least 600 frames before the last) and in the last dump.
+#
+# The road runs through the intro, the room loader, the animation engine and the frame loop.
+# Until all of them are in the program the run ends at the first one missing: `road_end` names
+# that entry, and the script then checks that the run ends there cleanly (exit code 3 and the
+# missing-code line of that entry). With `road_end` empty the whole pass condition holds.
+set -euo pipefail
+root=$1
+source "$root/scripts/e2e-lib.sh"
+game_runs_setup "$root"
+
+road_end=28b2  # the intro; empty once the road reaches room 0's frame loop
+frames=2400
+
+fail() {
+  echo "FAIL ($kind): $*" >&2
+  [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
+  exit 1
+}
+
+run() { # run ARGS...: the exit code of the program in $dir
+  local rc=0
+  if [ "$kind" = wine ]; then
+    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
+  else
+    (cd "$dir" && timeout 300 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
+  fi
+  echo "$rc"
+}
+
+# matches DUMP X0 Y0 X1 Y1 COLOUR...: "x y" of every pixel of the rectangle (edges included)
+# that has one of the colours (rrggbb).
+matches() {
+  local dump=$1 x0=$2 y0=$3 x1=$4 y1=$5
+  shift 5
+  od -An -tx1 -v -w960 -j54 "$dump" | awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" -v want="$*" '
+    BEGIN { n = split(want, w, " "); for (i = 1; i <= n; i++) ok[w[i]] = 1 }
+    { y = NR - 1 }
+    y >= y0 && y <= y1 {
+      for (x = x0; x <= x1; x++) {
+        c = $(3 * x + 3) $(3 * x + 2) $(3 * x + 1)
+        if (c in ok) print x, y
+      }
+    }'
+}
+
+probe() { "$make_game" --probes walk | awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }'; }
+
+check_player() { # check_player DUMP: the player stands facing left near x 15, the follower by it
+  local body nose follower foot
+  body=$(matches "$1" 0 0 79 199 "$(probe player_body)")
+  nose=$(matches "$1" 0 0 79 199 "$(probe player_nose)")
+  [ -n "$body" ] || fail "$(basename "$1"): no player body left of x 80"
+  [ -n "$nose" ] || fail "$(basename "$1"): no nose: the player does not face left"
+  local bx0 bx1 by0 nx0
+  bx0=$(echo "$body" | awk 'NR == 1 || $1 < m { m = $1 } END { print m }')
+  bx1=$(echo "$body" | awk 'NR == 1 || $1 > m { m = $1 } END { print m }')
+  by0=$(echo "$body" | awk 'NR == 1 || $2 < m { m = $2 } END { print m }')
+  nx0=$(echo "$nose" | awk 'NR == 1 || $1 < m { m = $1 } END { print m }')
+  [ "$nx0" -lt "$bx0" ] || fail "$(basename "$1"): the nose is right of the body: the player faces right"
+  # The nose is the frame's column 0 and the body spans columns 3 to width - 4.
+  foot=$((nx0 + (bx1 - nx0 + 4) / 2 - 1))
+  local off=$((foot - $(probe foot_x)))
+  if [ "$off" -lt -8 ] || [ "$off" -gt 8 ]; then
+    fail "$(basename "$1"): the player's foot point is at x $foot, not within 8 pixels of x $(probe foot_x)"
+  fi
+  follower=$(matches "$1" "$nx0" $((by0 > 40 ? by0 - 40 : 0)) $((bx1 + 30)) $((by0 + 20)) "$(probe follower)")
+  [ -n "$follower" ] || fail "$(basename "$1"): no follower next to the player"
+}
+
+spawns_in() { # spawns_in DUMP: a spawn shows inside the scatterer's box
+  local x0 y0 x1 y1
+  read -r x0 y0 x1 y1 < <(probe scatter_box)
+  # shellcheck disable=SC2046
+  [ -n "$(matches "$1" $((x0 + 1)) $((y0 + 1)) $((x1 - 1)) $((y1 - 1)) $(probe spawn))" ]
+}
+
+# The same menu input every 100 frames from frame 300: a slow frame service (a hidden window
+# under Wine) stretches the title over more frames; the second Enter skips the intro.
+menu_keys() {
+  local f
+  for f in $(seq 300 100 1400); do echo "--key $f:1c:12"; done
+}
+
+start_xvfb
+for kind in native wine; do
+  dir=$work/$kind
+  mkdir -p "$dir/shots"
+  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
+  "$make_game" "$dir/game" >/dev/null
+  # shellcheck disable=SC2046
+  rc=$(run --hidden "$frames" --shots shots 50 --key 150:39:60 $(menu_keys))
+
+  if [ -n "$road_end" ]; then
+    [ "$rc" = 3 ] || fail "exit code $rc, expected 3 at the road's end 1010:$road_end"
+    has_line "$dir/brackwold.log" "MISSING CODE: call to 1010:$road_end from 1:0000 - added to misses.txt" ||
+      fail "the run does not end at 1010:$road_end"
+    echo "game_walking ($kind): the road ends at 1010:$road_end for now; passed that far"
+    continue
+  fi
+
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
+  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the run"
+  [ ! -e "$dir/misses.txt" ] || fail "misses.txt was written"
+  last=$(find "$dir/shots" -name 'f*.bmp' | sort | tail -1)
+  [ -n "$last" ] || fail "no frame dumps"
+  # Early: the first dump with spawns in the box, at least 600 frames before the last one.
+  first=""
+  for d in $(find "$dir/shots" -name 'f*.bmp' | sort); do
+    if spawns_in "$d"; then
+      first=$d
+      break
+    fi
+  done
+  [ -n "$first" ] || fail "no dump shows a spawn in the scatterer's box"
+  n_first=$(basename "$first" .bmp | tr -dc 0-9)
+  n_last=$(basename "$last" .bmp | tr -dc 0-9)
+  [ $((10#$n_first + 600)) -le $((10#$n_last)) ] || fail "the first spawns show only at $(basename "$first")"
+  spawns_in "$last" || fail "$(basename "$last"): no spawn inside the scatterer's box"
+  check_player "$last"
+  echo "game_walking ($kind): passed"
+done
