@@ -88,6 +88,17 @@ TEST_F(RoomResponses, Room39Items) {
                   "1:B101");
 }
 
+// 1:B032 tests record 6's state again: entered with another state it stores no cue and no score.
+TEST_F(RoomResponses, Item77EnteredAtTheSecondStateTest) {
+    for (u8 st : {0, 3}) {
+        reset();
+        pattern();
+        w8(dv::record(6), st);
+        expect_stores([&] { expect_accepted(gm_01_b032, "state " + std::to_string(st)); }, {},
+                      "state " + std::to_string(st));
+    }
+}
+
 TEST_F(RoomResponses, Item7AAndThePair123With3) {
     pattern();
     u16 score = r16(dv::score);
