@@ -1,6 +1,6 @@
 // The two title pictures and the title menu on the synthetic game: the first title's wait and
 // its time-out in every input mode, the second title on the shown page, and the menu's
-// choices by key, click and Esc.
+// choices by key, click and Esc: a new game begins the intro.
 #include "game_run.h"
 #include "vga.h"
 
@@ -77,13 +77,23 @@ TEST_F(Title, MenuChoices) {
         else
             click_at(200, c.key == -2);
         const int code = run(gm_01_001a, 300);
-        if (!c.leads) {
+        if (c.leads != 0xe19f) {
             EXPECT_EQ(code, 0) << c.what;
-            EXPECT_EQ(dac(), synthetic::title_palette(2)) << c.what;
+            if (!c.leads) {
+                EXPECT_EQ(dac(), synthetic::title_palette(2)) << c.what;
+                continue;
+            }
+            // The intro has begun: its rows of 80 bytes, its picture buffer, the menu's key forgotten.
+            vga_out(0x3D4, 0x13);
+            EXPECT_EQ(vga_in(0x3D5), 0x28u) << c.what;
+            const Blk* buffer = block(w(var::picture_buffer_seg));
+            ASSERT_NE(buffer, nullptr) << c.what;
+            EXPECT_EQ(buffer->size, 0x1001) << c.what;
+            EXPECT_EQ(RD8(var::key_last), 0xFFu) << c.what;
             continue;
         }
         EXPECT_EQ(code, 3) << c.what;
-        EXPECT_TRUE(missing_line(c.leads)) << c.what << "\n" << log_text();
+        EXPECT_TRUE(missing_line(c.leads, c.leads == 0x28B2 ? 0x0674 : 0x0667)) << c.what << "\n" << log_text();
         if (c.key >= 0) {  // the key is taken in key_down only; key_last still holds it
             EXPECT_EQ(RD8(var::key_down + static_cast<u32>(c.key)), 0u) << c.what;
             EXPECT_EQ(RD8(var::key_last), static_cast<u32>(c.key)) << c.what;
