@@ -15,9 +15,7 @@
 # responses`: "player", "before" and "after").
 #
 # The road to room 3 runs through the intro, the room loader, the object reset and tick, the
-# frame loop, the object update and the walk. While one of them is not built the run ends at its
-# missing code: the script checks that the line names none of the responses' entries (1:9900 to
-# 1:BE26), says how far the road reaches, and passes.
+# frame loop, the object update and the walk; a missing-code line names the entry it missed.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -39,20 +37,6 @@ run() { # run ARGS...: the exit code of the program in $dir
     (cd "$dir" && timeout 300 ./brackwold --hidden "$frames" "$@") >/dev/null 2>&1 || rc=$?
   fi
   echo "$rc"
-}
-
-# ended_early RC: true when the run ended at missing code of another stretch (the road does not
-# reach room 3 yet); fails when the missing code is a response's own.
-ended_early() {
-  [ "$1" = 3 ] || return 1
-  local line off v
-  line=$(tr -d '\r' <"$dir/brackwold.log" | grep -m1 "MISSING CODE" || true)
-  [ -n "$line" ] || fail "exit code 3 without a missing-code line"
-  off=$(sed -E 's/.* to [0-9a-f]{4}:([0-9a-f]{4}) .*/\1/' <<<"$line")
-  v=$((16#$off))
-  ((v < 0x9900 || v > 0xBE26)) || fail "a response's own entry is missing: $line"
-  echo "responses_game ($kind): the road ends at 1:$off before room 3 ($line); not checked further"
-  return 0
 }
 
 enter_keys() {
@@ -77,10 +61,10 @@ for kind in native wine; do
   # shellcheck disable=SC2046
   rc=$(run --shots shots 10 $(enter_keys) --key 2400:01:12 --key 2460:3d:12 --key 2500:1c:12 --key 2560:3c:12 \
     --key 2600:1c:12)
-  ended_early "$rc" && continue
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
-  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the run"
+  line=$(tr -d '\r' <"$dir/brackwold.log" | grep -m1 "MISSING CODE" || true)
+  [ -z "$line" ] || fail "missing code in the run: $line"
   [ ! -e "$dir/misses.txt" ] || fail "misses.txt was written"
   shows "$(dump 2590)" before || fail "the dump at 2590 does not show record 3 in its first frame"
   last=$(ls "$dir/shots"/f*.bmp | tail -n 1)
