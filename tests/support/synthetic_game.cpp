@@ -965,8 +965,8 @@ std::vector<std::pair<int, Picture>> object_frames() {
 }
 
 // Bank file 1: the player's frames too, since F8 reads it into the block the player's frames come
-// from, then two 26 x 30 frames (0x1D and 0x1E) that object D shows after its F8 01.
-constexpr u8 kBankFile1Box = 0x1D;
+// from, then two 26 x 30 frames (the two after the player's own) that object D shows after its F8 01.
+constexpr u8 kBankFile1Box = kResponseFrame + 1;
 std::vector<Picture> bank_file1_frames() {
     std::vector<Picture> f = player_frames();
     f.push_back(box_figure(26, 30, 252));
