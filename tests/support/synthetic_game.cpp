@@ -695,7 +695,7 @@ Bytes room_palette_bytes(int room) {
 
 Picture strip_picture(int room, int s) {
     Picture p(32, 200, room_def(room).first_colour + s);
-    char num[4];
+    char num[12];
     std::snprintf(num, sizeof num, "%d", s);
     p.text(s < 10 ? 11 : 5, 150, num, 2, 15);
     return p;
