@@ -10,14 +10,17 @@
 // code that is also a valid handle the game might write to). The remaining components are
 // matched case-insensitively against the host's files and folders, one by one, so the same
 // folder works on Windows and on hosts with case-sensitive names. Open files are host
-// streams in `fh`, indexed by DOS handle 5 to 31.
+// streams in `fh`, indexed by DOS handle 5 to 31. A write is flushed to the host at once; one
+// that the host does not complete gives CF = 1, AX = 5 and a log line once per file.
 //
 // Memory: a table of at most 64 blocks between the PSP and segment 0xA000; an allocation
 // takes the start of the largest free gap. No arena headers are written into emulated memory.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -55,6 +58,7 @@ constexpr u32 kChunk = 4096;  // host transfer piece of read and write
 constexpr u32 kErrNotFound = 0x02;
 constexpr u32 kErrPathNotFound = 0x03;
 constexpr u32 kErrTooManyFiles = 0x04;
+constexpr u32 kErrAccessDenied = 0x05;
 constexpr u32 kErrBadHandle = 0x06;
 constexpr u32 kErrNoMemory = 0x08;
 constexpr u32 kErrBadBlock = 0x09;
@@ -75,9 +79,12 @@ struct Search {
 };
 
 struct DosFiles {
-    FILE* fh[kHandles] = {};    // host streams by DOS handle; a null entry is a closed handle
-    bool wrote[kHandles] = {};  // the last transfer on the stream was a write
-    std::string cwd;            // DOS current directory under `game`, '\'-joined; empty = root
+    FILE* fh[kHandles] = {};                 // host streams by DOS handle; a null entry is a closed handle
+    bool wrote[kHandles] = {};               // the last transfer on the stream was a write
+    bool writable[kHandles] = {};            // opened for writing (created, or opened with access 1 or 2)
+    std::string path[kHandles];              // the host path of each open handle, for the log
+    std::vector<std::string> failed_writes;  // files whose failed write has been logged
+    std::string cwd;                         // DOS current directory under `game`, '\'-joined; empty = root
     Search find_h;
 };
 DosFiles dos;
@@ -454,6 +461,8 @@ void open_file(bool create) {
         if (!dos.fh[h]) {
             dos.fh[h] = f;
             dos.wrote[h] = false;
+            dos.path[h] = hp.path;
+            dos.writable[h] = create || access != 0;
             set16(R_AX, static_cast<u32>(h));
             cpu.cf = 0;
             return;
@@ -497,7 +506,22 @@ void read_file() {
     cpu.cf = 0;
 }
 
-void write_file() {
+// A write the host did not complete: logged once per file, reported to the game as access
+// denied (a disk that is full or gone, a file that cannot take the bytes).
+void write_failed(u32 h, u32 at, int err) {
+    const std::string& p = dos.path[h];
+    if (std::find(dos.failed_writes.begin(), dos.failed_writes.end(), p) == dos.failed_writes.end()) {
+        dos.failed_writes.push_back(p);
+        host_log("DOS write to %s failed (%s) at 1:%04x; the game gets CF = 1, AX = 5", p.c_str(),
+                 err ? std::strerror(err) : "the host wrote fewer bytes", at & 0xFFFF);
+    }
+    std::clearerr(dos.fh[h]);
+    fail(kErrAccessDenied);
+}
+
+// 40h: the bytes go to the host and are flushed at once, so that a full or failing disk is
+// reported to the game at the write that did not reach it, not lost at the close.
+void write_file(u32 at) {
     const u32 h = lo16(R_BX);
     const u32 count = lo16(R_CX);
     if (h == 1 || h == 2) {  // standard output and error: accepted, discarded
@@ -510,14 +534,26 @@ void write_file() {
         fail(kErrBadHandle);
         return;
     }
+    if (!dos.writable[h]) {  // opened for reading only: DOS refuses the write
+        fail(kErrAccessDenied);
+        return;
+    }
     switch_to(h, true);
     const u32 lin = ds_dx();
     u8 buf[kChunk];
+    errno = 0;
     for (u32 done = 0; done < count;) {
         const u32 n = std::min(count - done, kChunk);
         for (u32 i = 0; i < n; ++i) buf[i] = static_cast<u8>(RD8(lin + done + i));
-        std::fwrite(buf, 1, n, f);  // host write errors are not reported, as the game expects none
+        if (std::fwrite(buf, 1, n, f) != n) {
+            write_failed(h, at, errno);
+            return;
+        }
         done += n;
+    }
+    if (std::fflush(f) != 0) {
+        write_failed(h, at, errno);
+        return;
     }
     set16(R_AX, count);
     cpu.cf = 0;
@@ -678,6 +714,7 @@ std::tm local_now(int* ms) {
 
 void dos_services_reset() {
     close_all();
+    dos.failed_writes.clear();
     dos.cwd.clear();
     dos.find_h = Search{};
     dta = (static_cast<u32>(psp_seg) << 4) + 0x80;
@@ -750,7 +787,7 @@ void int21(u32 at) {
         case 0x3D: open_file(false); break;
         case 0x3E: close_file(); break;
         case 0x3F: read_file(); break;
-        case 0x40: write_file(); break;
+        case 0x40: write_file(at); break;
         case 0x42: seek_file(); break;
         case 0x47: {  // the directory is always reported as the root
             const u32 a = cpu.sbase[SR_DS] + lo16(R_SI);
