@@ -69,6 +69,12 @@ TEST_F(Title, MenuChoices) {
         {"right click", 1, -2, 0xe19f},     {"enter, joystick", 2, 0x1C, 0x28b2}, {"esc, keyboard", 0, 0x01, 0xe19f},
         {"click, keyboard only", 0, -1, 0}, {"click, joystick", 2, -2, 0},
     };
+    // The restore panel ends the run as missing code does, so that each choice shows where it
+    // leads (without a SaveFile the panel itself goes on into a new game).
+    rt_standin = [](fn f) {
+        if (f == gm_01_e19f) rt_pending(0xe19f);
+        return false;
+    };
     for (const Case& c : cases) {
         start(c.input);
         key_at(60, 0x39);
@@ -89,6 +95,7 @@ TEST_F(Title, MenuChoices) {
             EXPECT_EQ(RD8(var::key_last), static_cast<u32>(c.key)) << c.what;
         }
     }
+    rt_standin = nullptr;
 }
 
 // A picture whose header claims more than the picture buffer holds is not unpacked; the title
