@@ -11,7 +11,8 @@
 #   2. a key at the menu (Enter): exit code 3, the log line
 #      "MISSING CODE: call to 1010:28b2 from 1:0000 - added to misses.txt" (the intro) and 28b2
 #      in misses.txt.
-#   3. Esc at the menu: exit code 3 and the same line for 1010:e19f (the restore panel).
+#   3. Esc at the menu, without a SaveFile: the restore panel has nothing to load and the menu
+#      goes on into a new game: the intro's line, as in 2.
 #   4. a left click at the menu (mouse input): the intro's line, as in 2.
 # The menu's input is given every 100 frames from frame 300 on: a frame service that is slow
 # (a hidden window under Wine) stretches the first title's fade over more frames than the
@@ -78,7 +79,7 @@ for kind in native wine; do
   setup new-game
   expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --key 1c))" 28b2
   setup restore
-  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --key 01))" e19f
+  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --key 01))" 28b2
   setup click
   expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --click 100:100))" 28b2
   echo "game_title ($kind): passed"
