@@ -210,22 +210,17 @@ void SaveMachine::renew() {
     fill(kDefaultName, 13, ' ');
     // The name-entry text: its title, the six grid rows (columns 1 to 13 the codes), a blank
     // line, then '>' and the name on line 8.
-    std::vector<u8> t{'N', 'A', 'M', 'E', ' ', 'T', 'H', 'E', ' ', 'G', 'A', 'M', 'E', 0xFF};
-    const char* rows[2] = {" ABCDEFGHIJKLM", " NOPQRSTUVWXYZ"};
-    for (const char* r : rows) {
-        t.insert(t.end(), r, r + 14);
-        t.push_back(0xFF);
-    }
-    for (std::vector<u8> r : {std::vector<u8>{' ', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-', ' ', ' '},
-                              std::vector<u8>{' ', 0, ' ', 1, ' ', 2, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},
-                              std::vector<u8>{' ', '#', ' ', 0x85, ' ', '&', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},
-                              std::vector<u8>(14, ' '), std::vector<u8>(14, ' ')}) {
-        t.insert(t.end(), r.begin(), r.end());
-        t.push_back(0xFF);
-    }
-    t.push_back('>');
-    for (int i = 0; i < 13; ++i) t.push_back(' ');
-    t.push_back(0xFE);
+    static const char kText[] =
+        "NAME THE GAME\xFF"
+        " ABCDEFGHIJKLM\xFF"
+        " NOPQRSTUVWXYZ\xFF"
+        " 0123456789-  \xFF"
+        " \x00 \x01 \x02        \xFF"
+        " # \x85 &        \xFF"
+        "              \xFF"
+        "              \xFF"
+        ">             \xFE";
+    const std::vector<u8> t(kText, kText + sizeof kText - 1);
     put(kNameText, t);
     WR8(kInputDevice, 0);
     for (u32 i = 0; i < 128; ++i) WR8(kKeyDown + i, 0);
@@ -281,8 +276,8 @@ std::vector<u8> SaveMachine::save_file(u8 mask, int slots, u16 n) {
 }
 
 std::string SaveMachine::slot_label(int k) {
-    std::string s = "SLOT " + std::string(1, static_cast<char>('A' + k));
-    s.resize(13, ' ');
+    std::string s = "SLOT ?       ";
+    s[5] = static_cast<char>('A' + k);
     return s;
 }
 

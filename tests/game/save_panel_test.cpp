@@ -530,14 +530,14 @@ TEST_F(SavePanel, SlotWrites) {
         std::string name;
         u8 mask_after;
     } cases[] = {
-        {"one character: twelve spaces after it", 0x00, 0, keys({kKeyA, kEnter}), "A" + std::string(12, ' '), 0x01},
+        {"one character: twelve spaces after it", 0x00, 0, keys({kKeyA, kEnter}), "A            ", 0x01},
         {"thirteen: nothing blanked", 0x00, 1,
          keys({kKeyA, kKeyB, kKeyC, kKeyD, kKeyE, kKeyA, kKeyB, kKeyC, kKeyD, kKeyE, kKeyA, kKeyB, kKeyC, kEnter}),
          "ABCDEABCDEABC", 0x02},
         {"a used slot again: its name written back in place", 0x05, 2, keys({kEnter}), slot_label(2), 0x05},
         {"a name of spaces only is a name", 0x00, 0, keys({kSpace, kSpace, kEnter}), std::string(13, ' '), 0x01},
         {"the done key of the grid", 0x00, 3, keys({kKeyB, kDown, kDown, kDown, kRight, kRight, kInsert}),
-         "B" + std::string(12, ' '), 0x08},
+         "B            ", 0x08},
     };
     for (const auto& c : cases) {
         renew();
