@@ -28,8 +28,9 @@
 # and the pointer's save blocks, which the panels' pointer and texts use) and the room loader
 # itself. While one of them is not built, a run ends at its missing code, or the case cannot
 # start; the script says so and checks that the run got no further. Without the save road's
-# SaveFile the restore cases use one written from the game image, slot 2's state a new game's
-# (the image's data from DS:2C0A, entry_exit 0xFFFF).
+# SaveFile the restore cases use one written from the game image, slot 2's state the image's data
+# from DS:2C0A with entry_exit 0xFFFF, whose room is not checked against the probes (its player
+# and scroll are the image's zeros, not a game's).
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -158,7 +159,12 @@ for kind in native wine; do
     [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
     clean_end 1800
     last=$(ls "$dir/shots"/f*.bmp | tail -n 1)
-    matches "$last" "$(probe room)" || fail "$(basename "$last") does not show the saved room"
+    if [ -n "$saved" ]; then
+      matches "$last" "$(probe room)" || fail "$(basename "$last") does not show the saved room"
+    else
+      echo "game_save_panel ($kind, $road): restored from the image's state; the saved room's probes wait" \
+        "for the save run's SaveFile"
+    fi
   fi
 
   # 3. Esc in the list: a new game
