@@ -1,6 +1,7 @@
 // The save and load panels on the synthetic game, with its own texts, key table and font: the
 // icon panel's save command names slot 2 "AB" from the keys, and the title menu's Esc lists the
 // SaveFile and reads slot 2 back, as far as the room loader that enters the saved room.
+#include "dosrt.h"
 #include "game_run.h"
 #include "vga.h"
 
@@ -88,13 +89,25 @@ TEST_F(SaveGame, RestoringFromTheTitleMenu) {
     for (size_t i : {0x3598 - 0x2C0A, 0x3599 - 0x2C0A}) file[slot2 + 13 + i] = 0xFF;  // entry_exit: a new game's
     for (size_t i : {0x358A - 0x2C0A, 0x358B - 0x2C0A}) file[slot2 + 13 + i] = 0;     // no overlays
     write_file(save_path(), file);
-    // The list as the title page shows it, at its first pass.
-    static std::vector<u8> shown;
+    // The list as the title page shows it, at its first pass; the state and the room loader's
+    // registers as it is called, where the run ends.
+    static std::vector<u8> shown, state;
+    static u16 exit_word;
+    static u8 mode;
     shown.clear();
+    state.assign(n, 0);
+    exit_word = 0;
+    mode = 0;
     rt_standin = [](fn f) {
         if (f == gm_01_e9d8 && shown.empty()) {
             shown.resize(320 * 200);
             vga_frame_idx(shown.data());
+        }
+        if (f == gm_01_4af0) {
+            for (size_t i = 0; i < state.size(); ++i) state[i] = static_cast<u8>(RD8(kRegion + static_cast<u32>(i)));
+            exit_word = BX;
+            mode = AL;
+            rt_exit(99);
         }
         return false;
     };
@@ -103,11 +116,10 @@ TEST_F(SaveGame, RestoringFromTheTitleMenu) {
     key_at(260, kDown, 12);
     key_at(290, kDown, 12);
     key_at(320, kEnter, 12);
-    EXPECT_EQ(run(gm_01_001a, 600), 3);
-    EXPECT_TRUE(missing_line(0x4af0)) << log_text();
-    EXPECT_EQ(bytes(kRegion, static_cast<u32>(n)),
-              std::vector<u8>(file.begin() + static_cast<long>(slot2) + 13, file.end()))
-        << "the state read as the room loader is called";
+    EXPECT_EQ(run(gm_01_001a, 600), 99) << log_text();
+    EXPECT_EQ(exit_word, 0xFFFF);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(state, std::vector<u8>(file.begin() + static_cast<long>(slot2) + 13, file.end()));
     ASSERT_EQ(shown.size(), 320u * 200);
     for (const synthetic::PanelProbe& p : synthetic::save_list_probes()) {
         const u8* d = vga_dac() + 3 * shown[static_cast<size_t>(320 * p.y + p.x)];
