@@ -1,6 +1,7 @@
 // The sound model's hot paths: the synthesiser on ten seconds of the busy register stream (nine
 // melodic channels keyed on and off, then rhythm mode), and one audio-thread refill of 1024
-// samples with the Sound Blaster mixed in. Both report samples per second; real time is 49716.
+// samples with the Sound Blaster mixed in. Both report samples per second (real time is 49716);
+// the synthesiser also the multiple of real time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,8 +29,10 @@ void BM_Opl2BusyStream(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(buf);
     }
-    state.counters["samples_per_second"] = benchmark::Counter(
-        static_cast<double>(BLOCKS) * BLOCK * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const double samples = static_cast<double>(BLOCKS) * BLOCK * static_cast<double>(state.iterations());
+    state.counters["samples_per_second"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
+    // Samples a second over the chip's 49716: the multiple of real time.
+    state.counters["x_real_time"] = benchmark::Counter(samples / OPL2_RATE_HZ, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Opl2BusyStream)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,9 @@
 // game's entry function through the trampoline rt_run; from then on every backward jump of a
 // game loop calls irq_poll, which presents a frame every 1/70.086 s (host_frame) and delivers
 // at most one keyboard, Sound Blaster and timer interrupt per call into the game's handlers.
+// The emulated clocks leave out the time the frame services take; a poll that finds the game
+// spinning with nothing due sleeps until just before the next due event (the idle wait).
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +18,7 @@
 
 #include "dosrt.h"
 #include "host.h"
+#include "platform.h"
 #include "sb.h"
 #include "vga.h"
 
@@ -37,6 +41,9 @@ void (*rt_exit_hook)(int) = nullptr;
 double (*dos_clock_hook)() = nullptr;
 
 int in_irq = 0;
+bool dos_idle_wait = false;
+void (*dos_sleep_hook)(double) = nullptr;
+u32 rt_activity = 0;
 double next_frame = 0;
 double next_timer = 0;
 double timer_period = BIOS_TICK_PERIOD;
@@ -52,19 +59,77 @@ int nfuncs_override = 0;
 
 constexpr double kTimerCatchUp = 0.5;  // a timer further behind than this drops its backlog
 
-// Seconds the last frame service took. The game sees the vertical retrace only in the last 8 %
-// of each frame period (dos_retrace); a frame service that runs across that stretch would hide
-// it from the game's retrace waits, and since frames and retraces share one period it would do
-// so frame after frame. A due frame therefore waits while it would still be running at the end
-// of the coming retrace, and is served right after it instead.
-double frame_cost = 0;
-constexpr double kRetraceSeen = 0.01;  // part of a period the game keeps to see the retrace
+// Seconds left out of the emulated clocks: the time the frame services took. The game sees the
+// vertical retrace only in the last 8 % of each frame period (dos_retrace); a frame service
+// that ran across that stretch would hide it from the game's retrace waits, and since frames
+// and retraces share one period a slow presenter would do so frame after frame, so that the
+// game's retrace waits would hardly ever end. With the service's time left out, the game finds
+// every retrace whatever the service costs, at the same emulated moment as with a free one,
+// and runs slower instead of stalling.
+double clock_skip = 0;
 
-bool frame_may_start(double t) {
-    const double cost = frame_cost * 70.086;  // in frame periods
-    if (cost >= 0.9) return true;              // nothing fits around a service that long
+// The idle wait. A poll is idle when it delivers nothing, the register file is as the previous
+// poll left it and no runtime service that changes something ran in between: the game is
+// spinning on a status or a variable that only time, an interrupt or the frame service can
+// change. After kIdleRun such polls in a row the poll sleeps until just before the next moment
+// at which anything it could see changes: the next frame, timer tick or Sound Blaster
+// interrupt, the next edge of the retrace, an OPL2 timer running out. The time left out for
+// the frame services is made up there first: the emulated clocks run on without a wait. A sleep
+// that ends late is left out too, so the game never finds it woke after what it waited for.
+constexpr int kIdleRun = 16;
+struct IdleState {
+    int run = 0;
+    double last_t = 0;  // the time the last poll read
+    u32 activity = 0;
+    u32 regs[8] = {};
+    u32 flags[7] = {};
+    u16 sreg[6] = {};
+};
+IdleState idle;
+
+// True when the register file and the activity count are as the last poll saw them; keeps the
+// new ones.
+bool same_as_last_poll() {
+    const bool same = idle.activity == rt_activity && std::memcmp(idle.regs, cpu.r, sizeof idle.regs) == 0 &&
+                      std::memcmp(idle.flags, &cpu.cf, sizeof idle.flags) == 0 &&
+                      std::memcmp(idle.sreg, cpu.sreg, sizeof idle.sreg) == 0;
+    idle.activity = rt_activity;
+    std::memcpy(idle.regs, cpu.r, sizeof idle.regs);
+    std::memcpy(idle.flags, &cpu.cf, sizeof idle.flags);
+    std::memcpy(idle.sreg, cpu.sreg, sizeof idle.sreg);
+    return same;
+}
+
+// The next edge of the retrace after t: its start at 0.92 of a period or its end.
+double next_retrace_edge(double t) {
     const double p = t * 70.086;
-    return p - std::floor(p) + cost < 1.0 - kRetraceSeen;
+    const double k = std::floor(p);
+    const double edge = p - k < 0.92 ? k + 0.92 : k + 1.0;
+    return edge / 70.086;
+}
+
+void idle_wait(double t) {
+    double due = std::min(next_frame, next_timer);
+    if (sb_irq_due != 0) due = std::min(due, sb_irq_due);
+    due = std::min(due, next_retrace_edge(t));
+    due = std::min(due, dos_next_status_change(t));
+    double wait = due - t - (dos_sleep_hook ? 0 : platform_sleep_margin());
+    if (wait <= 0) return;
+    const double made_up = std::min(wait, clock_skip);
+    clock_skip -= made_up;
+    wait -= made_up;
+    if (wait <= 0) return;
+    const double until = t + made_up + wait;
+    if (dos_sleep_hook) {
+        dos_sleep_hook(wait);
+    } else {
+        platform_sleep(wait);
+    }
+    // A sleep that ended late (a busy system, a coarse timer) is left out as well: the game goes
+    // on from the moment it was to wake at, before anything it waits for, and the lateness is
+    // made up in a later wait.
+    const double late = dos_now() - until;
+    if (late > 0) clock_skip += late;
 }
 
 }  // namespace
@@ -79,8 +144,10 @@ void rt_exit(int code) {
 }
 
 double dos_now() {
-    if (dos_clock_hook) return dos_clock_hook();
-    return static_cast<double>(Clock::now().time_since_epoch().count() - qp0) * kClockTick;
+    const double host = dos_clock_hook
+                            ? dos_clock_hook()
+                            : static_cast<double>(Clock::now().time_since_epoch().count() - qp0) * kClockTick;
+    return host - clock_skip;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -159,7 +226,12 @@ void missing(u32 seg, u32 off, u32 at, const char* how) {
     rt_exit(3);
 }
 
-void rt_pending(u32 off) { missing(load_seg, off & 0xFFFF, 0, "call"); }
+void rt_pending(u32 off) {
+    const u32 ret = RD16(cpu.sbase[SR_SS] + (cpu.r[R_SP] & 0xFFFF));
+    missing(load_seg, off & 0xFFFF, ret, "call");
+}
+
+void rt_pending_fall(u32 off) { missing(load_seg, off & 0xFFFF, off, "fall-through"); }
 
 void rt_unimpl(u32 at, const char* what) {
     if (std::strcmp(what, "hlt") == 0) {
@@ -249,7 +321,8 @@ void dos_machine_init(const u8* image, u32 imglen, u16 load, u16 cs, u16 ss, u16
     dos_ports_reset();
     dos_input_reset();
     in_irq = 0;
-    frame_cost = 0;
+    clock_skip = 0;
+    idle = IdleState{};
     dos_quit = 0;
     rt_next = nullptr;
     timer_period = BIOS_TICK_PERIOD;
@@ -333,26 +406,44 @@ void raise_irq(int vec) {
 void irq_poll() {
     if (in_irq) return;
     const double t = dos_now();
-    if (t >= next_frame && frame_may_start(t)) {
+    bool served = false;
+    if (t >= next_frame) {
         next_frame = t + FRAME_PERIOD;
         vga_retrace();
         host_frame();
-        frame_cost = dos_now() - t;
+        clock_skip += dos_now() - t;  // the emulated clocks go on from t
+        served = true;
     }
     if (kq_r != kq_w && vector_seg(9) == load_seg) {
         take_key_byte();
         raise_irq(9);
+        served = true;
     }
     if (sb_irq_due != 0 && t >= sb_irq_due) {
         sb_irq_due = 0;
         const int vec = sb_vector();
         if (vector_seg(vec) == load_seg) raise_irq(vec);
+        served = true;
     }
     if (t >= next_timer) {
         double n = next_timer + timer_period;
         if (t - n > kTimerCatchUp) n = t + timer_period;
         next_timer = n;
         raise_irq(8);
+        served = true;
+    }
+    if (!dos_idle_wait) return;
+    // A retrace edge since the last poll changed the status the game reads after this poll:
+    // it must see that before it may sleep.
+    const bool edge = next_retrace_edge(idle.last_t) <= t;
+    idle.last_t = t;
+    if (!same_as_last_poll() || served || edge) {
+        idle.run = 0;
+    } else if (++idle.run >= kIdleRun) {
+        // The run starts afresh: the game reads what changed at the moment woken for (a read of
+        // the status port polls before it reads) before the next wait.
+        idle.run = 0;
+        idle_wait(t);
     }
 }
 
@@ -374,6 +465,7 @@ int rt_soft_int(u32 n, u32 at) {
 // into and inside the VGA window reach the model byte by byte with its latches.
 
 void rt_rep_movs16(int sz, u32 srcbase) {
+    rt_activity += 1;
     u32 n = cpu.r[R_CX] & 0xFFFF;
     if (n == 0) return;
     const u32 step = cpu.df ? static_cast<u32>(-sz) : static_cast<u32>(sz);
@@ -396,6 +488,7 @@ void rt_rep_movs16(int sz, u32 srcbase) {
 }
 
 void rt_rep_stos16(int sz) {
+    rt_activity += 1;
     u32 n = cpu.r[R_CX] & 0xFFFF;
     if (n == 0) return;
     const u32 v = cpu.r[R_AX];

@@ -78,6 +78,9 @@ void mouse_read_rate() {
 void bios_services_reset() { rate = MouseRate{}; }
 
 void rt_int(u32 n, u32 at) {
+    // The mouse's position, press and motion queries only read; every other service counts.
+    const u32 ax = lo16(R_AX);
+    if (!(n == 0x33 && (ax == 0x0003 || ax == 0x0005 || ax == 0x0006 || ax == 0x000B))) rt_activity += 1;
     if (rt_soft_int(n, at)) return;
     switch (n) {
         case 0x10: int10(); break;

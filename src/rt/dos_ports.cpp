@@ -3,6 +3,7 @@
 // OPL2; timer channel 0 is modelled here, the keyboard port reads the last delivered scan
 // byte, and the interrupt controller, speaker gate, MPU-401 status and joystick give fixed
 // answers. Anything else reads 0xFF and is logged once per port and direction.
+#include <algorithm>
 #include <cstring>
 
 #include "audio.h"
@@ -61,6 +62,14 @@ u32 opl_status_read() {
 }  // namespace
 
 int (*dos_port_hook)(u32 port, int out, u32* v) = nullptr;
+
+double dos_next_status_change(double t) {
+    double next = t + 3600;
+    if (!ps.opl_read) return next;
+    for (double left : {opl2_timer_left(1), opl2_timer_left(2)})
+        if (left > 0) next = std::min(next, ps.last + left);
+    return next;
+}
 void (*rt_port_trace)(u32 port, u32 v) = nullptr;
 
 void dos_ports_reset() { ps = PortState{}; }
@@ -85,16 +94,16 @@ u32 rt_in8(u32 port, u32 /*at*/) {
     int v = 0;
     if (sb_in(port, &v)) return static_cast<u32>(v) & 0xFF;
     switch (port) {
-    case 0x61: return 0;
-    case 0x20:
-    case 0x21: return 0;  // no request pending, nothing masked
-    case 0x40: return timer_count_byte();
-    case 0x60: return port60;
-    case 0x201: return 0xF0;  // joystick: buttons up, axis bits 0
-    case 0x331: return 0x80;  // MPU-401: ready for a byte, none to read
-    case 0x388:
-    case 0x389: return opl_status_read();
-    default: break;
+        case 0x61: return 0;
+        case 0x20:
+        case 0x21: return 0;  // no request pending, nothing masked
+        case 0x40: return timer_count_byte();
+        case 0x60: return port60;
+        case 0x201: return 0xF0;  // joystick: buttons up, axis bits 0
+        case 0x331: return 0x80;  // MPU-401: ready for a byte, none to read
+        case 0x388:
+        case 0x389: return opl_status_read();
+        default: break;
     }
     port_note(port, 0, 0);
     return 0xFF;
@@ -113,6 +122,7 @@ u32 rt_in32(u32 port, u32 at) {
 
 void rt_out8(u32 port, u32 v, u32 /*at*/) {
     v &= 0xFF;
+    rt_activity += 1;
     if (rt_port_trace) rt_port_trace(port, v);
     if (port - 0x3C0 <= 0x1F) {
         vga_out(port, v);
@@ -121,14 +131,14 @@ void rt_out8(u32 port, u32 v, u32 /*at*/) {
     if (dos_port_hook && dos_port_hook(port, 1, &v)) return;
     if (sb_out(port, static_cast<int>(v))) return;
     switch (port) {
-    case 0x61: return;  // speaker gate: not modelled
-    case 0x20:
-    case 0x21: return;  // end of interrupt, mask: accepted and dropped
-    case 0x40: timer_divisor_byte(v); return;
-    case 0x43: ps.pit_latch_low = 0; return;
-    case 0x388: ps.opl_idx = static_cast<int>(v); return;
-    case 0x389: audio_opl_write(ps.opl_idx, static_cast<int>(v)); return;
-    default: break;
+        case 0x61: return;  // speaker gate: not modelled
+        case 0x20:
+        case 0x21: return;  // end of interrupt, mask: accepted and dropped
+        case 0x40: timer_divisor_byte(v); return;
+        case 0x43: ps.pit_latch_low = 0; return;
+        case 0x388: ps.opl_idx = static_cast<int>(v); return;
+        case 0x389: audio_opl_write(ps.opl_idx, static_cast<int>(v)); return;
+        default: break;
     }
     port_note(port, v, 1);
 }

@@ -28,7 +28,8 @@ extern void (*rt_exit_hook)(int code);
 
 // ---- time base ----
 
-// Seconds since the machine start, from the monotonic high-resolution clock.
+// Emulated seconds since the machine start: the monotonic high-resolution clock less the time
+// the frame services took (the game never sees the host present a frame).
 double dos_now();
 // Test seam: when set, dos_now returns what it returns.
 extern double (*dos_clock_hook)();
@@ -45,6 +46,21 @@ extern double next_timer;
 extern double timer_period;
 
 void raise_irq(int vec);
+
+// ---- idle waits ----
+
+// On in the program: a poll that finds the game spinning with nothing due (the same registers
+// poll after poll, no runtime service but status reads in between) sleeps until just before the
+// next due event. Off by default, so that tests run on their own clocks.
+extern bool dos_idle_wait;
+// Test seam: when set, an idle wait calls it with the seconds it would sleep instead of sleeping.
+extern void (*dos_sleep_hook)(double sec);
+// Counts the runtime services that change something (port writes, interrupt services other
+// than the mouse's status queries, string moves): a spin that calls any of them is not idle.
+extern u32 rt_activity;
+// The emulated time after t at which a status the game may be polling next changes by itself
+// (an OPL2 timer running out), or a time far ahead when none will (dos_ports.cpp).
+double dos_next_status_change(double t);
 void bios_iret();
 // Software INT n into a vector the game has hooked: runs its handler and returns 1; returns 0
 // when the vector is not the game's, so that the built-in services answer.
@@ -91,6 +107,9 @@ extern int nblk;
 extern u32 dta;
 
 void int21(u32 at);
+// Test seam: the position in the file of DOS handle `handle`; -1 when the handle is not open.
+long dos_file_position(int handle);
+constexpr int DOS_HANDLES = 32;
 // Resets the DOS state (handles, current directory, search, DTA, blocks) for a machine start.
 void dos_services_reset();
 

@@ -20,6 +20,8 @@ void opl2_render(s16* out, int n);
 void opl2_advance_timers(double sec);
 // The status byte: bit 7 a timer expired, bit 6 timer 1, bit 5 timer 2.
 int opl2_status();
+// Seconds left until timer 1 or 2 runs out, counted from the last advance; 0 when stopped.
+double opl2_timer_left(int timer);
 
 // ---- test seams ----
 
@@ -34,5 +36,8 @@ struct Opl2Slot {
     int stage;
 };
 Opl2Slot opl2_slot(int s);
+// Renders with at most: 2 AVX-512, 1 AVX2, 0 plain x86-64, as far as the processor has them;
+// returns the one used now. All give the same samples.
+int opl2_use_renderer(int widest);
 int opl2_reg(int r);
 u32 opl2_noise();

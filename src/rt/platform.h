@@ -19,6 +19,11 @@ std::string platform_short_name(const std::string& path);
 void platform_quiet_errors();
 // Asks for 1 ms timer resolution (never given back).
 void platform_timer_resolution();
+// Sleeps for about sec seconds with the finest wait the system has. It usually returns up to
+// platform_sleep_margin() seconds late (a busy system may make it later), so a caller wakes
+// that much early.
+void platform_sleep(double sec);
+double platform_sleep_margin();
 
 enum class MessageKind {
     Error,     // OK button, error icon
@@ -36,6 +41,9 @@ void* platform_create_window(bool visible);
 void platform_pump();
 // Client area of the window (0 x 0 without one).
 void platform_client_size(int* w, int* h);
+// Test seam of the headless layer: the client area it reports from now on (0 x 0 at start, a
+// window without an area). The Windows layer has no such call.
+void platform_headless_client_size(int w, int h);
 // True when the window is the foreground window.
 bool platform_window_in_front();
 // on: clip the cursor to the client area, hide it and put it on the centre; off: free and

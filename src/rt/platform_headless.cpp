@@ -1,7 +1,9 @@
 // Headless platform layer: no window, no dialogs, no cursor. A message box becomes a log
 // line and is answered with Cancel; the settings file is kept by the portable .ini reader,
 // in the format the Windows build writes.
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "host.h"
 #include "host_ini.h"
@@ -23,6 +25,11 @@ std::string platform_short_name(const std::string&) { return std::string(); }
 void platform_quiet_errors() {}
 void platform_timer_resolution() {}
 
+void platform_sleep(double sec) {
+    if (sec > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sec));
+}
+double platform_sleep_margin() { return 0.00005; }
+
 bool platform_message(const char* text, MessageKind) {
     std::string line = text;
     for (char& c : line)
@@ -36,9 +43,18 @@ std::string platform_pick_copy() { return {}; }
 void* platform_create_window(bool) { return nullptr; }
 void platform_pump() {}
 
+namespace {
+int g_client_w = 0, g_client_h = 0;
+}  // namespace
+
 void platform_client_size(int* w, int* h) {
-    *w = 0;
-    *h = 0;
+    *w = g_client_w;
+    *h = g_client_h;
+}
+
+void platform_headless_client_size(int w, int h) {
+    g_client_w = w;
+    g_client_h = h;
 }
 
 bool platform_window_in_front() { return false; }

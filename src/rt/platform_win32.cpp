@@ -80,6 +80,38 @@ void platform_quiet_errors() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAU
 
 void platform_timer_resolution() { timeBeginPeriod(1); }
 
+namespace {
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+// A high-resolution waitable timer where the system has one (Windows 10 1803 on); otherwise
+// Sleep, at the 1 ms resolution asked for at the start.
+HANDLE wait_timer() {
+    static const HANDLE t =
+        CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    return t;
+}
+
+}  // namespace
+
+void platform_sleep(double sec) {
+    if (!(sec > 0)) return;
+    if (const HANDLE t = wait_timer()) {
+        LARGE_INTEGER due;
+        due.QuadPart = -static_cast<LONGLONG>(sec * 1e7);  // relative, in 100 ns
+        if (SetWaitableTimer(t, &due, 0, nullptr, nullptr, FALSE)) {
+            WaitForSingleObject(t, INFINITE);
+            return;
+        }
+    }
+    const DWORD ms = static_cast<DWORD>(sec * 1000);
+    if (ms > 0) Sleep(ms);
+}
+
+double platform_sleep_margin() { return wait_timer() ? 0.0003 : 0.001; }
+
 bool platform_message(const char* text, MessageKind kind) {
     const UINT style = kind == MessageKind::Error ? MB_OK | MB_ICONERROR : MB_OKCANCEL | MB_ICONINFORMATION;
     return MessageBoxA(nullptr, text, kCaption, style) == IDOK;
@@ -90,7 +122,8 @@ std::string platform_pick_copy() {
     OPENFILENAMEA o = {};
     o.lStructSize = sizeof o;
     o.lpstrFilter =
-        "Disk images or GLOAM.EXE\0*.img;*.ima;*.dsk;*.vfd;*.flp;GLOAM.EXE;GLOAM.1\0"
+        "Disk images (*.img, *.ima, *.dsk, *.vfd, *.flp) or "
+        "GLOAM.EXE\0*.img;*.ima;*.dsk;*.vfd;*.flp;GLOAM.EXE;GLOAM.1\0"
         "All files\0*.*\0";
     o.nFilterIndex = 1;
     o.lpstrFile = file;

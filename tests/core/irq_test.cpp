@@ -1,6 +1,10 @@
 // Interrupt delivery from the poll: order, one of each kind per poll, no nesting, the BIOS's
 // default actions, the timer's catch-up, and software INTs into hooked vectors.
+#include <algorithm>
+#include <cmath>
+
 #include "gm.h"
+#include "host_state.h"
 #include "machine.h"
 #include "sb.h"
 
@@ -228,6 +232,29 @@ TEST_F(Irq, SoftwareIntRunsTheGameHandlerWithoutSaving) {
     EXPECT_TRUE(log_has("MISSING CODE: int to 1010:9999 from 1:4321 - added to misses.txt"));
 }
 
+// A software INT into a vector whose segment is neither F000 nor the game's is not the game's
+// handler: the built-in services answer, no frame is pushed, and nothing is missing. Table of
+// services: INT 21h (DOS version), INT 33h (mouse reset), INT 16h (no key waiting), INT 60h
+// (no service: nothing changes).
+TEST_F(Irq, SoftwareIntIntoAForeignSegmentGetsTheBuiltInService) {
+    const struct {
+        u32 n;
+        u16 ax;
+        u16 ax_after;
+    } cases[] = {{0x21, 0x3000, 0x0005}, {0x33, 0x0000, 0xFFFF}, {0x60, 0x1234, 0x1234}};
+    for (const auto& c : cases) {
+        WR16(c.n * 4, 0x0010);
+        WR16(c.n * 4 + 2, 0x2000);
+        AX = c.ax;
+        const u16 sp0 = static_cast<u16>(SP);
+        EXPECT_EQ(exit_code_of([&] { rt_int(c.n, AT(0x4321)); }), -1) << std::hex << c.n;
+        EXPECT_EQ(static_cast<u16>(AX), c.ax_after) << std::hex << c.n;
+        EXPECT_EQ(static_cast<u16>(SP), sp0) << std::hex << c.n;
+        EXPECT_EQ(g_trace, "") << std::hex << c.n;
+    }
+    EXPECT_EQ(log_text().find("MISSING CODE"), std::string::npos) << log_text();
+}
+
 TEST_F(Irq, FramesAreServedAtTheFramePeriod) {
     next_frame = 0;
     set_time(0.001);
@@ -277,24 +304,183 @@ protected:
     }
 };
 
+// However long the service takes, and wherever in the period it starts, the emulated clocks go
+// on from the moment of the poll: a retrace the game waits for is never hidden by it.
 TEST_F(FrameTiming, SlowFrameServiceLeavesTheRetraceVisible) {
-    g_step = 0.45 * FRAME_PERIOD;
-    EXPECT_TRUE(frame_at(10, 0.05));  // no cost known yet
-    // The service now takes 0.45 of a period: started at 0.80 it would cover the whole retrace
-    // (0.92 to 1.0), started inside the retrace it would cover the rest of it.
-    EXPECT_FALSE(frame_at(11, 0.80));
-    EXPECT_FALSE(frame_at(11, 0.95));
-    EXPECT_TRUE(frame_at(12, 0.02));
-    EXPECT_TRUE(frame_at(13, 0.50));
-    // A service that takes nearly a whole period fits nowhere: it runs when due.
-    g_step = 0.95 * FRAME_PERIOD;
-    EXPECT_TRUE(frame_at(14, 0.05));
-    EXPECT_TRUE(frame_at(15, 0.95));
+    int n = 10;
+    for (double cost : {0.0, 0.45, 0.95, 2.0, 7.5}) {
+        for (double p : {0.05, 0.80, 0.915, 0.95, 0.995}) {
+            start_machine();  // the clocks as the machine starts them, none left out yet
+            next_timer = 1e9;
+            g_step = cost * FRAME_PERIOD;
+            EXPECT_TRUE(frame_at(n, p)) << cost << " " << p;
+            const double t = (n + p) * FRAME_PERIOD;
+            EXPECT_DOUBLE_EQ(next_frame, t + FRAME_PERIOD);
+            dos_clock_hook = [] { return g_clock + g_step; };  // later reads: after the service
+            EXPECT_NEAR(dos_now(), t, 1e-12) << cost << " " << p;
+            EXPECT_EQ(dos_retrace(), p > 0.92 ? 1 : 0) << cost << " " << p;
+            dos_clock_hook = stepping_clock;
+            n += 10;
+        }
+    }
 }
 
 TEST_F(FrameTiming, FastFrameServiceRunsWhenDue) {
     g_step = 0;
     for (double p : {0.05, 0.5, 0.92, 0.97}) EXPECT_TRUE(frame_at(20, p)) << p;
+}
+
+}  // namespace
+
+namespace {
+
+// The idle wait on small loops of the game's kinds, on a clock of 10 microseconds a reading that
+// a sleep moves on by its length. No sleep may pass a moment at which the loop could see a
+// change: a frame, a timer tick, a retrace edge.
+double g_idle_now = 0;
+int g_sleeps = 0;
+double g_worst_overshoot = 0;
+double idle_clock() { return g_idle_now += 1e-5; }
+void idle_sleep(double sec) {
+    const double t = dos_now(), to = t + sec;
+    const double p = t * 70.086, k = std::floor(p);
+    const double edge = (p - k < 0.92 ? k + 0.92 : k + 1.0) / 70.086;
+    g_worst_overshoot = std::max(g_worst_overshoot, to - std::min({next_frame, next_timer, edge}));
+    ++g_sleeps;
+    g_idle_now += sec;
+}
+
+int g_passes = 0;
+void retrace_wait_loop() {  // 300 passes, one per retrace, as the title waits
+    for (int i = 0; i < 300; ++i) {
+        AL = rt_in8(0x3DA, 0);
+        while (AL & 8) {
+            POLL();
+            AL = rt_in8(0x3DA, 0);
+        }
+        do {
+            POLL();
+            AL = rt_in8(0x3DA, 0);
+        } while (!(AL & 8));
+        ++g_passes;
+    }
+    ret_near();
+}
+void tick_wait_loop() {  // 100 ticks of the BIOS count, read from memory
+    const u32 until = RD32(0x46C) + 100;
+    while (RD32(0x46C) < until) POLL();
+    g_passes = 100;
+    ret_near();
+}
+void counting_loop() {  // work: CX counts down between the polls
+    CX = 0xFFFF;
+    do {
+        CX = CX - 1;
+        POLL();
+    } while (CX != 0);
+    ret_near();
+}
+void port_writing_loop() {  // the same registers, but a port written between the polls
+    for (int i = 0; i < 20000; ++i) {
+        AL = 0x20;
+        rt_out8(0x20, AL, 0);
+        POLL();
+    }
+    ret_near();
+}
+void mouse_status_loop() {  // the pointer's status asked until a frame has passed 300 times
+    const int until = host.frames + 300;
+    while (host.frames < until) {
+        AX = 3;
+        rt_int(0x33, 0);
+        POLL();
+    }
+    ret_near();
+}
+
+class IdleWait : public Machine {
+protected:
+    void TearDown() override {
+        dos_idle_wait = false;
+        dos_sleep_hook = nullptr;
+        host_reset();
+        Machine::TearDown();
+    }
+};
+
+TEST_F(IdleWait, SleepsOnlyWhereNothingCanBeDue) {
+    // The emulated time each loop takes may differ by a few readings; a frame is served up to
+    // two readings later after a sleep than while spinning, and the next one is due a period
+    // after that, so the waits for frames may drift by two readings a frame.
+    const struct {
+        const char* what;
+        fn loop;
+        bool sleeps;
+        double tolerance;
+    } cases[] = {
+        {"retrace wait", retrace_wait_loop, true, 1e-4},
+        {"tick wait", tick_wait_loop, true, 1e-4},
+        {"counting", counting_loop, false, 1e-4},
+        {"port writes", port_writing_loop, false, 1e-4},
+        {"mouse status", mouse_status_loop, true, 300 * 2e-5},
+    };
+    for (const auto& c : cases) {
+        double took[2] = {};
+        int passes[2] = {};
+        for (int idle = 0; idle < 2; ++idle) {
+            start_machine();
+            host_reset();
+            g_idle_now = 1.0;
+            dos_clock_hook = idle_clock;
+            dos_idle_wait = idle;
+            dos_sleep_hook = idle_sleep;
+            next_frame = dos_now();
+            next_timer = dos_now() + timer_period;
+            g_sleeps = g_passes = 0;
+            g_worst_overshoot = 0;
+            const double t0 = dos_now();
+            call(c.loop);
+            took[idle] = dos_now() - t0;
+            passes[idle] = g_passes;
+            if (idle) {
+                EXPECT_EQ(g_sleeps > 0, c.sleeps) << c.what;
+            }
+            EXPECT_LE(g_worst_overshoot, 1.5e-5) << c.what;  // the hook's own reading: 10 us
+        }
+        EXPECT_EQ(passes[1], passes[0]) << c.what;
+        EXPECT_NEAR(took[1], took[0], c.tolerance) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A system that wakes 3 ms late from every sleep: the lateness is left out of the emulated
+// clocks, so the retrace wait still sees every retrace and takes the same emulated time, and it
+// is made up in the waits that follow.
+void late_sleep(double sec) { g_idle_now += sec + 0.003; }
+
+TEST_F(IdleWait, LateWakesAreLeftOut) {
+    double took[2] = {};
+    for (int late = 0; late < 2; ++late) {
+        start_machine();
+        host_reset();
+        g_idle_now = 1.0;
+        dos_clock_hook = idle_clock;
+        dos_idle_wait = true;
+        dos_sleep_hook = late ? late_sleep : idle_sleep;
+        next_frame = dos_now();
+        next_timer = dos_now() + timer_period;
+        g_passes = 0;
+        const double t0 = dos_now();
+        call(retrace_wait_loop);
+        took[late] = dos_now() - t0;
+        EXPECT_EQ(g_passes, 300);
+    }
+    EXPECT_NEAR(took[1], took[0], 1e-4);
+    // The 300 late wakes (0.9 s) were made up in the waits after them.
+    EXPECT_LT(g_idle_now - 1.0 - took[1], 0.02);
 }
 
 }  // namespace

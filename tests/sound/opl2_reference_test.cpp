@@ -59,24 +59,32 @@ public:
                 if (c0 & 1) {
                     mix += calc(2 * ch + 1, ch, 0, trem, vibmul) + m;
                 } else {
-                    mix += calc(2 * ch + 1, ch, 2 * m, trem, vibmul);
+                    mix += calc(2 * ch + 1, ch, 4 * m, trem, vibmul);
                 }
             }
             if (rhythm) {
                 const u32 old = noise;
                 noise = (noise >> 1) ^ ((old & 1) ? 0x400181u : 0);
-                const double nz = (noise & 1) ? 1 : -1;
+                const int nb = noise & 1;
                 const int c6 = reg[0xC6], fbv = (c6 >> 1) & 7;
                 const double fb = fbv ? fb_tab[fbv] * 0.5 * (op[12].out1 + op[12].out2) : 0;
                 const double g = calc(12, 6, fb, trem, vibmul);
                 op[12].out2 = op[12].out1;
                 op[12].out1 = g;
-                const double h = calc(13, 6, (c6 & 1) ? 0 : 2 * g, trem, vibmul);
-                const double l = calc(14, 7, 0, trem, vibmul);
-                const double s = calc(15, 7, 0, trem, vibmul);
+                const double h = calc(13, 6, (c6 & 1) ? 0 : 4 * g, trem, vibmul);
+                phase_step(14, 7, vibmul);
+                phase_step(17, 8, vibmul);
+                const int p14 = static_cast<int>(std::floor(1024 * op[14].phase));
+                const int p17 = static_cast<int>(std::floor(1024 * op[17].phase));
+                const auto bit = [](int p, int k) { return (p >> k) & 1; };
+                const int x = (bit(p14, 2) ^ bit(p14, 7)) | (bit(p14, 3) ^ bit(p17, 5)) | (bit(p17, 3) ^ bit(p17, 5));
+                const double hh = (1 - 2 * x) * (x != nb ? 0.9569403357322089 : 0.3136817403988915);
+                const double sd = bit(p14, 8) != nb ? 1 - 2 * bit(p14, 8) : 0;
+                const double l = calc(14, 7, 0, trem, vibmul, Drum{hh, false});
+                const double s = calc(15, 7, 0, trem, vibmul, Drum{sd, true});
                 const double t = calc(16, 8, 0, trem, vibmul);
-                const double y = calc(17, 8, 0, trem, vibmul);
-                mix += 2 * h + (0.4 * nz + 0.6) * l + (0.5 * nz + 0.5) * s + t + nz * y;
+                const double y = calc(17, 8, 0, trem, vibmul, Drum{1.0 - 2 * x, false});
+                mix += 2 * (h + l + s + t + y);
             }
             const double v = mix * 4096;
             out[i] = static_cast<s16>(v > 32767 ? 32767 : v < -32768 ? -32768 : static_cast<int>(v));
@@ -122,7 +130,25 @@ private:
 
     static double d(double t) { return 96 / (t * 49716 / 1000); }
 
-    double calc(int s, int ch, double pm, double trem, double vibmul) {
+    // The hi-hat, snare and cymbal slots sound the rhythm section's wave, not their sine; the
+    // hi-hat's and cymbal's phases step before them.
+    struct Drum {
+        double wave;
+        bool steps;
+    };
+
+    void phase_step(int s, int ch, double vibmul) {
+        Op& o = op[s];
+        const int r20 = reg[0x20 + slot_off[s]];
+        const int f = reg[0xA0 + ch] + 256 * (reg[0xB0 + ch] & 3), b = (reg[0xB0 + ch] >> 2) & 7;
+        double inc = f * std::pow(2.0, b) * mult_tab[r20 & 15] / std::pow(2.0, 20);
+        if (r20 & 0x40) inc *= vibmul;
+        o.phase += inc;
+        if (o.phase >= 1) o.phase -= std::floor(o.phase);
+    }
+
+    double calc(int s, int ch, double pm, double trem, double vibmul, Drum drum = {0, true}) {
+        const bool is_drum = s == 14 || s == 15 || s == 17;
         Op& o = op[s];
         const int off = slot_off[s];
         const int r20 = reg[0x20 + off], r40 = reg[0x40 + off], r60 = reg[0x60 + off], r80 = reg[0x80 + off];
@@ -136,7 +162,7 @@ private:
                         o.env = 0;
                         o.stage = 2;
                     } else {
-                        o.env -= d(t) * (o.env / 12 + 1);
+                        o.env -= d(t) * 0.04765323935941024 * (o.env + 1);  // ln 97 / 96
                         if (o.env <= 0) {
                             o.env = 0;
                             o.stage = 2;
@@ -166,15 +192,12 @@ private:
                 }
                 break;
         }
+        if (drum.steps) phase_step(s, ch, vibmul);
         const int f = reg[0xA0 + ch] + 256 * (reg[0xB0 + ch] & 3), b = (reg[0xB0 + ch] >> 2) & 7;
-        double inc = f * std::pow(2.0, b) * mult_tab[r20 & 15] / std::pow(2.0, 20);
-        if (r20 & 0x40) inc *= vibmul;
-        o.phase += inc;
-        if (o.phase >= 1) o.phase -= std::floor(o.phase);
 
         const double x = o.phase + pm, p = x - std::floor(x);
-        double w = opl2_math::sin2pi(p);
-        if (reg[0x01] & 0x20) {
+        double w = is_drum && (reg[0xBD] & 0x20) ? drum.wave : opl2_math::sin2pi(p);
+        if ((reg[0x01] & 0x20) && !(is_drum && (reg[0xBD] & 0x20))) {
             switch (reg[0xE0 + off] & 3) {
                 case 1: w = w > 0 ? w : 0; break;
                 case 2: w = std::fabs(w); break;
@@ -201,24 +224,52 @@ private:
 
 class Opl2Reference : public Sound {};
 
+// Rendered with AVX-512 and AVX2 (where the processor has them) and with plain x86-64.
 TEST_F(Opl2Reference, BusyStreamMatchesTheFormulasSampleForSample) {
     constexpr int blocks = 80, block = 1024;
-    Reference ref;
-    std::vector<s16> want(block), got(block);
-    long nonzero = 0;
-    for (int k = 0; k < blocks; ++k) {
-        busy::block_writes(k, blocks, [&](int r, int v) {
-            ref.write(r, v);
-            opl2_write(r, v);
-        });
-        ref.render(want.data(), block);
-        opl2_render(got.data(), block);
-        for (int i = 0; i < block; ++i) {
-            ASSERT_EQ(got[i], want[i]) << "block " << k << " sample " << i;
-            nonzero += got[i] != 0;
+    for (int widest : {2, 1, 0}) {
+        const int used = opl2_use_renderer(widest);
+        opl2_power_on();
+        Reference ref;
+        std::vector<s16> want(block), got(block);
+        long nonzero = 0;
+        for (int k = 0; k < blocks; ++k) {
+            busy::block_writes(k, blocks, [&](int r, int v) {
+                ref.write(r, v);
+                opl2_write(r, v);
+            });
+            ref.render(want.data(), block);
+            opl2_render(got.data(), block);
+            for (int i = 0; i < block; ++i) {
+                ASSERT_EQ(got[i], want[i]) << "renderer " << used << " block " << k << " sample " << i;
+                nonzero += got[i] != 0;
+            }
         }
+        EXPECT_GT(nonzero, blocks * block * 9 / 10);  // the stream is busy
     }
-    EXPECT_GT(nonzero, blocks * block * 9 / 10);  // the stream is busy
+    opl2_use_renderer(2);
+}
+
+// The renderers agree over the benchmark's ten seconds of the stream, long enough for a last-bit
+// difference (a fused multiply-add, say) to grow into different samples through the feedback.
+TEST_F(Opl2Reference, RenderersAgreeOverTenSeconds) {
+    constexpr int block = 1024, blocks = 10 * OPL2_RATE_HZ / block + 1;
+    std::vector<s16> first;
+    for (int widest : {2, 1, 0}) {
+        const int used = opl2_use_renderer(widest);
+        opl2_power_on();
+        std::vector<s16> got(static_cast<size_t>(blocks) * block);
+        for (int k = 0; k < blocks; ++k) {
+            busy::block_writes(k, blocks, opl2_write);
+            opl2_render(got.data() + static_cast<size_t>(k) * block, block);
+        }
+        if (first.empty()) {
+            first = got;
+            continue;
+        }
+        for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], first[i]) << "renderer " << used << " sample " << i;
+    }
+    opl2_use_renderer(2);
 }
 
 // Units in the last place between a double and a long double reference.
@@ -230,23 +281,21 @@ double ulps(double got, long double want) {
 
 TEST(Opl2Math, WithinAnUlpOfLongDouble) {
     const long double pi2 = 6.283185307179586476925286766559L;
+    // The reference reduces by quarter turns exactly too: sinl of a long double product near a
+    // whole or half turn would lose more than the double's last bit.
+    const auto turn = [&](double p, int shift) {
+        const long double k = std::floor(p * 4 + 0.5L), r = p - k / 4;
+        const int q = (static_cast<int>(k) + shift) & 3;
+        return q == 0 ? sinl(pi2 * r) : q == 1 ? cosl(pi2 * r) : q == 2 ? -sinl(pi2 * r) : -cosl(pi2 * r);
+    };
+    const auto ref_sin = [&](double p) { return turn(p, 0); };
+    const auto ref_cos = [&](double p) { return turn(p, 1); };
     u32 seed = 12345;
     double worst_sin = 0, worst_cos = 0, worst_exp2 = 0, worst_gain = 0;
     for (int i = 0; i < 200000; ++i) {
         seed = seed * 1664525u + 1013904223u;
         const double p = (seed >> 8) / 16777216.0 + (i & 1) * 0x1p-30;
-        // The reference reduces by quarter turns exactly too: sinl of a long double product
-        // near a whole turn would lose more than the double's last bit.
-        const long double k = std::floor(p * 4 + 0.5L), r = p - k / 4;
-        const int q = static_cast<int>(k) & 3;
-        const long double s = q == 0   ? sinl(pi2 * r)
-                              : q == 1 ? cosl(pi2 * r)
-                              : q == 2 ? -sinl(pi2 * r)
-                                       : -cosl(pi2 * r);
-        const long double c = q == 0   ? cosl(pi2 * r)
-                              : q == 1 ? -sinl(pi2 * r)
-                              : q == 2 ? -cosl(pi2 * r)
-                                       : sinl(pi2 * r);
+        const long double s = ref_sin(p), c = ref_cos(p);
         worst_sin = std::max(worst_sin, ulps(opl2_math::sin2pi(p), s));
         worst_cos = std::max(worst_cos, ulps(opl2_math::cos2pi(p), c));
         const double y = -17 + 18 * p;
@@ -254,15 +303,73 @@ TEST(Opl2Math, WithinAnUlpOfLongDouble) {
         const double a = 96 * p;
         worst_gain = std::max(worst_gain, ulps(opl2_math::db_gain(a), powl(10.0L, -static_cast<long double>(a) / 20)));
     }
+    // Next to the tables' entries, where the series take over, and next to the quarter turns.
+    for (int j = 0; j <= 8192; ++j) {
+        for (double d : {-0x1p-40, -0x1p-52, 0.0, 0x1p-52, 0x1p-40, 1e-300}) {
+            const double p = j / 8192.0 + d;
+            worst_sin = std::max(worst_sin, ulps(opl2_math::sin2pi(p), ref_sin(p)));
+            worst_cos = std::max(worst_cos, ulps(opl2_math::cos2pi(p), ref_cos(p)));
+        }
+    }
+    for (int i = 0; i < 96 * 256; ++i) {  // every 256th of a dB below 96, just off it
+        const double a = i / 256.0 + 0x1p-44;
+        worst_gain = std::max(worst_gain, ulps(opl2_math::db_gain(a), powl(10.0L, -static_cast<long double>(a) / 20)));
+    }
+    std::printf("worst ulps: sin %.3f cos %.3f exp2 %.3f gain %.3f\n", worst_sin, worst_cos, worst_exp2, worst_gain);
     EXPECT_LT(worst_sin, 1.0);
     EXPECT_LT(worst_cos, 1.0);
-    EXPECT_LT(worst_exp2, 1.5);
-    EXPECT_LT(worst_gain, 1.5);
+    EXPECT_LT(worst_exp2, 1.0);
+    EXPECT_LT(worst_gain, 1.0);
     EXPECT_EQ(opl2_math::sin2pi(0.25), 1.0);
     EXPECT_EQ(opl2_math::sin2pi(0.0), 0.0);
     EXPECT_EQ(opl2_math::exp2(0.0), 1.0);
     EXPECT_EQ(opl2_math::exp2(-3.0), 0.125);
     EXPECT_EQ(opl2_math::db_gain(0.0), 1.0);
+}
+
+// The ranges the model itself uses, each within one unit in the last place of the long-double
+// library's value: the phase of a sample (a fraction of a turn, its edges included), the
+// tremolo's cosine, the vibrato's factor (2 to the +-14 cents), the envelope's rate powers
+// (2 to the quarters up to 4) and the attenuation's gain (0 to 96 dB).
+TEST(Opl2Math, WithinOneUlpOverTheModelsRanges) {
+    const long double pi2 = 6.283185307179586476925286766559L;
+    auto sin_ref = [&](double p) {
+        const long double k = std::floor(p * 4 + 0.5L), r = p - k / 4;
+        const int q = static_cast<int>(k) & 3;
+        return q == 0 ? sinl(pi2 * r) : q == 1 ? cosl(pi2 * r) : q == 2 ? -sinl(pi2 * r) : -cosl(pi2 * r);
+    };
+    auto cos_ref = [&](double p) { return sin_ref(p + 0.25); };
+    double worst_sin = 0, worst_cos = 0, worst_vib = 0, worst_rate = 0, worst_gain = 0;
+    std::vector<double> phases;
+    for (int i = 0; i <= 4096; ++i) phases.push_back(i / 4096.0);
+    for (double e : {0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875})
+        for (double d : {-0x1p-40, 0x1p-40, -0x1p-52, 0x1p-52})
+            if (e + d >= 0 && e + d < 1) phases.push_back(e + d);
+    u32 seed = 99;
+    for (int i = 0; i < 100000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        phases.push_back((seed >> 8) / 16777216.0 + (seed & 0xFF) * 0x1p-32);
+    }
+    for (double p : phases) {
+        if (p >= 1) continue;
+        const long double s = sin_ref(p);
+        if (s != 0) worst_sin = std::max(worst_sin, ulps(opl2_math::sin2pi(p), s));
+        const long double c = cos_ref(p);
+        if (c != 0) worst_cos = std::max(worst_cos, ulps(opl2_math::cos2pi(p), c));
+        const double y = opl2_math::sin2pi(p) * (14.0 / 1200);
+        worst_vib = std::max(worst_vib, ulps(opl2_math::exp2(y), exp2l(y)));
+        const double a = 96 * p;
+        worst_gain = std::max(worst_gain, ulps(opl2_math::db_gain(a), powl(10.0L, -static_cast<long double>(a) / 20)));
+    }
+    for (int e = 0; e < 19 * 4; ++e) {
+        const double f = e / 4.0;
+        worst_rate = std::max(worst_rate, ulps(opl2_math::exp2(f), exp2l(f)));
+    }
+    EXPECT_LE(worst_sin, 1.0);
+    EXPECT_LE(worst_cos, 1.0);
+    EXPECT_LE(worst_vib, 1.0);
+    EXPECT_LE(worst_rate, 1.0);
+    EXPECT_LE(worst_gain, 1.0);
 }
 
 }  // namespace

@@ -73,10 +73,10 @@ TEST_P(EnvelopeTimes, FollowTheRateTables) {
     pitch(0, c.fnum, c.block, true);
     const double step = 96 / (c.time_ms * 49716 / 1000);  // dB per sample
     if (c.stage_from == 1) {
-        // The attack falls by step * (env / 12 + 1): env / 12 + 1 shrinks by 1 - step / 12 a
-        // sample from 9 at 96 dB to 1 at 0 dB.
+        // The attack ends at the rate's table time, as the chip's does.
         const int n = stage_length(1, 1, 1000000);
-        EXPECT_NEAR(n, std::ceil(std::log(9.0) / -std::log1p(-step / 12)), 1) << c.what;
+        const double samples = c.time_ms * 49716 / 1000;
+        EXPECT_NEAR(n, samples, 1 + samples / 100) << c.what;
         return;
     }
     render(1);  // AR 15: 0 dB at once
@@ -143,6 +143,29 @@ TEST_F(Opl2, AttackExtremes) {
     EXPECT_EQ(opl2_slot(0).env, 96);
 }
 
+// The attack's curve as the chip's: the times at which it crosses -20, -6, -1 and -0.2 dB, as
+// parts of the rate's table time, for every rate that takes longer than a few samples. The
+// chip crosses them at 0.296, 0.525, 0.793 and 0.946 of that time.
+TEST_F(Opl2, AttackCrossesTheChipsLevels) {
+    const struct { double db, chip; } levels[] = {{20, 0.296}, {6, 0.525}, {1, 0.793}, {0.2, 0.946}};
+    const double att_ms[13] = {0, 2826, 1413, 706, 353, 176, 88, 44, 22, 11, 5.5, 2.8, 1.4};
+    for (int ar = 1; ar <= 12; ++ar) {
+        opl2_power_on();
+        plain_tone(0);
+        opl(0x63, ar << 4);
+        pitch(0, 0x100, 0, true);  // key code 0: the rate alone
+        const double samples = att_ms[ar] * 49716 / 1000;
+        int n = 0;
+        for (const auto& l : levels) {
+            while (opl2_slot(1).env > l.db && n < 1000000) {
+                render(1);
+                ++n;
+            }
+            EXPECT_NEAR(n / samples, l.chip, 0.14 * l.chip) << "AR " << ar << " at -" << l.db << " dB";
+        }
+    }
+}
+
 TEST_F(Opl2, KeyBitChangesOnlyOnAnEdge) {
     plain_tone(0);
     render(10);
@@ -165,7 +188,7 @@ TEST_F(Opl2, KeyOnDuringReleaseAttacksFromTheCurrentLevel) {
     plain_tone(0);
     opl(0x63, 0x40);  // AR 4
     opl(0x83, 0x06);  // RR 6
-    render(100);
+    render(20000);    // the attack's 353 ms
     pitch(0, 512, 5, false);
     render(3000);
     const double env = opl2_slot(1).env;
@@ -261,7 +284,7 @@ TEST_F(Opl2, Feedback) {
 }
 
 TEST_F(Opl2, FrequencyModulation) {
-    // The carrier's phase is shifted by twice the modulator's output.
+    // A full-level modulator moves the carrier's phase by 4 cycles either way.
     plain_slot(0x00);
     plain_slot(0x03);
     opl(0xC0, 0x00);
@@ -269,7 +292,34 @@ TEST_F(Opl2, FrequencyModulation) {
     const auto out = render(64);
     for (int k = 0; k < 64; ++k) {
         const double m = std::sin(kPi2 * (k + 1) / 64);
-        ASSERT_NEAR(out[k], static_cast<int>(4096 * std::sin(kPi2 * ((k + 1) / 64.0 + 2 * m))), 1) << k;
+        ASSERT_NEAR(out[k], static_cast<int>(4096 * std::sin(kPi2 * ((k + 1) / 64.0 + 4 * m))), 1) << k;
+    }
+}
+
+// An FM voice with carrier and modulator at one frequency: its harmonics are the chip's, whose
+// modulator at TL t has the index 8 pi 10^(-0.75 t / 20). Harmonic k of sin(w + b sin w) has
+// the amplitude J(k - 1, b) + (-1)^k J(k + 1, b).
+TEST_F(Opl2, FmHarmonicsAtModulatorLevels) {
+    for (int tl : {20, 28, 36, 44}) {
+        opl2_power_on();
+        plain_slot(0x00);
+        plain_slot(0x03);
+        opl(0x40, tl);
+        opl(0xC0, 0x00);
+        pitch(0, 512, 5, true);  // 64 samples a period
+        const auto out = render(128);
+        const double index = 8 * std::acos(-1.0) * std::pow(10.0, -0.75 * tl / 20);
+        for (int k = 1; k <= 6; ++k) {
+            double re = 0, im = 0;
+            for (int i = 64; i < 128; ++i) {
+                re += out[i] * std::cos(kPi2 * k * (i + 1) / 64);
+                im += out[i] * std::sin(kPi2 * k * (i + 1) / 64);
+            }
+            const double got = std::hypot(re, im) * 2 / 64 / 4096;
+            const double want =
+                std::fabs(std::cyl_bessel_j(k - 1, index) + ((k & 1) ? -1 : 1) * std::cyl_bessel_j(k + 1, index));
+            EXPECT_NEAR(got, want, 0.002) << "TL " << tl << " harmonic " << k;
+        }
     }
 }
 
@@ -313,36 +363,89 @@ TEST_F(Opl2, NoiseStepsOnlyInRhythmMode) {
     EXPECT_EQ(opl2_noise(), 0x600141u);  // reset leaves the generator
 }
 
-// Each drum alone: its slot as a plain tone of its channel, scaled by the noise bit n (+1 or -1)
-// of each sample.
+// Each drum alone at full level, counted twice as the chip counts it. The bass drum and the
+// tom-tom are their slots' sines; the snare, the cymbal and the hi-hat are made of phase bits
+// of slot 14 (channel 7: 1/64 cycle a sample) and slot 17 (channel 8, MULT 3: 3/128), P14 and
+// P17 the phases in 1024ths, with the noise bit n:
+// x = (P14 bit 2 ^ bit 7) | (P14 bit 3 ^ P17 bit 5) | (P17 bit 3 ^ bit 5);
+// hi-hat (1 - 2x) times sin(2 pi 0xD0 / 1024) when x != n, else sin(2 pi 0x34 / 1024);
+// snare 1 - 2 (P14 bit 8) when that bit != n, else 0; cymbal 1 - 2x.
 TEST_F(Opl2, Drums) {
+    const auto bit = [](int p, int k) { return (p >> k) & 1; };
+    const auto mix = [&](int p14, int p17) {
+        return (bit(p14, 2) ^ bit(p14, 7)) | (bit(p14, 3) ^ bit(p17, 5)) | (bit(p17, 3) ^ bit(p17, 5));
+    };
     const struct {
         const char* name;
-        int bit, slot, slot_off, ch;
-        std::function<double(double)> gain;
+        int bit, slot, slot_off;
+        std::function<double(int k, int p14, int p17, int n)> wave;
     } cases[] = {
-        {"bass drum", 0x10, 13, 0x13, 6, [](double) { return 2.0; }},
-        {"snare", 0x08, 15, 0x14, 7, [](double n) { return 0.5 * n + 0.5; }},
-        {"tom-tom", 0x04, 16, 0x12, 8, [](double) { return 1.0; }},
-        {"cymbal", 0x02, 17, 0x15, 8, [](double n) { return n; }},
-        {"hi-hat", 0x01, 14, 0x11, 7, [](double n) { return 0.4 * n + 0.6; }},
+        {"bass drum", 0x10, 13, 0x13, [](int k, int, int, int) { return std::sin(kPi2 * k / 64); }},
+        {"snare", 0x08, 15, 0x14,
+         [&](int, int p14, int, int n) { return bit(p14, 8) != n ? 1.0 - 2 * bit(p14, 8) : 0.0; }},
+        {"tom-tom", 0x04, 16, 0x12, [](int k, int, int, int) { return std::sin(kPi2 * 3 * k / 128); }},
+        {"cymbal", 0x02, 17, 0x15, [&](int, int p14, int p17, int) { return 1.0 - 2 * mix(p14, p17); }},
+        {"hi-hat", 0x01, 14, 0x11,
+         [&](int, int p14, int p17, int n) {
+             const int x = mix(p14, p17);
+             return (1.0 - 2 * x) * std::sin(kPi2 * (x != n ? 0xD0 : 0x34) / 1024);
+         }},
     };
     for (const auto& c : cases) {
         opl2_power_on();
         silent_slot(0x10);  // the bass drum's modulator
+        silent_slot(0x11);  // slot 14 and 17 (MULT 1), each keyed only for its own drum
+        silent_slot(0x15);
+        opl(0x32, 0x03);  // tom-tom and cymbal: MULT 3
+        opl(0x35, 0x03);
         plain_slot(c.slot_off);
-        pitch(c.ch, 512, 5, false);
+        if (c.slot == 16 || c.slot == 17) opl(0x20 + c.slot_off, 0x03);
+        pitch(6, 512, 5, false);
+        pitch(7, 512, 5, false);
+        pitch(8, 256, 5, false);
         opl(0xBD, 0x20 | c.bit);
-        const auto out = render(256);
+        const auto out = render(1024);
         u32 noise = 1;
-        for (int k = 0; k < 256; ++k) {
+        for (int k = 1; k <= 1024; ++k) {
             noise = (noise >> 1) ^ ((noise & 1) ? 0x400181u : 0u);
-            const double n = (noise & 1) ? 1.0 : -1.0;
-            ASSERT_NEAR(out[k], tone(k + 1, c.gain(n)), 1) << c.name << " sample " << k;
+            const int p14 = (16 * k) % 1024, p17 = (24 * k) % 1024;  // both step every sample
+            const double want = 2 * 4096 * c.wave(k, p14, p17, static_cast<int>(noise & 1));
+            ASSERT_NEAR(out[k - 1], static_cast<int>(want), 1) << c.name << " sample " << k;
         }
         opl(0xBD, 0x20);
         EXPECT_EQ(opl2_slot(c.slot).stage, 4) << c.name;  // the drum bit off releases it
     }
+}
+
+// The snare's tone is slot 14's: its MULT sets the snare's pitch, the snare slot's own does not.
+// Slots 14 and 17 step while rhythm is on, keyed or not; outside rhythm mode they do not.
+TEST_F(Opl2, SnareSoundsSlot14AndTheHiHatSlotsAlwaysStep) {
+    const auto snare = [](int mult14, int mult15) {
+        opl2_power_on();
+        silent_slot(0x11);
+        opl(0x31, mult14);
+        plain_slot(0x14);
+        opl(0x34, mult15);
+        pitch(7, 512, 5, false);
+        opl(0xBD, 0x28);
+        return render(512);
+    };
+    EXPECT_EQ(snare(1, 1), snare(1, 7));
+    EXPECT_NE(snare(1, 1), snare(2, 1));
+
+    opl2_power_on();
+    pitch(7, 512, 5, false);
+    pitch(8, 512, 5, false);
+    opl(0x31, 0x01);
+    opl(0x35, 0x01);
+    render(10);
+    EXPECT_EQ(opl2_slot(14).phase, 0);
+    opl(0xBD, 0x20);
+    render(10);
+    EXPECT_EQ(opl2_slot(14).stage, 0);
+    EXPECT_EQ(opl2_slot(14).phase, 10 / 64.0);
+    EXPECT_EQ(opl2_slot(17).phase, 10 / 64.0);
+    EXPECT_EQ(opl2_slot(15).phase, 0);  // the snare's slot steps only while it sounds
 }
 
 TEST_F(Opl2, RhythmModeOnAndOff) {
@@ -357,7 +460,7 @@ TEST_F(Opl2, RhythmModeOnAndOff) {
     EXPECT_EQ(opl2_slot(12).stage, 1);
     EXPECT_EQ(opl2_slot(13).stage, 1);
     auto out = render(64);
-    EXPECT_EQ(out[15], 8192);  // the bass drum counts double
+    EXPECT_EQ(out[15], 8192);  // rhythm voices count double
     opl(0xBD, 0x00);           // rhythm off: the drums' stages stay, channel 6 is melodic again
     EXPECT_EQ(opl2_slot(13).stage, 3);
     out = render(64);

@@ -66,6 +66,18 @@ std::vector<DataFile> data_files();
 // Returns false with a message in *error when a file cannot be written.
 bool write_game(const std::filesystem::path& game_dir, const Options& opt, std::string* error);
 
+// The folder as the records of an archive: name (folders separated by '\'), bytes, and the RNC
+// method the record is packed with (0: stored). Besides the files of write_game, filler records
+// of our own in DATA (some of them packed) bring the count to what a complete copy has, so that
+// the importer takes the archive.
+struct ArchiveFile {
+    std::string name;
+    std::vector<u8> bytes;
+    int method = 0;
+};
+constexpr int kArchiveFiles = 110;
+std::vector<ArchiveFile> archive_files(const Options& opt);
+
 // The unpacked 320 x 200 chunky pixels of title picture 1 or 2, and its 768-byte palette.
 std::vector<u8> title_pixels(int n);
 std::vector<u8> title_palette(int n);
@@ -114,6 +126,20 @@ struct WalkProbes {
     int box_x0, box_y0, box_x1, box_y1;
 };
 WalkProbes walk_probes();
+
+// What the pick-up runs in room 0 check in a frame dump (screen coordinates at scroll 0): the
+// player's foot point after its walk to object 29 (record 4 x + 5, record 4 y + height - 2),
+// the boxes of objects 29 and 58 with their colours (0x00RRGGBB), and every colour of the
+// player's frames.
+struct PickupProbes {
+    int foot_x = 0, foot_y = 0;
+    struct Box {
+        int x0, y0, x1, y1;
+        u32 colour;
+    } objects[2]{};  // object 29, object 58
+    std::vector<u32> player_colours;
+};
+PickupProbes pickup_probes();
 
 // The melody of the title song (AdLib song 1, channel 0) as the OPL2 sounds it: each note's
 // frequency and length, in the order it plays; the song repeats it.
