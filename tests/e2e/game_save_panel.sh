@@ -14,30 +14,25 @@
 #      while the title menu waits; the dump of frame 1100 shows the slot list (every point of
 #      `make_game --probes savelist`: the blanked box at (96, 50), the first pixels of slot 2's
 #      "AB"); Down at 1150 and 1200, Enter at 1250 restore slot 2, and the run goes on in the
-#      saved room, the first room: the last dump shows every point of `make_game --probes room`;
-#      "test run done: 1800 frames", exit code 0, no "MISSING CODE" line.
+#      saved room, the first room, without the intro: a dump from frame 1250 to 1500 shows every
+#      point of `make_game --probes room` (the room's columns; its objects move over them, so
+#      not every dump shows them all); "test run done: 1800 frames", exit code 0, no "MISSING
+#      CODE" line.
 #   3. Esc in the list (Esc at 1000 and at 1150): nothing is restored and a new game starts: the
-#      intro and the first room as in 1 (Enter every 100 frames from 1300 to 2400), the last dump
-#      of a 3400-frame run showing `make_game --probes room`; the SaveFile unchanged.
+#      intro and the first room as in 1 (Enter every 100 frames from 1300 to 2400), a dump of a
+#      3400-frame run from frame 1300 on showing `make_game --probes room`; the SaveFile
+#      unchanged; "test run done: 3400 frames", exit code 0, no "MISSING CODE" line.
 #   4. a SaveFile cut inside slot 2's state: the restore of 2 ends with the log lines
 #      "restore panel: slot 2 of GLOAM.SAV is damaged (its state holds K of N bytes); the game
 #      ends" and "fatal error: ...", then Space at 1500 ends the game: "game exit, code 0", exit
 #      code 0; the room loader is not reached.
-# The save road runs through the intro, the room loader and the frame loop; the restore road
-# needs the room loader's code-segment values of the synthetic game (the blitter's row offsets
-# and the pointer's save blocks, which the panels' pointer and texts use) and the room loader
-# itself. While one of them is not built, a run ends at its missing code, or the case cannot
-# start; the script says so and checks that the run got no further. Without the save road's
-# SaveFile the restore cases use one written from the game image, slot 2's state the image's data
-# from DS:2C0A with entry_exit 0xFFFF, whose room is not checked against the probes (its player
-# and scroll are the image's zeros, not a game's).
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
 fail() {
-  echo "FAIL ($kind, $road): $*" >&2
+  echo "FAIL ($kind, $what): $*" >&2
   [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
   exit 1
 }
@@ -60,25 +55,6 @@ run() { # run FRAMES ARGS...: the exit code of the program in $dir
   echo "$rc"
 }
 log_has() { has_line "$dir/brackwold.log" "$1"; }
-missing() { tr -d '\r' <"$dir/brackwold.log" | grep -Eq "^MISSING CODE: call to 1010:$1 from 1:[0-9a-f]{4} - added"; }
-
-# The roads that other parts of the game build: a run that ends at one of them got no further.
-road_not_built() { # road_not_built RC: true (and a note) when the run ended on an unbuilt road
-  local off what
-  for off in 28b2:intro 4af0:"room loader" 8aa6:"object reset" 83de:"object tick" 525f:"room release" \
-    06e5:"frame loop" 10ec:"object update" 0bf8:"walk animation" 0f5f:"walk set-up"; do
-    what=${off#*:}
-    off=${off%%:*}
-    if missing "$off"; then
-      [ "$1" = 3 ] || fail "missing code at $off, but exit code $1"
-      echo "game_save_panel ($kind, $road): the road ends at 1010:$off (the $what, not built yet)"
-      return 0
-    fi
-  done
-  return 1
-}
-# The room loader's part of the synthetic game, with the screen routines' values.
-screen_values_built() { "$make_game" --probes room >/dev/null 2>&1; }
 
 probe() { "$make_game" --probes "$1"; }
 dump() { printf '%s/shots/f%05d.bmp' "$dir" "$1"; }
@@ -88,6 +64,13 @@ matches() { # matches DUMP PROBES: every probe point has its colour
   while read -r x y want; do
     [ "$(pixel "$1" "$x" "$y")" = "$want" ] || return 1
   done <<<"$2"
+}
+first_showing() { # first_showing FROM TO PROBES: the first frame from FROM to TO whose dump matches
+  local f
+  for f in $(seq "$1" 10 "$2"); do
+    matches "$(dump "$f")" "$3" && { echo "$f"; return 0; }
+  done
+  return 1
 }
 clean_end() { # clean_end FRAMES: the frame-limited run's end, no missing code
   log_has "test run done: $1 frames" || fail "no 'test run done: $1 frames'"
@@ -103,90 +86,53 @@ exe_data=$((64 + 0x0F31 * 16)) # the data segment in GLOAM.EXE: behind the heade
 state_size() { od -An -tu2 -j $((exe_data + 0x53B1)) -N2 "$1/game/GLOAM.EXE" | tr -d ' '; }
 byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
 
-# A SaveFile of three slots from the image of the game in $dir: slot 2 "AB", its state the
-# image's data from DS:2C0A with entry_exit 0xFFFF, as a new game saves it.
-image_savefile() { # image_savefile N FILE
-  local n=$1 f=$2
-  {
-    printf '\004'
-    head -c $((2 * (n + 13))) /dev/zero
-    printf 'AB           '
-    dd if="$dir/game/GLOAM.EXE" bs=1 skip=$((exe_data + 0x2C0A)) count="$n" status=none
-  } >"$f"
-  printf '\377\377' | dd of="$f" bs=1 seek=$((1 + 2 * (n + 13) + 13 + 0x3598 - 0x2C0A)) conv=notrunc status=none
-}
-
 start_xvfb
 for kind in native wine; do
   # 1. save
-  road=save
+  what=save
   setup save
   # shellcheck disable=SC2046
   rc=$(run 3000 $(keys_every_100 300 1400 1c) --key 2400:01:12 --key 2460:40:12 --key 2500:1c:12 \
     --key 2560:50:12 --key 2600:50:12 --key 2640:1c:12 --key 2700:1e:12 --key 2740:30:12 --key 2780:1c:12)
   n=$(state_size "$dir")
-  saved=""
-  if ! road_not_built "$rc"; then
-    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-    clean_end 3000
-    [ -f "$savefile" ] || fail "no SaveFile"
-    [ "$(stat -c %s "$savefile")" = $((1 + 3 * (n + 13))) ] || fail "SaveFile of $(stat -c %s "$savefile") bytes"
-    [ "$(byte_at "$savefile" 0)" = 4 ] || fail "byte 0 is $(byte_at "$savefile" 0), expected 4"
-    [ "$(dd if="$savefile" bs=1 skip=$((1 + 2 * (n + 13))) count=13 status=none)" = "AB           " ] ||
-      fail "slot 2's name is not \"AB\" and 11 spaces"
-    saved=$work/$kind-saved.sav
-    cp "$savefile" "$saved"
-  fi
-
-  if ! screen_values_built; then
-    echo "game_save_panel ($kind): the restore cases need the room loader's part of the synthetic game" \
-      "(the blitter's row offsets, the pointer's save blocks; not built yet)"
-    echo "game_save_panel ($kind): passed as far as the roads reach"
-    continue
-  fi
-  with_savefile() { # with_savefile: the save run's SaveFile, or one from the image
-    if [ -n "$saved" ]; then cp "$saved" "$savefile"; else image_savefile "$n" "$savefile"; fi
-  }
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  clean_end 3000
+  [ -f "$savefile" ] || fail "no SaveFile"
+  [ "$(stat -c %s "$savefile")" = $((1 + 3 * (n + 13))) ] || fail "SaveFile of $(stat -c %s "$savefile") bytes"
+  [ "$(byte_at "$savefile" 0)" = 4 ] || fail "byte 0 is $(byte_at "$savefile" 0), expected 4"
+  [ "$(dd if="$savefile" bs=1 skip=$((1 + 2 * (n + 13))) count=13 status=none)" = "AB           " ] ||
+    fail "slot 2's name is not \"AB\" and 11 spaces"
+  saved=$work/$kind-saved.sav
+  cp "$savefile" "$saved"
 
   # 2. restore
-  road=restore
+  what=restore
   setup restore
-  with_savefile
+  cp "$saved" "$savefile"
   rc=$(run 1800 --shots shots 10 --key 150:39:60 --key 1000:01:12 --key 1150:50:12 --key 1200:50:12 \
     --key 1250:1c:12)
   matches "$(dump 1100)" "$(probe savelist)" || fail "the dump of frame 1100 does not show the slot list"
-  if ! road_not_built "$rc"; then
-    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-    clean_end 1800
-    last=$(ls "$dir/shots"/f*.bmp | tail -n 1)
-    if [ -n "$saved" ]; then
-      matches "$last" "$(probe room)" || fail "$(basename "$last") does not show the saved room"
-    else
-      echo "game_save_panel ($kind, $road): restored from the image's state; the saved room's probes wait" \
-        "for the save run's SaveFile"
-    fi
-  fi
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  clean_end 1800
+  first_showing 1250 1500 "$(probe room)" >/dev/null || fail "no dump from frame 1250 to 1500 shows the saved room"
 
   # 3. Esc in the list: a new game
-  road=cancel
+  what=cancel
   setup cancel
-  with_savefile
+  cp "$saved" "$savefile"
   cp "$savefile" "$work/before.sav"
   # shellcheck disable=SC2046
   rc=$(run 3400 --shots shots 10 --key 150:39:60 --key 1000:01:12 --key 1150:01:12 \
     $(keys_every_100 1300 2400 1c))
   cmp -s "$savefile" "$work/before.sav" || fail "the SaveFile changed"
-  if ! road_not_built "$rc"; then
-    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-    clean_end 3400
-    last=$(ls "$dir/shots"/f*.bmp | tail -n 1)
-    matches "$last" "$(probe room)" || fail "$(basename "$last") does not show the first room"
-  fi
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  clean_end 3400
+  first_showing 1300 3400 "$(probe room)" >/dev/null || fail "no dump from frame 1300 on shows the first room"
 
   # 4. a SaveFile cut inside slot 2's state
-  road=damaged
+  what=damaged
   setup damaged
-  with_savefile
+  cp "$saved" "$savefile"
   cut=$((n / 2))
   truncate -s $((1 + 2 * (n + 13) + 13 + cut)) "$savefile"
   rc=$(run 2000 --key 150:39:60 --key 1000:01:12 --key 1150:50:12 --key 1200:50:12 --key 1250:1c:12 \
