@@ -1,6 +1,3 @@
 // Entries that built game code calls before their own code exists. Each ends the run as a
 // transfer to missing code does: its offset goes to misses.txt and the process ends with 3.
 #include "gm.h"
-
-// The restore panel, which the title menu leads into.
-void gm_01_e19f() { rt_pending(0xe19f); }
