@@ -1,7 +1,8 @@
 // make_game: writes the synthetic game, a small `game` folder of our own making that the
 // program runs like a player's copy (tests/support/synthetic_game.h says what it holds).
 //
-//   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N] [--no-config]
+//   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]
+//                      [--hook ROOM:OFFSET] [--no-config]
 //   make_game --floppies DIR [the same options]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
 //   make_game --probes intro  (the intro pictures' probe points, each picture as its palette
@@ -11,6 +12,7 @@
 //   make_game --probes panel|items   (the open icon panel's probe points, the same way)
 //   make_game --probes savelist      (the restore panel's slot list with slot 2 named "AB")
 //   make_game --probes walk   (what room 0's dumps show once its objects play: "name value...")
+//   make_game --probes hooks  (what room 4's dumps show with a hook of ours: "name value...")
 //   make_game --probes zones2 (room 2's zones to click, at their bottom rows: "end|exit|event x y"
 //                             per line)
 //   make_game --probes pickup (room 0's pick-up runs: "foot x y" where the player's foot point
@@ -25,7 +27,8 @@
 //
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
 // (default: no music, no effects, mouse, optional objects on); --no-config leaves the file out.
-// --room N makes a new game start in room N.
+// --room N makes a new game start in room N; --hook ROOM:OFFSET (room 0 to 77, the offset in
+// hex) writes that room's word of the room hook table.
 // --floppies writes the same game as a player's copy instead: DIR/disk1.img to disk4.img, four
 // 1.44 MB FAT12 images holding the archive volumes GLOAM.1 to GLOAM.4, with filler records of
 // our own so that the importer finds as many files as in a complete copy.
@@ -53,9 +56,9 @@ constexpr Probe kProbes2[] = {{5, 5},    {40, 5},   {70, 20},  {100, 20}, {140, 
 int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
-                 "                 [--no-config]\n"
+                 "                 [--hook ROOM:OFFSET] [--no-config]\n"
                  "       make_game --floppies DIR [the same options]\n"
-                 "       make_game --probes 1|2|intro|room|objects|panel|items|savelist|zones2|walk|pickup|responses\n"
+                 "       make_game --probes 1|2|intro|room|objects|panel|items|savelist|zones2|walk|pickup|responses|hooks\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -102,6 +105,13 @@ int main(int argc, char** argv) try {
                     p.target_foot_x, p.follower);
         std::printf("spawn %06x %06x %06x %06x\n", p.spawns[0], p.spawns[1], p.spawns[2], p.spawns[3]);
         std::printf("scatter_box %d %d %d %d\n", p.box_x0, p.box_y0, p.box_x1, p.box_y1);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "hooks") == 0) {
+        const synthetic::HookProbes p = synthetic::hook_probes();
+        std::printf("record7 %06x\nrecord8 %06x\nrecord8_start %d %d\nrecord8_end %d %d\nrecord8_clamped %d %d\n",
+                    p.record7, p.record8, p.x8, p.y8_start, p.x8, p.y8_end, p.x8, p.y8_clamped);
+        std::printf("record7_offset %d %d\nsize %d\n", p.dx7, p.dy7, p.size);
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "pickup") == 0) {
@@ -176,7 +186,17 @@ int main(int argc, char** argv) try {
             opt.optional_objects = value();
         else if (a == "--room" && i + 1 < argc)
             opt.start_room = std::atoi(argv[++i]);
-        else if (a == "--no-config")
+        else if (a == "--hook" && i + 1 < argc) {
+            const std::string v = argv[++i];
+            const size_t colon = v.find(':');
+            if (colon == std::string::npos) return usage();
+            char* end = nullptr;
+            const long room = std::strtol(v.c_str(), &end, 10);
+            const unsigned long off = std::strtoul(v.c_str() + colon + 1, &end, 16);
+            if (room < 0 || room > 77 || off > 0xFFFF || end == v.c_str() + colon + 1 || *end != 0) return usage();
+            opt.hook_room = static_cast<int>(room);
+            opt.hook_offset = static_cast<u16>(off);
+        } else if (a == "--no-config")
             opt.write_config = false;
         else
             return usage();

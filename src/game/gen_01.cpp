@@ -803,3 +803,892 @@ void gm_01_17a2() { walking::update_loop(0x17a2); }
 
 // ---------------------------------------------------------------------------------------------
 // 1:183F to 1:1FFF: room hooks.
+//
+// The hooks of the first range: record 7 restarted beside record 8 (1:183F), the shake band
+// and the shake spawns (1:1905, 1:1963), three blocking rectangles (1:1993, 1:19A7, 1:19C1),
+// the companion as an obstacle with bursts (1:19DF), room 25's staggered spawns and frame-cycle
+// bursts (1:1A74), and the hook of rooms 65 and 77 (1:1BA3): edge spawns, the watched points'
+// bursts, then the companion's event-code chain (1:1E13) or its follow step with the foot-line
+// step (1:1DD4). The scene of room 72 (1:20CD) lies in gen_02.cpp.
+
+#include "room_hooks.h"
+
+namespace room_hooks {
+
+constexpr u16 kCycleEndFlag = 0x1BA2;  // CS, u8: which end of the player's frame cycle came last
+
+// Templates, blocks and streams of the game image the hooks of this page rewrite or start.
+constexpr u16 kShakeBandTemplate = 0x1208, kShakeSpawnTemplate = 0x12FE;
+constexpr u16 kBurstTemplate24 = 0x138A, kCompanionStream24 = 0x1383, kStream24Flag = 0x41EC;
+constexpr u16 kStaggered[3] = {0x13AE, 0x13B7, 0x13C0}, kCycleTemplate = 0x149D;
+constexpr u16 kEdgeTemplate = 0x159D, kEdgeStreamA = 0x15AC, kEdgeStreamB = 0x15B0;
+constexpr u16 kProximityTemplate = 0x15D7, kProximityCountdowns[3] = {0x15E8, 0x15EC, 0x15F0};
+
+// 1:183F the anchored restart: whenever record 7's command stream has ended while the player
+// has control, record 7 goes back to record 8 + (121, 25) with its three channels restarted;
+// with record 10 in state 1 the restart takes a second form that starts records 11 and 12.
+static void anchored_restart(u16 entry) {
+    switch (entry) {
+        case 0x1849: goto L1849;
+        case 0x1853: goto L1853;
+        case 0x185d: goto L185d;
+        default: break;
+    }
+    cmp8(RD8(ds(rec(7) + kState)), 0);
+    if (je()) RET();
+    ENTRY(1849);  // record 7 in use
+    cmp16(RD16(ds(rec(7) + kCh0)), 0);
+    if (jne()) RET();
+    ENTRY(1853);  // record 7's command stream has ended
+    cmp8(RD8(ds(kWalkEnabled)), 0);
+    if (je()) RET();
+    ENTRY(185d);  // the restart itself
+    AX = add16(RD16(ds(rec(8) + kX)), 121);
+    WR16(ds(rec(7) + kX), AX);
+    AX = add16(RD16(ds(rec(8) + kY)), 25);
+    WR16(ds(rec(7) + kY), AX);
+    start_channel(rec(7) + kCh0, 0x1211, 1, 2);
+    start_channel(rec(7) + kCh1, 0x124B, 1, 2);
+    start_channel(rec(7) + kCh2, 0x1280, 1, 2);
+    cmp8(RD8(ds(rec(10) + kState)), 1);
+    if (jne()) RET();
+    WR8(ds(0x3AC7), 0);
+    WR8(ds(0x3AF4), 1);
+    WR16(ds(rec(7) + kCh0), 0x12B5);
+    start_channel(rec(12) + kCh0, 0x1A2C, 53, 2);
+    start_channel(rec(11) + kCh0, 0x12EE, 47, 2);
+    start_channel(rec(11) + kCh2, 0x12F7, 47, 2);
+    RET();
+}
+
+// 1:1905 the shake band: the screen shakes while the player's world x is 832 to 896 (a running
+// shake keeps its phase); on about two passes in three an object from the template DS:1208,
+// frame 2 to 5, mirrored at random, at a world x of 832 to 894.
+static void shake_band(u16 entry) {
+    switch (entry) {
+        case 0x1911: goto L1911;
+        case 0x191b: goto L191b;
+        case 0x1924: goto L1924;
+        default: break;
+    }
+    AX = add16(RD16(ds(kPlayer + kX)), RD16(ds(kScrollX)));
+    cmp16(AX, 0x340);
+    if (jl()) goto L1924;
+    ENTRY(1911);  // AX = the player's world x, not left of the band
+    cmp16(AX, 0x380);
+    if (jg()) goto L1924;
+    cmp8(RD8(ds(kScreenShake)), 0);
+    ENTRY(191b);  // ZF: the screen stands still
+    if (jne()) goto spawn;
+    WR8(ds(kScreenShake), 1);
+    goto spawn;
+    ENTRY(1924);  // outside the band
+    WR8(ds(kScreenShake), 0);
+spawn:
+    AX = 3;
+    call_near(gm_01_788e, 0x192F);
+    or16(AX, AX);
+    if (je()) RET();
+    BX = kShakeBandTemplate;
+    AX = 4;
+    call_near(gm_01_788e, 0x193D);
+    AL = add8(AL, 2);
+    WR8(ds(BX + 2), AL);
+    AX = 2;
+    call_near(gm_01_788e, 0x1948);
+    CL = 7;
+    AL = shl8(AL, CL);
+    WR8(ds(BX + 2), or8(RD8(ds(BX + 2)), AL));
+    AX = 63;
+    call_near(gm_01_788e, 0x1955);
+    AX = add16(AX, 832);
+    AX = sub16(AX, RD16(ds(kScrollX)));
+    WR16(ds(BX + 3), AX);
+    call_near(gm_01_8b6f, 0x1962);
+    RET();
+}
+
+// 1:1963 the shake spawn: while the screen shakes, on about one pass in two an object from the
+// template DS:12FE at screen x 50 to 249 and y -20 to -11, above the picture's top edge.
+static void shake_spawn(u16 entry) {
+    switch (entry) {
+        case 0x196a: goto L196a;
+        case 0x1977: goto L1977;
+        default: break;
+    }
+    cmp8(RD8(ds(kScreenShake)), 0);
+    if (je()) RET();
+    ENTRY(196a);  // the screen shakes
+    AX = 2;
+    call_near(gm_01_788e, 0x1970);
+    or16(AX, AX);
+    if (jne()) RET();
+    BX = kShakeSpawnTemplate;
+    ENTRY(1977);  // BX = the template
+    AX = 200;
+    call_near(gm_01_788e, 0x197D);
+    AX = add16(AX, 50);
+    WR16(ds(BX + 3), AX);
+    AX = 10;
+    call_near(gm_01_788e, 0x1989);
+    AX = sub16(AX, 20);
+    WR16(ds(BX + 5), AX);
+    call_near(gm_01_8b6f, 0x1992);
+    RET();
+}
+
+// 1:1993 the left part up to world x 228 closed while the companion is present.
+static void block_left(u16) {
+    cmp8(RD8(ds(kCompanion + kState)), 0);
+    if (je()) RET();
+    WR16(ds(kBlockX2), 228);
+    WR16(ds(kBlockY2), 199);
+    RET();
+}
+
+// 1:19A7 a strip along the bottom closed while record 3 is in state 1.
+static void block_bottom(u16) {
+    cmp8(RD8(ds(rec(3) + kState)), 1);
+    if (jne()) RET();
+    WR16(ds(kBlockX2), 319);
+    WR16(ds(kBlockY1), 190);
+    WR16(ds(kBlockY2), 199);
+    RET();
+}
+
+// 1:19C1 the strip left of world x 60 closed, down to row 199 while record 3 shows frame 23,
+// down to record 3's foot line otherwise.
+static void block_strip(u16 entry) {
+    if (entry == 0x19d2) goto L19d2;
+    WR16(ds(kBlockX2), 60);
+    WR16(ds(kBlockY2), 199);
+    cmp8(RD8(ds(rec(3) + kFrame)), 23);
+    ENTRY(19d2);  // ZF: record 3 shows frame 23
+    if (je()) RET();
+    AX = add16(RD16(ds(rec(3) + kY)), RD16(ds(rec(3) + kHeight)));
+    WR16(ds(kBlockY2), AX);
+    RET();
+}
+
+// 1:19DF the companion as an obstacle: the bottom band of its box blocks walking; once bit 2
+// of `story_flags` is set its idle command channel gets the stream DS:1383 again, and while it
+// plays any other stream a burst of 15 objects is spawned around the player.
+static void companion_obstacle(u16 entry) {
+    switch (entry) {
+        case 0x19e9: goto L19e9;
+        case 0x19ec: goto L19ec;
+        case 0x19f9: goto L19f9;
+        case 0x1a06: goto L1a06;
+        case 0x1a13: goto L1a13;
+        case 0x1a2c: goto L1a2c;
+        case 0x1a36: goto L1a36;
+        case 0x1a38: goto L1a38;
+        case 0x1a42: goto L1a42;
+        default: break;
+    }
+    cmp8(RD8(ds(kCompanion + kState)), 0);
+    if (jne()) goto L19e9;
+    goto L1a36;
+    ENTRY(19e9);  // the companion is present
+    AX = RD16(ds(kCompanion + kX));
+    ENTRY(19ec);  // AX = the companion's x
+    WR16(ds(kBlockX1), AX);
+    AX = add16(AX, RD16(ds(kCompanion + kWidth)));
+    WR16(ds(kBlockX2), AX);
+    AX = RD16(ds(kCompanion + kY));
+    ENTRY(19f9);  // AX = the companion's y
+    AX = add16(AX, RD16(ds(kCompanion + kHeight)));
+    WR16(ds(kBlockY2), AX);
+    AX = sub16(AX, 5);
+    WR16(ds(kBlockY1), AX);
+    ENTRY(1a06);  // the rectangle written
+    test8(RD8(ds(kStoryFlags)), 0x04);
+    if (je()) goto L1a36;
+    cmp16(RD16(ds(kCompanion + kCh0)), kCompanionStream24);
+    ENTRY(1a13);  // ZF: the companion plays DS:1383
+    if (je()) goto L1a36;
+    cmp16(RD16(ds(kCompanion + kCh0)), 0);
+    if (jne()) goto L1a38;
+    WR8(ds(kStream24Flag), 0);
+    WR16(ds(kCompanion + kCh0), kCompanionStream24);
+    WR8(ds(kCompanion + kCh0 + kIndex), 0);
+    ENTRY(1a2c);  // the stream and index written
+    WR8(ds(kCompanion + kCh0 + kCountdown), 5);
+    WR8(ds(kCompanion + kCh0 + kPeriod), 2);
+    ENTRY(1a36);  // the return
+    RET();
+    ENTRY(1a38);  // the companion plays another stream
+    cmp8(RD8(ds(kCompanion + kState)), 1);
+    if (jne()) goto L1a36;
+    CX = 15;
+    ENTRY(1a42);  // a pass of the burst, CX = the passes left with it
+    AX = 0x18;
+    call_near(gm_01_788e, 0x1A48);
+    AX = add16(AX, RD16(ds(kPlayer + kX)));
+    AX = add16(AX, 4);
+    WR16(ds(kBurstTemplate24 + 3), AX);
+    AX = 0x2F;
+    call_near(gm_01_788e, 0x1A58);
+    AX = add16(AX, RD16(ds(kPlayer + kY)));
+    AX = inc16(AX);
+    WR16(ds(kBurstTemplate24 + 5), AX);
+    AX = 4;
+    call_near(gm_01_788e, 0x1A66);
+    AL = add8(AL, 0x11);
+    WR8(ds(kBurstTemplate24 + 2), AL);
+    BX = kBurstTemplate24;
+    call_near(gm_01_8b6f, 0x1A71);
+    if (loop()) {
+        POLL();
+        goto L1a42;
+    }
+    RET();
+}
+
+// 1:1A74 room 25: seven staggered spawns while the companion shows frame 12; while the player
+// wears bank 0x13, its frames 0 and 3 mark the ends of its cycle in `cycle_end_flag`, frame 1
+// after frame 0 spawns burst A (around the player and record 3) and frame 2 after frame 3 burst
+// B (record 4, the player, record 3).
+static void cycle_bursts(u16 entry) {
+    switch (entry) {
+        case 0x1a96: goto L1a96;
+        case 0x1ac3: goto L1ac3;
+        case 0x1ac8: goto L1ac8;
+        case 0x1acf: goto L1acf;
+        case 0x1ad8: goto L1ad8;
+        case 0x1ae8: goto L1ae8;
+        case 0x1afa: goto L1afa;
+        case 0x1afc: goto L1afc;
+        case 0x1b06: goto L1b06;
+        case 0x1b11: goto L1b11;
+        case 0x1b21: goto L1b21;
+        case 0x1b6f: goto L1b6f;
+        case 0x1b8e: goto L1b8e;
+        default: break;
+    }
+    cmp8(RD8(ds(kCompanion + kFrame)), 12);
+    if (jne()) goto bank;
+    // Each spawn copies the channel-0 countdown just written into its block.
+    BX = kStaggered[0];
+    SI = RD16(ds(BX + 7));
+    WR8(ds(SI + 8), 1);
+    call_near(gm_01_8b6f, 0x1A88);
+    WR8(ds(SI + 8), 5);
+    call_near(gm_01_8b6f, 0x1A8F);
+    WR8(ds(SI + 8), 9);
+    call_near(gm_01_8b6f, 0x1A96);
+    ENTRY(1a96);  // the spawns of the second and third templates
+    BX = kStaggered[1];
+    SI = RD16(ds(BX + 7));
+    WR8(ds(SI + 8), 1);
+    call_near(gm_01_8b6f, 0x1AA3);
+    WR8(ds(SI + 8), 4);
+    call_near(gm_01_8b6f, 0x1AAA);
+    BX = kStaggered[2];
+    SI = RD16(ds(BX + 7));
+    WR8(ds(SI + 8), 1);
+    call_near(gm_01_8b6f, 0x1AB7);
+    WR8(ds(SI + 8), 4);
+    call_near(gm_01_8b6f, 0x1ABE);
+bank:
+    cmp8(RD8(ds(kPlayerBank)), 0x13);
+    ENTRY(1ac3);  // ZF: the player wears bank 0x13
+    if (je()) goto L1ac8;
+    RET();
+    ENTRY(1ac8);  // the player's frame decides
+    cmp8(RD8(ds(kPlayer + kFrame)), 0);
+    if (jne()) goto L1ad8;
+    ENTRY(1acf);  // frame 0: the low end of the cycle
+    WR8(cs(kCycleEndFlag), 0);
+    RET();
+    ENTRY(1ad8);  // a frame other than 0
+    cmp8(RD8(ds(kPlayer + kFrame)), 3);
+    if (jne()) goto L1ae8;
+    WR8(cs(kCycleEndFlag), 1);
+    RET();
+    ENTRY(1ae8);  // a frame other than 0 and 3
+    cmp8(RD8(ds(kPlayer + kFrame)), 1);
+    if (jne()) goto L1afc;
+    cmp8(RD8(cs(kCycleEndFlag)), 0);
+    if (je()) goto L1afa;
+    RET();
+    ENTRY(1afa);  // burst A: loops 2 and 3
+    goto loop2;
+    ENTRY(1afc);  // a frame other than 0, 3 and 1
+    cmp8(RD8(ds(kPlayer + kFrame)), 2);
+    if (je()) goto L1b06;
+    RET();
+    ENTRY(1b06);  // frame 2
+    cmp8(RD8(cs(kCycleEndFlag)), 1);
+    if (je()) goto L1b11;
+    RET();
+    ENTRY(1b11);  // burst B: loops 1, 2 and 3
+    CX = 6;
+loop1:  // around record 4, inside its box
+    AX = RD16(ds(rec(4) + kWidth));
+    BX = kCycleTemplate;
+    call_near(gm_01_788e, 0x1B1D);
+    AX = add16(AX, RD16(ds(rec(4) + kX)));
+    ENTRY(1b21);  // AX = the x, BX = the template, CX = the passes left with this one
+    WR16(ds(BX + 3), AX);
+    AX = RD16(ds(rec(4) + kHeight));
+    call_near(gm_01_788e, 0x1B2A);
+    AX = add16(AX, RD16(ds(rec(4) + kY)));
+    WR16(ds(BX + 5), AX);
+    AX = 3;
+    call_near(gm_01_788e, 0x1B37);
+    AL = add8(AL, 15);
+    WR8(ds(BX + 2), AL);
+    call_near(gm_01_8b6f, 0x1B3F);
+    if (loop()) {
+        POLL();
+        goto loop1;
+    }
+loop2:  // around the player
+    CX = 10;
+pass2:
+    AX = 0x13;
+    BX = kCycleTemplate;
+    call_near(gm_01_788e, 0x1B4D);
+    AX = add16(AX, RD16(ds(kPlayer + kX)));
+    WR16(ds(BX + 3), AX);
+    AX = 0x2B;
+    call_near(gm_01_788e, 0x1B5A);
+    AX = add16(AX, RD16(ds(kPlayer + kY)));
+    WR16(ds(BX + 5), AX);
+    AX = 3;
+    call_near(gm_01_788e, 0x1B67);
+    AL = add8(AL, 15);
+    WR8(ds(BX + 2), AL);
+    call_near(gm_01_8b6f, 0x1B6F);
+    ENTRY(1b6f);  // CX = the passes of loop 2 left with this one
+    if (loop()) {
+        POLL();
+        goto pass2;
+    }
+    CX = 6;
+loop3:  // around record 3, inside its box
+    AX = RD16(ds(rec(3) + kWidth));
+    BX = kCycleTemplate;
+    call_near(gm_01_788e, 0x1B7D);
+    AX = add16(AX, RD16(ds(rec(3) + kX)));
+    WR16(ds(BX + 3), AX);
+    AX = RD16(ds(rec(3) + kHeight));
+    call_near(gm_01_788e, 0x1B8A);
+    AX = add16(AX, RD16(ds(rec(3) + kY)));
+    ENTRY(1b8e);  // AX = the y, BX = the template, CX = the passes left with this one
+    WR16(ds(BX + 5), AX);
+    AX = 3;
+    call_near(gm_01_788e, 0x1B97);
+    AL = add8(AL, 15);
+    WR8(ds(BX + 2), AL);
+    call_near(gm_01_8b6f, 0x1B9F);
+    if (loop()) {
+        POLL();
+        goto loop3;
+    }
+    RET();
+}
+
+// 1:1BA3 the hook of rooms 65 and 77, to its return at 1:1DD3: an edge spawn on one pass in
+// twenty, the burst at a watched point once the player comes within 4 pixels of it, then the
+// companion: by its event code (bits 5-3 of `story_state`) the chain 1:1E13, with code 0 the
+// follow step from 1:1C94 (the strip x 270 to 400 closed, the companion sent off, joining the
+// player or following its foot line).
+//
+// 1:1BA2 is the byte `cycle_end_flag` of room 25's hook run as code: with its 0 the bytes from
+// there are ADD [BX+SI+14h],BH and then the hook from behind its first instruction, with the
+// incoming AX as the first random range; with its 1, ADD [BX+SI+14h],DI.
+static void edge_hook(u16 entry) {
+    switch (entry) {
+        case 0x1ba2: goto stray_add;
+        case 0x1bb3: goto L1bb3;
+        case 0x1bd9: goto L1bd9;
+        case 0x1bfa: goto L1bfa;
+        case 0x1c19: goto L1c19;
+        case 0x1c2b: goto L1c2b;
+        case 0x1c3d: goto L1c3d;
+        case 0x1c74: goto L1c74;
+        case 0x1c94: goto L1c94;
+        case 0x1cb0: goto L1cb0;
+        case 0x1cbb: goto L1cbb;
+        case 0x1cd3: goto L1cd3;
+        case 0x1cdd: goto L1cdd;
+        case 0x1d25: goto L1d25;
+        case 0x1d2f: goto L1d2f;
+        case 0x1da1: goto L1da1;
+        case 0x1dac: goto L1dac;
+        case 0x1dbc: goto L1dbc;
+        default: break;
+    }
+    AX = 20;
+first_draw:
+    call_near(gm_01_788e, 0x1BA9);
+    or16(AX, AX);
+    if (jne()) goto watch;
+    AX = 150;
+    call_near(gm_01_788e, 0x1BB3);
+    ENTRY(1bb3);  // AX = the random height
+    AX = sub16(AX, 5);
+    WR16(ds(kEdgeTemplate + 5), AX);
+    AX = 2;
+    call_near(gm_01_788e, 0x1BBF);
+    or16(AX, AX);
+    if (jne()) goto L1bd9;
+    WR16(ds(kEdgeTemplate + 3), 0xFFF8);  // the left edge
+    WR8(ds(kEdgeTemplate + 2), 0x65);
+    WR16(ds(kEdgeStreamA), 0x15BD);
+    BX = 0x15C2;
+    goto pick_stream;
+    ENTRY(1bd9);  // the right edge, mirrored
+    WR16(ds(kEdgeTemplate + 3), 0x0148);
+    WR8(ds(kEdgeTemplate + 2), 0xE5);
+    WR16(ds(kEdgeStreamA), 0x15CA);
+    BX = 0x15CF;
+pick_stream:
+    AX = 4;
+    call_near(gm_01_788e, 0x1BF3);
+    AX = shl16(AX, 1);
+    AX = add16(AX, BX);
+    WR16(ds(kEdgeStreamB), AX);
+    ENTRY(1bfa);  // the edge template as it stands
+    BX = kEdgeTemplate;
+    call_near(gm_01_8b6f, 0x1C00);
+
+watch:  // the first active candidate: SI its state byte, AX its world x, BX its y
+    cmp16(RD16(ds(kCurrentRoom)), 65);
+    if (jne()) goto L1c2b;
+    cmp8(RD8(ds(rec(8) + kState)), 0);
+    if (je()) goto L1c19;
+    SI = rec(8);
+    AX = 374;
+    BX = 105;
+    goto near_point;
+    ENTRY(1c19);  // room 65's second candidate, record 9
+    cmp8(RD8(ds(rec(9) + kState)), 0);
+    if (je()) goto event_code;
+    SI = rec(9);
+    AX = 500;
+    BX = 71;
+    goto near_point;
+    ENTRY(1c2b);  // the other rooms' first candidate, record 7
+    cmp8(RD8(ds(rec(7) + kState)), 0);
+    if (je()) goto L1c3d;
+    SI = rec(7);
+    AX = 26;
+    BX = 140;
+    goto near_point;
+    ENTRY(1c3d);  // the other rooms' second candidate, record 8
+    cmp8(RD8(ds(rec(8) + kState)), 0);
+    if (je()) goto event_code;
+    SI = rec(8);
+    AX = 496;
+    BX = 97;
+near_point:
+    AX = sub16(AX, RD16(ds(kScrollX)));
+    WR16(ds(kProximityTemplate + 3), AX);
+    AX = sub16(AX, RD16(ds(kPlayer + kX)));
+    if (jl()) AX = neg16(AX);
+    cmp16(AX, 4);
+    if (ja()) goto event_code;
+    WR8(ds(SI), 0);  // the watched record goes
+    WR16(ds(kProximityTemplate + 5), BX);
+    BX = kProximityTemplate;
+    CX = 6;
+burst:
+    AX = 30;
+    call_near(gm_01_788e, 0x1C74);
+    ENTRY(1c74);  // AL = the countdowns, BX = the template, CX = the spawns left with this one
+    for (u16 at : kProximityCountdowns) WR8(ds(at), AL);
+    call_near(gm_01_8b6f, 0x1C80);
+    if (loop()) {
+        POLL();
+        goto burst;
+    }
+
+event_code:
+    AL = RD8(ds(kStoryState));
+    AL = shr8(AL, 3);
+    AL = and8(AL, 7);
+    if (jne()) JUMP(gm_01_1e13);
+
+    ENTRY(1c94);  // the follow step: the strip closed, then the companion by its stream
+    WR16(ds(kBlockX1), 270);
+    WR16(ds(kBlockX2), 400);
+    WR16(ds(kBlockY2), 199);
+    cmp8(RD8(ds(kCompanion + kState)), 1);
+    if (je()) goto L1cb0;
+    RET();
+    ENTRY(1cb0);  // the companion in state 1
+    cmp16(RD16(ds(kCompanion + kCh0)), 0x14C4);
+    if (jne()) goto L1cbb;
+    RET();
+    ENTRY(1cbb);  // not on its way to row 169
+    cmp16(RD16(ds(kCompanion + kCh0)), 0x14E9);
+    if (jne()) goto L1d25;
+    // Waiting for the player: until the player's right edge reaches the companion's left edge.
+    AX = RD16(ds(kCompanion + kX));
+    AX = sub16(AX, RD16(ds(kPlayer + kX)));
+    AX = sub16(AX, RD16(ds(kPlayer + kWidth)));
+    if (jle()) goto L1cd3;
+    RET();
+    ENTRY(1cd3);  // the player has caught up
+    cmp8(RD8(ds(kWalkEnabled)), 0);
+    if (jne()) goto L1cdd;
+    RET();
+    ENTRY(1cdd);  // the joint animation
+    restart_channel(kCompanion + kCh0, 0x14F7, 1);
+    restart_channel(kCompanion + kCh1, 0x14FC, 1);
+    restart_channel(kCompanion + kCh2, 0x1501, 1);
+    call_near(gm_01_8822, 0x1D10);
+    WR16(ds(kPlayer + kCh0), 0x14B8);
+    WR16(ds(kPlayer + kCh1), 0x14C1);
+    WR16(ds(kPlayer + kCh2), 0);
+    RET();
+    ENTRY(1d25);  // any other stream: the foot-line step
+    cmp16(RD16(ds(kCompanion + kCh0)), 0);
+    if (je()) goto L1d2f;
+    JUMP(gm_01_1dd4);
+    ENTRY(1d2f);  // the companion is idle
+    AX = add16(RD16(ds(kPlayer + kX)), RD16(ds(kScrollX)));
+    cmp16(AX, 200);
+    if (jg()) goto L1da1;
+    AX = add16(RD16(ds(kCompanion + kY)), RD16(ds(kCompanion + kHeight)));
+    AX = sub16(AX, 169);
+    if (jl()) AX = neg16(AX);
+    cmp16(AX, 4);
+    if (ja()) goto L1da1;
+    // Its foot line within 4 rows of row 169: code 1 for the next pass.
+    WR8(ds(kStoryState), or8(RD8(ds(kStoryState)), 0x08));
+    WR16(ds(0x4E77), 0x54E1);
+    restart_channel(kCompanion + kCh0, 0x14C4, 1);
+    restart_channel(kCompanion + kCh1, 0x14D5, 1);
+    restart_channel(kCompanion + kCh2, 0x14DF, 1);
+    start_channel(rec(3) + kCh0, 0x1A2F, 7, 2);
+    RET();
+    ENTRY(1da1);  // the 0x14E9 set
+    WR16(ds(kCompanion + kCh0), 0x14E9);
+    WR8(ds(kCompanion + kCh0 + kIndex), 0);
+    ENTRY(1dac);  // channel 0's stream and index written
+    WR8(ds(kCompanion + kCh0 + kCountdown), 1);
+    WR16(ds(kCompanion + kCh1), 0x14EF);
+    WR8(ds(kCompanion + kCh1 + kIndex), 0);
+    ENTRY(1dbc);  // channel 1's stream and index written
+    WR8(ds(kCompanion + kCh1 + kCountdown), 1);
+    restart_channel(kCompanion + kCh2, 0x14F3, 1);
+    RET();
+
+stray_add:
+    if (const u8 op = static_cast<u8>(RD8(cs(kCycleEndFlag))); op == 0) {
+        const u32 at = ds(BX + SI + 0x14);
+        WR8(at, add8(RD8(at), BH));
+    } else if (op == 1) {
+        const u16 off = static_cast<u16>(BX + SI + 0x14);
+        const u16 v = add16(RD8(ds(off)) | RD8(ds(off + 1)) << 8, DI);
+        WR8(ds(off), v & 0xFF);
+        WR8(ds(off + 1), v >> 8);
+    } else {
+        rt_bad_code(AT(0x1BA2));
+    }
+    goto first_draw;
+}
+
+// 1:1DD4 the companion's foot-line step: while it shows frame 39 to 41 (signed) and its
+// command stream does not step on the next tick, it moves 2 rows toward the player's foot
+// line, up when its own lies level with it or lower.
+static void foot_line_step(u16 entry) {
+    switch (entry) {
+        case 0x1dde: goto L1dde;
+        case 0x1de8: goto L1de8;
+        case 0x1def: goto L1def;
+        case 0x1df2: goto L1df2;
+        case 0x1e0b: goto L1e0b;
+        default: break;
+    }
+    cmp8(RD8(ds(kCompanion + kFrame)), 39);
+    if (jge()) goto L1dde;
+    RET();
+    ENTRY(1dde);  // frame 39 or more
+    cmp8(RD8(ds(kCompanion + kFrame)), 41);
+    if (jle()) goto L1de8;
+    RET();
+    ENTRY(1de8);  // frame 39 to 41
+    cmp8(RD8(ds(kCompanion + kCh0 + kCountdown)), 1);
+    if (jne()) goto L1df2;
+    ENTRY(1def);  // the command stream steps next: no move
+    RET();
+    ENTRY(1df2);  // the move
+    AX = add16(RD16(ds(kCompanion + kY)), RD16(ds(kCompanion + kHeight)));
+    AX = sub16(AX, RD16(ds(kPlayer + kY)));
+    AX = sub16(AX, RD16(ds(kPlayer + kHeight)));
+    if (jge()) goto L1e0b;
+    WR16(ds(kCompanion + kY), add16(RD16(ds(kCompanion + kY)), 2));
+    RET();
+    ENTRY(1e0b);  // up
+    WR16(ds(kCompanion + kY), sub16(RD16(ds(kCompanion + kY)), 2));
+    RET();
+}
+
+// 1:1E13 the companion's event-code chain (AL = the code, to 1:20CC): codes 1 to 6 place the
+// companion at fixed world positions with fixed streams in their rooms and states, and block
+// the room up to the companion's x (rectangles A and B).
+void event_chain(u16 entry) {
+    switch (entry) {
+        case 0x1e2d: goto L1e2d;
+        case 0x1e4e: goto L1e4e;
+        case 0x1e91: goto L1e91;
+        case 0x1e9f: goto L1e9f;
+        case 0x1ea9: goto L1ea9;
+        case 0x1ecf: goto L1ecf;
+        case 0x1f02: goto L1f02;
+        case 0x1f0c: goto L1f0c;
+        case 0x1f25: goto L1f25;
+        case 0x1f2c: goto L1f2c;
+        case 0x1f36: goto L1f36;
+        case 0x1f4c: goto L1f4c;
+        case 0x1f56: goto L1f56;
+        case 0x1faa: goto L1faa;
+        case 0x1fb1: goto L1fb1;
+        case 0x1fbb: goto L1fbb;
+        case 0x1fd1: goto L1fd1;
+        case 0x2006: goto L2006;
+        case 0x2033: goto L2033;
+        case 0x203a: goto L203a;
+        case 0x2044: goto L2044;
+        case 0x204e: goto L204e;
+        case 0x2072: goto L2072;
+        case 0x20c7: goto L20c7;
+        default: break;
+    }
+    cmp8(AL, 1);
+    if (jne()) goto L1e91;
+    cmp8(RD8(ds(kCompanion + kState)), 1);
+    if (je()) goto L1f0c;
+    AX = add16(RD16(ds(kPlayer + kX)), RD16(ds(kScrollX)));
+    cmp16(AX, 270);
+    if (jl()) RET();
+    ENTRY(1e2d);  // placement 1
+    AX = sub16(322, RD16(ds(kScrollX)));
+    WR16(ds(kCompanion + kX), AX);
+    WR16(ds(kCompanion + kY), 127);
+    WR8(ds(kCompanion + kFrame), 0x20);
+    WR16(ds(kCompanion + kExtra10), 200);
+    WR16(ds(kCompanion + kCh0), 0x1506);
+    ENTRY(1e4e);  // placement 1 from channel 0's index
+    WR8(ds(kCompanion + kCh0 + kIndex), 0);
+    WR8(ds(kCompanion + kCh0 + kCountdown), 1);
+    restart_channel(kCompanion + kCh1, 0x150C, 1);
+    restart_channel(kCompanion + kCh2, 0x150F, 1);
+    goto L1f0c;
+
+    ENTRY(1e91);  // AL = a code other than 1
+    cmp8(AL, 2);
+    if (jne()) goto code3;
+    cmp16(RD16(ds(kCurrentRoom)), 65);
+    if (jne()) RET();
+    ENTRY(1e9f);  // code 2 in room 65
+    cmp8(RD8(ds(kCompanion + kState)), 1);
+    if (je()) RET();
+    ENTRY(1ea9);  // placement 2
+    AX = sub16(447, RD16(ds(kScrollX)));
+    WR16(ds(kCompanion + kX), AX);
+    WR16(ds(kCompanion + kY), 101);
+    WR8(ds(kCompanion + kFrame), 0x1F);
+    WR16(ds(kCompanion + kExtra10), 0);
+    WR16(ds(kCompanion + kCh0), 0x1515);
+    WR8(ds(kCompanion + kCh0 + kIndex), 0);
+    ENTRY(1ecf);  // placement 2 from channel 0's countdown; then the code tests on AL
+    WR8(ds(kCompanion + kCh0 + kCountdown), 1);
+    restart_channel(kCompanion + kCh1, 0x151A, 1);
+    restart_channel(kCompanion + kCh2, 0x151F, 1);
+code3:
+    cmp8(AL, 3);
+    if (jne()) goto L1f25;
+    cmp16(RD16(ds(kCurrentRoom)), 77);
+    if (je()) goto L1f02;
+    RET();
+    ENTRY(1f02);  // code 3 in room 77
+    cmp8(RD8(ds(kCompanion + kState)), 1);
+    if (je()) goto L1f0c;
+    RET();
+    ENTRY(1f0c);  // rectangle A: from the companion's world x to world x 320
+    AX = add16(RD16(ds(kCompanion + kX)), RD16(ds(kScrollX)));
+    WR16(ds(kBlockX1), AX);
+    WR16(ds(kBlockX2), 320);
+    WR16(ds(kBlockY2), 199);
+    RET();
+
+    ENTRY(1f25);  // AL = a code other than 1 to 3
+    cmp8(AL, 4);
+    if (je()) goto L1f2c;
+    goto L1faa;
+    ENTRY(1f2c);  // code 4
+    cmp16(RD16(ds(kCurrentRoom)), 77);
+    if (je()) goto L1f36;
+    RET();
+    ENTRY(1f36);  // code 4 in room 77
+    cmp8(RD8(ds(kCompanion + kState)), 1);
+    if (je()) goto L1f0c;
+    AX = add16(RD16(ds(kPlayer + kX)), RD16(ds(kScrollX)));
+    cmp16(AX, 120);
+    if (jl()) RET();
+    ENTRY(1f4c);  // placement 4
+    AX = sub16(203, RD16(ds(kScrollX)));
+    WR16(ds(kCompanion + kX), AX);
+    ENTRY(1f56);  // placement 4 from the companion's y
+    WR16(ds(kCompanion + kY), 109);
+    WR8(ds(kCompanion + kFrame), 0x1F);
+    restart_channel(kCompanion + kCh0, 0x1515, 1);
+    restart_channel(kCompanion + kCh1, 0x151A, 1);
+    restart_channel(kCompanion + kCh2, 0x151F, 1);
+    goto L1f0c;
+
+    ENTRY(1faa);  // AL = a code other than 1 to 4
+    cmp8(AL, 5);
+    if (je()) goto L1fb1;
+    goto L2033;
+    ENTRY(1fb1);  // code 5
+    cmp16(RD16(ds(kCurrentRoom)), 77);
+    if (je()) goto L1fbb;
+    RET();
+    ENTRY(1fbb);  // code 5 in room 77
+    cmp8(RD8(ds(kCompanion + kState)), 1);
+    if (je()) goto rect_b;
+    AX = add16(RD16(ds(kPlayer + kX)), RD16(ds(kScrollX)));
+    cmp16(AX, 350);
+    if (jge()) goto L1fd1;
+    RET();
+    ENTRY(1fd1);  // placement 5
+    AX = sub16(273, RD16(ds(kScrollX)));
+    WR16(ds(kCompanion + kX), AX);
+    WR16(ds(kCompanion + kY), 93);
+    WR8(ds(kCompanion + kFrame), 0x1F);
+    restart_channel(kCompanion + kCh0, 0x1524, 1);
+    restart_channel(kCompanion + kCh1, 0x152C, 1);
+    ENTRY(2006);  // placement 5 from channel 2's stream
+    restart_channel(kCompanion + kCh2, 0x1532, 1);
+rect_b:  // from world x 0 to the companion's right edge
+    WR16(ds(kBlockX1), 0);
+    AX = add16(RD16(ds(kCompanion + kX)), RD16(ds(kCompanion + kWidth)));
+    AX = add16(AX, RD16(ds(kScrollX)));
+    WR16(ds(kBlockX2), AX);
+    WR16(ds(kBlockY2), 199);
+    RET();
+
+    ENTRY(2033);  // AL = a code other than 1 to 5
+    cmp8(AL, 6);
+    if (je()) goto L203a;
+    RET();
+    ENTRY(203a);  // code 6
+    cmp16(RD16(ds(kCurrentRoom)), 77);
+    if (je()) goto L2044;
+    RET();
+    ENTRY(2044);  // code 6 in room 77
+    cmp8(RD8(ds(kCompanion + kState)), 1);
+    if (jne()) goto L204e;
+    RET();
+    ENTRY(204e);  // the scroll and the item
+    cmp8(RD8(ds(kScrollColumn)), 8);
+    if (jl()) RET();
+    AX = 0x00AB;
+    call_near(gm_01_88bc, 0x205B);
+    if (jb()) RET();
+    AX = sub16(458, RD16(ds(kScrollX)));
+    WR16(ds(kCompanion + kX), AX);
+    WR16(ds(kCompanion + kY), 92);
+    WR8(ds(kCompanion + kFrame), 0x1F);
+    ENTRY(2072);  // placement 6's channels
+    restart_channel(kCompanion + kCh0, 0x154D, 1);
+    restart_channel(kCompanion + kCh1, 0x156B, 1);
+    restart_channel(kCompanion + kCh2, 0x1581, 1);
+    start_channel(rec(6) + kCh0, 0x1597, 5, 2);
+    restart_channel(rec(6) + kCh2, 0x159B, 5);
+    ENTRY(20c7);  // the last write
+    WR8(ds(rec(6) + kCh2 + kPeriod), 2);
+    RET();
+}
+
+}  // namespace room_hooks
+
+void gm_01_183f() { room_hooks::anchored_restart(0x183f); }
+void gm_01_1849() { room_hooks::anchored_restart(0x1849); }
+void gm_01_1853() { room_hooks::anchored_restart(0x1853); }
+void gm_01_185d() { room_hooks::anchored_restart(0x185d); }
+void gm_01_1905() { room_hooks::shake_band(0x1905); }
+void gm_01_1911() { room_hooks::shake_band(0x1911); }
+void gm_01_191b() { room_hooks::shake_band(0x191b); }
+void gm_01_1924() { room_hooks::shake_band(0x1924); }
+void gm_01_1963() { room_hooks::shake_spawn(0x1963); }
+void gm_01_196a() { room_hooks::shake_spawn(0x196a); }
+void gm_01_1977() { room_hooks::shake_spawn(0x1977); }
+void gm_01_1993() { room_hooks::block_left(0x1993); }
+void gm_01_19a7() { room_hooks::block_bottom(0x19a7); }
+void gm_01_19c1() { room_hooks::block_strip(0x19c1); }
+void gm_01_19d2() { room_hooks::block_strip(0x19d2); }
+void gm_01_19df() { room_hooks::companion_obstacle(0x19df); }
+void gm_01_19e9() { room_hooks::companion_obstacle(0x19e9); }
+void gm_01_19ec() { room_hooks::companion_obstacle(0x19ec); }
+void gm_01_19f9() { room_hooks::companion_obstacle(0x19f9); }
+void gm_01_1a06() { room_hooks::companion_obstacle(0x1a06); }
+void gm_01_1a13() { room_hooks::companion_obstacle(0x1a13); }
+void gm_01_1a2c() { room_hooks::companion_obstacle(0x1a2c); }
+void gm_01_1a36() { room_hooks::companion_obstacle(0x1a36); }
+void gm_01_1a38() { room_hooks::companion_obstacle(0x1a38); }
+void gm_01_1a42() { room_hooks::companion_obstacle(0x1a42); }
+void gm_01_1a74() { room_hooks::cycle_bursts(0x1a74); }
+void gm_01_1a96() { room_hooks::cycle_bursts(0x1a96); }
+void gm_01_1ac3() { room_hooks::cycle_bursts(0x1ac3); }
+void gm_01_1ac8() { room_hooks::cycle_bursts(0x1ac8); }
+void gm_01_1acf() { room_hooks::cycle_bursts(0x1acf); }
+void gm_01_1ad8() { room_hooks::cycle_bursts(0x1ad8); }
+void gm_01_1ae8() { room_hooks::cycle_bursts(0x1ae8); }
+void gm_01_1afa() { room_hooks::cycle_bursts(0x1afa); }
+void gm_01_1afc() { room_hooks::cycle_bursts(0x1afc); }
+void gm_01_1b06() { room_hooks::cycle_bursts(0x1b06); }
+void gm_01_1b11() { room_hooks::cycle_bursts(0x1b11); }
+void gm_01_1b21() { room_hooks::cycle_bursts(0x1b21); }
+void gm_01_1b6f() { room_hooks::cycle_bursts(0x1b6f); }
+void gm_01_1b8e() { room_hooks::cycle_bursts(0x1b8e); }
+void gm_01_1ba2() { room_hooks::edge_hook(0x1ba2); }
+void gm_01_1ba3() { room_hooks::edge_hook(0x1ba3); }
+void gm_01_1bb3() { room_hooks::edge_hook(0x1bb3); }
+void gm_01_1bd9() { room_hooks::edge_hook(0x1bd9); }
+void gm_01_1bfa() { room_hooks::edge_hook(0x1bfa); }
+void gm_01_1c19() { room_hooks::edge_hook(0x1c19); }
+void gm_01_1c2b() { room_hooks::edge_hook(0x1c2b); }
+void gm_01_1c3d() { room_hooks::edge_hook(0x1c3d); }
+void gm_01_1c74() { room_hooks::edge_hook(0x1c74); }
+void gm_01_1c94() { room_hooks::edge_hook(0x1c94); }
+void gm_01_1cb0() { room_hooks::edge_hook(0x1cb0); }
+void gm_01_1cbb() { room_hooks::edge_hook(0x1cbb); }
+void gm_01_1cd3() { room_hooks::edge_hook(0x1cd3); }
+void gm_01_1cdd() { room_hooks::edge_hook(0x1cdd); }
+void gm_01_1d25() { room_hooks::edge_hook(0x1d25); }
+void gm_01_1d2f() { room_hooks::edge_hook(0x1d2f); }
+void gm_01_1da1() { room_hooks::edge_hook(0x1da1); }
+void gm_01_1dac() { room_hooks::edge_hook(0x1dac); }
+void gm_01_1dbc() { room_hooks::edge_hook(0x1dbc); }
+void gm_01_1dd4() { room_hooks::foot_line_step(0x1dd4); }
+void gm_01_1dde() { room_hooks::foot_line_step(0x1dde); }
+void gm_01_1de8() { room_hooks::foot_line_step(0x1de8); }
+void gm_01_1def() { room_hooks::foot_line_step(0x1def); }
+void gm_01_1df2() { room_hooks::foot_line_step(0x1df2); }
+void gm_01_1e0b() { room_hooks::foot_line_step(0x1e0b); }
+void gm_01_1e13() { room_hooks::event_chain(0x1e13); }
+void gm_01_1e2d() { room_hooks::event_chain(0x1e2d); }
+void gm_01_1e4e() { room_hooks::event_chain(0x1e4e); }
+void gm_01_1e91() { room_hooks::event_chain(0x1e91); }
+void gm_01_1e9f() { room_hooks::event_chain(0x1e9f); }
+void gm_01_1ea9() { room_hooks::event_chain(0x1ea9); }
+void gm_01_1ecf() { room_hooks::event_chain(0x1ecf); }
+void gm_01_1f02() { room_hooks::event_chain(0x1f02); }
+void gm_01_1f0c() { room_hooks::event_chain(0x1f0c); }
+void gm_01_1f25() { room_hooks::event_chain(0x1f25); }
+void gm_01_1f2c() { room_hooks::event_chain(0x1f2c); }
+void gm_01_1f36() { room_hooks::event_chain(0x1f36); }
+void gm_01_1f4c() { room_hooks::event_chain(0x1f4c); }
+void gm_01_1f56() { room_hooks::event_chain(0x1f56); }
+void gm_01_1faa() { room_hooks::event_chain(0x1faa); }
+void gm_01_1fb1() { room_hooks::event_chain(0x1fb1); }
+void gm_01_1fbb() { room_hooks::event_chain(0x1fbb); }
+void gm_01_1fd1() { room_hooks::event_chain(0x1fd1); }

@@ -6,6 +6,294 @@ using namespace gm;
 
 // ---------------------------------------------------------------------------------------------
 // 1:2000 to 1:2549: room hooks.
+//
+// The event-code chain's entries of this page (its body is in gen_01.cpp) and the companion
+// scene of room 72: phase 0 in the hook 1:20CD with its record 8 check 1:21C0, phases 1 to 3
+// in 1:225A. The phase is bits 7-6 of `story_state`.
+
+#include "room_hooks.h"
+
+void gm_01_2006() { room_hooks::event_chain(0x2006); }
+void gm_01_2033() { room_hooks::event_chain(0x2033); }
+void gm_01_203a() { room_hooks::event_chain(0x203a); }
+void gm_01_2044() { room_hooks::event_chain(0x2044); }
+void gm_01_204e() { room_hooks::event_chain(0x204e); }
+void gm_01_2072() { room_hooks::event_chain(0x2072); }
+void gm_01_20c7() { room_hooks::event_chain(0x20c7); }
+
+namespace room_hooks {
+
+constexpr u16 kScatterTemplate = 0x1765, kScatterPositions = 0x17A8;  // 11 x {x, y}
+
+// 1:20CD the companion scene of room 72, phase 0: the scroll limits 0 and 96 while the panel
+// is on; once the player, the companion and record 8 are idle, the scene's channels; with
+// record 8 still running, its check 1:21C0. Phases 1 to 3 go to 1:225A with AL = the phase.
+static void scene_hook(u16 entry) {
+    switch (entry) {
+        case 0x20f7: goto L20f7;
+        case 0x2101: goto L2101;
+        case 0x210b: goto L210b;
+        case 0x2115: goto L2115;
+        default: break;
+    }
+    cmp8(RD8(ds(kStoryState)), 0x3F);
+    if (ja()) goto phase;
+    cmp8(RD8(ds(kPanelEnabled)), 1);
+    if (jne()) goto phase;
+    WR16(ds(kScrollLeftLimit), 0);
+    WR16(ds(kScrollRightLimit), 96);
+phase:
+    AL = RD8(ds(kStoryState));
+    AL = shr8(AL, 6);
+    if (jne()) JUMP(gm_01_225a);
+    ENTRY(20f7);  // phase 0: the player's command stream
+    cmp16(RD16(ds(kPlayer + kCh0)), 0);
+    if (je()) goto L2101;
+    RET();
+    ENTRY(2101);  // the player idle: the companion's
+    cmp16(RD16(ds(kCompanion + kCh0)), 0);
+    if (je()) goto L210b;
+    RET();
+    ENTRY(210b);  // the companion idle too: record 8's
+    cmp16(RD16(ds(rec(8) + kCh0)), 0);
+    if (je()) goto L2115;
+    JUMP(gm_01_21c0);
+    ENTRY(2115);  // all three idle: the scene's channels
+    start_channel(kCompanion + kCh0, 0x1667, 1, 2);
+    start_channel(kCompanion + kCh1, 0x1671, 1, 2);
+    start_channel(kCompanion + kCh2, 0x1679, 1, 2);
+    start_channel(rec(4) + kCh0, 0x1681, 5, 2);
+    start_channel(rec(5) + kCh0, 0x1681, 5, 2);
+    start_channel(rec(8) + kCh0, 0x16A2, 21, 2);
+    start_channel(rec(8) + kCh1, 0x16AD, 21, 2);
+    start_channel(rec(8) + kCh2, 0x16C0, 21, 2);
+    RET();
+}
+
+// 1:21C0 phase 0's record 8 check: with the player on bank 27, record 8 at x 120 or less moves
+// the scene to phase 1 with new animations of the player and record 8; on any other bank,
+// record 8 at exactly x 85 stops the player and gives it three streams.
+static void scene_record8(u16 entry) {
+    switch (entry) {
+        case 0x21d1: goto L21d1;
+        case 0x21fc: goto L21fc;
+        case 0x2211: goto L2211;
+        case 0x2230: goto L2230;
+        case 0x2238: goto L2238;
+        case 0x2242: goto L2242;
+        default: break;
+    }
+    cmp8(RD8(ds(kPlayerBank)), 27);
+    if (jne()) goto L2238;
+    cmp16(RD16(ds(rec(8) + kX)), 120);
+    if (jle()) goto L21d1;
+    RET();
+    ENTRY(21d1);  // record 8 at the mark: the next phase
+    WR8(ds(kStoryState), xor8(RD8(ds(kStoryState)), 0x40));
+    restart_channel(kPlayer + kCh0, 0x16D3, 13);
+    restart_channel(kPlayer + kCh1, 0x16D8, 13);
+    WR16(ds(rec(8) + kCh0), 0x16DA);
+    ENTRY(21fc);  // record 8's channel 0 from its index
+    WR8(ds(rec(8) + kCh0 + kIndex), 0);
+    WR8(ds(rec(8) + kCh0 + kCountdown), 1);
+    WR8(ds(rec(8) + kCh0 + kPeriod), 2);
+    WR16(ds(rec(8) + kCh1), 0x16E2);
+    ENTRY(2211);  // record 8's channel 1 from its index
+    WR8(ds(rec(8) + kCh1 + kIndex), 0);
+    WR8(ds(rec(8) + kCh1 + kCountdown), 1);
+    WR8(ds(rec(8) + kCh1 + kPeriod), 2);
+    restart_channel(rec(8) + kCh2, 0x16E8, 1);
+    ENTRY(2230);  // the last write
+    WR8(ds(rec(8) + kCh2 + kPeriod), 2);
+    RET();
+    ENTRY(2238);  // another bank: record 8 at x 85 stops the player
+    cmp16(RD16(ds(rec(8) + kX)), 85);
+    if (je()) goto L2242;
+    RET();
+    ENTRY(2242);  // the stop
+    call_near(gm_01_8822, 0x2245);
+    WR16(ds(kPlayer + kCh0), 0x162D);
+    WR16(ds(kPlayer + kCh1), 0x1647);
+    WR16(ds(kPlayer + kCh2), 0x1657);
+    RET();
+}
+
+// 1:225A the scene's phases 1 to 3 (AL = the phase; anything but 1 and 2 runs phase 3).
+// Phase 1 restarts the companion and records 4 and 5 while the player and the companion are
+// idle, spawns at one of eleven places while record 4 is in state 1, and stops the player on
+// the companion's countdown 3. Phase 2 restarts the companion and records 6 and 7, and when
+// record 7's stream reaches index 4 either moves on to phase 3 (record 9 in state 1) or stops
+// the player. Phase 3 closes the right scroll, stops the player with three streams and starts
+// records 9 and 3.
+static void scene_phases(u16 entry) {
+    switch (entry) {
+        case 0x2261: goto L2261;
+        case 0x2299: goto L2299;
+        case 0x230d: goto L230d;
+        case 0x2325: goto L2325;
+        case 0x232c: goto L232c;
+        case 0x2336: goto L2336;
+        case 0x2340: goto L2340;
+        case 0x234a: goto L234a;
+        case 0x2411: goto L2411;
+        case 0x241b: goto L241b;
+        case 0x247a: goto L247a;
+        case 0x24df: goto L24df;
+        case 0x24f6: goto L24f6;
+        case 0x250a: goto L250a;
+        case 0x250d: goto L250d;
+        default: break;
+    }
+    cmp8(AL, 1);
+    if (je()) goto L2261;
+    goto L2325;
+
+    ENTRY(2261);  // phase 1
+    cmp16(RD16(ds(kPlayer + kCh0)), 0);
+    if (jne()) goto scatter;
+    cmp16(RD16(ds(kCompanion + kCh0)), 0);
+    if (jne()) goto scatter;
+    start_channel(kCompanion + kCh0, 0x16EE, 1, 2);
+    start_channel(kCompanion + kCh1, 0x16F8, 1, 2);
+    ENTRY(2299);  // from the companion's channel 2
+    start_channel(kCompanion + kCh2, 0x1700, 1, 2);
+    start_channel(rec(4) + kCh0, 0x1708, 5, 2);
+    start_channel(rec(5) + kCh0, 0x1708, 5, 2);
+scatter:
+    cmp8(RD8(ds(rec(4) + kState)), 1);
+    if (jne()) goto cue;
+    CX = 1;
+    BX = kScatterTemplate;
+scatter_pass:
+    AX = 11;
+    call_near(gm_01_788e, 0x22EB);
+    AH = xor8(AH, AH);
+    AX = shl16(AX, 1);
+    AX = shl16(AX, 1);
+    AX = add16(AX, kScatterPositions);
+    SI = AX;
+    WR16(ds(kScatterTemplate + 3), lodsw());
+    WR16(ds(kScatterTemplate + 5), lodsw());
+    call_near(gm_01_8b6f, 0x2301);
+    if (loop()) {
+        POLL();
+        goto scatter_pass;
+    }
+cue:
+    cmp8(RD8(ds(kCompanion + kCh0 + kCountdown)), 3);
+    if (je()) goto L230d;
+    RET();
+    ENTRY(230d);  // the companion's cue: the player stopped with three streams
+    call_near(gm_01_8822, 0x2310);
+    WR16(ds(kPlayer + kCh0), 0x162D);
+    WR16(ds(kPlayer + kCh1), 0x1647);
+    WR16(ds(kPlayer + kCh2), 0x1657);
+    RET();
+
+    ENTRY(2325);  // AL = a phase other than 1
+    cmp8(AL, 2);
+    if (je()) goto L232c;
+    goto L24f6;
+    ENTRY(232c);  // phase 2
+    cmp16(RD16(ds(kPlayer + kCh0)), 0);
+    if (je()) goto L2336;
+    RET();
+    ENTRY(2336);  // the player idle
+    cmp16(RD16(ds(kCompanion + kCh0)), 0);
+    if (je()) goto L2340;
+    goto index4;
+    ENTRY(2340);  // the companion idle
+    cmp16(RD16(ds(rec(6) + kCh0)), 0);
+    if (je()) goto L234a;
+    goto index4;
+    ENTRY(234a);  // set A
+    start_channel(kCompanion + kCh0, 0x17D4, 1, 2);
+    start_channel(kCompanion + kCh1, 0x17E1, 1, 2);
+    start_channel(kCompanion + kCh2, 0x17EC, 1, 2);
+    start_channel(rec(6) + kCh0, 0x17F7, 11, 2);
+    start_channel(rec(6) + kCh1, 0x1801, 11, 2);
+    start_channel(rec(6) + kCh2, 0x1808, 11, 2);
+    start_channel(rec(7) + kCh0, 0x17F7, 11, 2);
+    start_channel(rec(7) + kCh1, 0x1801, 11, 2);
+    start_channel(rec(7) + kCh2, 0x1808, 11, 2);
+index4:
+    cmp8(RD8(ds(rec(7) + kCh0 + kIndex)), 4);
+    if (je()) goto L2411;
+    RET();
+    ENTRY(2411);  // record 7's stream at index 4
+    cmp8(RD8(ds(rec(9) + kState)), 1);
+    if (je()) goto L241b;
+    goto L24df;
+    ENTRY(241b);  // record 9 in state 1: phase 3 and set B
+    WR8(ds(kStoryState), xor8(RD8(ds(kStoryState)), 0x40));
+    start_channel(kCompanion + kCh0, 0x1829, 2, 2);
+    start_channel(kCompanion + kCh1, 0x183F, 2, 2);
+    start_channel(kCompanion + kCh2, 0x1853, 2, 2);
+    start_channel(rec(6) + kCh0, 0x180F, 2, 2);
+    WR16(ds(rec(6) + kCh1), 0x1819);
+    ENTRY(247a);  // record 6's channel 1 from its index, then the rest of set B
+    WR8(ds(rec(6) + kCh1 + kIndex), 0);
+    WR8(ds(rec(6) + kCh1 + kCountdown), 2);
+    WR8(ds(rec(6) + kCh1 + kPeriod), 2);
+    start_channel(rec(6) + kCh2, 0x1821, 2, 2);
+    start_channel(rec(7) + kCh0, 0x180F, 2, 2);
+    start_channel(rec(7) + kCh1, 0x1819, 2, 2);
+    start_channel(rec(7) + kCh2, 0x1821, 2, 2);
+    RET();
+    ENTRY(24df);  // the player stopped with three streams
+    call_near(gm_01_8822, 0x24E2);
+    WR16(ds(kPlayer + kCh0), 0x162D);
+    WR16(ds(kPlayer + kCh1), 0x1647);
+    WR16(ds(kPlayer + kCh2), 0x1657);
+    RET();
+
+    ENTRY(24f6);  // phase 3
+    cmp8(RD8(ds(rec(3) + kState)), 0);
+    if (je()) RET();
+    cmp16(RD16(ds(kCompanion + kCh0)), 0);
+    if (jne()) RET();
+    WR16(ds(kScrollRightLimit), 999);
+    ENTRY(250a);  // the stop
+    call_near(gm_01_8822, 0x250D);
+    ENTRY(250d);  // the player's streams and records 9 and 3
+    WR16(ds(kPlayer + kCh0), 0x1867);
+    WR16(ds(kPlayer + kCh1), 0x1897);
+    WR16(ds(kPlayer + kCh2), 0x18C3);
+    start_channel(rec(9) + kCh0, 0x1A2E, 1, 2);
+    start_channel(rec(3) + kCh0, 0x1A2E, 1, 2);
+    RET();
+}
+
+}  // namespace room_hooks
+
+void gm_01_20cd() { room_hooks::scene_hook(0x20cd); }
+void gm_01_20f7() { room_hooks::scene_hook(0x20f7); }
+void gm_01_2101() { room_hooks::scene_hook(0x2101); }
+void gm_01_210b() { room_hooks::scene_hook(0x210b); }
+void gm_01_2115() { room_hooks::scene_hook(0x2115); }
+void gm_01_21c0() { room_hooks::scene_record8(0x21c0); }
+void gm_01_21d1() { room_hooks::scene_record8(0x21d1); }
+void gm_01_21fc() { room_hooks::scene_record8(0x21fc); }
+void gm_01_2211() { room_hooks::scene_record8(0x2211); }
+void gm_01_2230() { room_hooks::scene_record8(0x2230); }
+void gm_01_2238() { room_hooks::scene_record8(0x2238); }
+void gm_01_2242() { room_hooks::scene_record8(0x2242); }
+void gm_01_225a() { room_hooks::scene_phases(0x225a); }
+void gm_01_2261() { room_hooks::scene_phases(0x2261); }
+void gm_01_2299() { room_hooks::scene_phases(0x2299); }
+void gm_01_230d() { room_hooks::scene_phases(0x230d); }
+void gm_01_2325() { room_hooks::scene_phases(0x2325); }
+void gm_01_232c() { room_hooks::scene_phases(0x232c); }
+void gm_01_2336() { room_hooks::scene_phases(0x2336); }
+void gm_01_2340() { room_hooks::scene_phases(0x2340); }
+void gm_01_234a() { room_hooks::scene_phases(0x234a); }
+void gm_01_2411() { room_hooks::scene_phases(0x2411); }
+void gm_01_241b() { room_hooks::scene_phases(0x241b); }
+void gm_01_247a() { room_hooks::scene_phases(0x247a); }
+void gm_01_24df() { room_hooks::scene_phases(0x24df); }
+void gm_01_24f6() { room_hooks::scene_phases(0x24f6); }
+void gm_01_250a() { room_hooks::scene_phases(0x250a); }
+void gm_01_250d() { room_hooks::scene_phases(0x250d); }
 
 // ---------------------------------------------------------------------------------------------
 // 1:254A to 1:28B1: the zone test.

@@ -57,6 +57,310 @@ std::string fatal_text() {
 
 // ---------------------------------------------------------------------------------------------
 // 1:D000 to 1:D578: room hooks.
+//
+// The stage test's entry of the hook 1:CFD2 (its body is in gen_12.cpp), the scripted walk and
+// slide 1:D114, the companion's take-over 1:D36C and the dwell reaction 1:D41C.
+
+#include "room_hooks.h"
+
+void gm_01_d09c() { room_hooks::stage_hook(0xd09c); }
+
+namespace room_hooks {
+
+// 1:D114 the nearby list switched off every pass; at y 125 or more a player right of x 196 who
+// may walk is sent on a scripted walk to (212, 144) with an arrival animation and cues for
+// record 6 and the companion; left of it, bank 24's frame 47 slides the player toward x 40,
+// otherwise records 2 to 5 restart while record 5 is idle; record 5 touching the player stops
+// it.
+static void scripted_walk(u16 entry) {
+    switch (entry) {
+        case 0xd123: goto Ld123;
+        case 0xd135: goto Ld135;
+        case 0xd1a7: goto Ld1a7;
+        case 0xd1e9: goto Ld1e9;
+        case 0xd202: goto Ld202;
+        case 0xd20c: goto Ld20c;
+        case 0xd216: goto Ld216;
+        default: break;
+    }
+    WR8(ds(kListingDisabled), 1);
+    cmp16(RD16(ds(kPlayer + kY)), 125);
+    if (jge()) goto Ld123;
+    RET();
+    ENTRY(d123);  // at y 125 or more
+    cmp16(RD16(ds(kPlayer + kX)), 197);
+    if (jl()) goto Ld1a7;
+    cmp8(RD8(ds(kWalkEnabled)), 0);
+    if (jne()) goto Ld135;
+    RET();
+    ENTRY(d135);  // the scripted walk
+    WR8(ds(kWalkEnabled), 0);
+    WR8(ds(kPanelEnabled), 0);
+    WR8(ds(kZonesEnabled), 0);
+    WR16(ds(kScriptedTarget + 2), 212);
+    WR16(ds(kScriptedTarget + 4), 144);
+    WR8(ds(kPlayer + kCh0 + kIndex), 0);
+    WR8(ds(kPlayer + kCh1 + kIndex), 0);
+    WR8(ds(kPlayer + kCh2 + kIndex), 0);
+    WR16(ds(kArrivalAction), 0xB479);
+    WR16(ds(kArrivalAction + 5), 0xB487);
+    WR16(ds(kArrivalAction + 10), 0xB490);
+    BX = kArrivalCues;
+    WR16(ds(BX), rec(6));
+    WR16(ds(BX + 2), 0x0211);
+    WR16(ds(BX + 4), 0xB499);
+    WR16(ds(BX + 6), 0xB4AB);
+    WR16(ds(BX + 8), 0xB4BC);
+    BX = kArrivalCues + 10;
+    WR16(ds(BX), kCompanion);
+    WR16(ds(BX + 2), 0x0201);
+    WR16(ds(BX + 4), 0xB3EA);
+    SI = kScriptedTarget;
+    WR16(ds(kWalkTarget), SI);
+    JUMP(gm_01_0f5f);
+    ENTRY(d1a7);  // left of x 197: bank 24's frame 47 slides
+    cmp8(RD8(ds(kPlayerBank)), 24);
+    if (jne()) goto Ld202;
+    cmp8(RD8(ds(kPlayer + kFrame)), 0x2F);
+    if (jne()) goto Ld202;
+    cmp16(RD16(ds(kPlayer + kX)), 40);
+    if (jg()) goto Ld1e9;
+    start_channel(kPlayer + kCh0, 0xB3E0, 1, 2);
+    start_channel(kPlayer + kCh2, 0xB3E5, 1, 2);
+    RET();
+    ENTRY(d1e9);  // the slide: a quarter of the way to x 37, at most 10
+    AX = sub16(RD16(ds(kPlayer + kX)), 37);
+    AX = shr16(AX, 1);
+    AX = shr16(AX, 1);
+    cmp16(AX, 10);
+    if (jbe()) goto slide;
+    AX = 10;
+slide:
+    WR16(ds(kPlayer + kX), sub16(RD16(ds(kPlayer + kX)), AX));
+    goto contact;
+    ENTRY(d202);  // no slide: nothing more at x 40 or less
+    cmp16(RD16(ds(kPlayer + kX)), 40);
+    if (jg()) goto Ld20c;
+    RET();
+    ENTRY(d20c);  // records 2 to 5 restart while record 5 is idle
+    cmp16(RD16(ds(rec(5) + kCh0)), 0);
+    if (je()) goto Ld216;
+    goto contact;
+    ENTRY(d216);  // the set-up of records 2 to 5
+    start_channel(kCompanion + kCh0, 0xB3E7, 7, 2);
+    start_channel(rec(3) + kCh0, 0xB3EC, 1, 2);
+    start_channel(rec(3) + kCh1, 0xB3FB, 1, 2);
+    start_channel(rec(3) + kCh2, 0xB40A, 1, 2);
+    start_channel(rec(5) + kCh0, 0xB429, 9, 1);
+    start_channel(rec(5) + kCh1, 0xB445, 9, 1);
+    start_channel(rec(5) + kCh2, 0xB460, 9, 1);
+    start_channel(rec(4) + kCh0, 0xB419, 11, 2);
+    start_channel(rec(4) + kCh1, 0xB41F, 11, 2);
+    start_channel(rec(4) + kCh2, 0xB424, 11, 2);
+contact:  // record 5 over the player's span stops it
+    AX = RD16(ds(kPlayer + kX));
+    cmp16(AX, 40);
+    if (jle()) RET();
+    cmp8(RD8(ds(rec(5) + kState)), 1);
+    if (jne()) RET();
+    cmp8(RD8(ds(kPlayerBank)), 9);
+    if (jne()) goto span;
+    cmp8(RD8(ds(kPlayer + kFrame)), 0x82);
+    if (jl()) goto span;
+    cmp8(RD8(ds(kPlayer + kFrame)), 0x83);
+    if (jle()) RET();
+span:
+    AX = add16(AX, RD16(ds(kPlayer + kWidth)));
+    cmp16(AX, RD16(ds(rec(5) + kX)));
+    if (jle()) RET();
+    AX = sub16(AX, RD16(ds(rec(5) + kX)));
+    AX = sub16(AX, RD16(ds(kPlayer + kWidth)));
+    cmp16(AX, RD16(ds(rec(5) + kWidth)));
+    if (jge()) RET();
+    cmp8(RD8(ds(kPlayer + kFrame)), 0x2F);
+    if (je()) RET();
+    WR8(ds(kWalkEnabled), 0);
+    WR8(ds(kPanelEnabled), 0);
+    WR8(ds(kZonesEnabled), 0);
+    WR16(ds(kWalkSteps), 0);
+    WR16(ds(kWalkTarget), 0);
+    WR16(ds(kPlayer + kY), 130);
+    start_channel(kPlayer + kCh0, 0xB3DA, 1, 2);
+    WR16(ds(kPlayer + kCh1), 0);
+    WR16(ds(kPlayer + kCh2), 0);
+    RET();
+}
+
+// 1:D36C the companion in state 3 takes over beside a player at y 130 or less who may walk:
+// control off, the companion 128 right and 106 above the player, new streams for both; while
+// bit 1 of the player's state is set the companion's depth offset is 200.
+static void companion_takeover(u16 entry) {
+    switch (entry) {
+        case 0xd376: goto Ld376;
+        case 0xd381: goto Ld381;
+        case 0xd38b: goto Ld38b;
+        default: break;
+    }
+    cmp8(RD8(ds(kCompanion + kState)), 3);
+    if (je()) goto Ld376;
+    goto depth;
+    ENTRY(d376);  // the companion in state 3
+    cmp16(RD16(ds(kPlayer + kY)), 130);
+    if (jle()) goto Ld381;
+    goto depth;
+    ENTRY(d381);  // the player high enough
+    cmp8(RD8(ds(kWalkEnabled)), 0);
+    if (jne()) goto Ld38b;
+    goto depth;
+    ENTRY(d38b);  // the take-over
+    WR8(ds(0x4D94), 0);
+    WR8(ds(kWalkEnabled), 0);
+    WR8(ds(kPanelEnabled), 0);
+    WR8(ds(kZonesEnabled), 0);
+    WR16(ds(kWalkSteps), 0);
+    WR16(ds(kWalkTarget), 0);
+    AX = add16(RD16(ds(kPlayer + kX)), 128);
+    WR16(ds(kCompanion + kX), AX);
+    AX = sub16(RD16(ds(kPlayer + kY)), 106);
+    WR16(ds(kCompanion + kY), AX);
+    start_channel(kPlayer + kCh0, 0xB4EE, 1, 1);
+    start_channel(kPlayer + kCh1, 0xB4FA, 1, 1);
+    start_channel(kPlayer + kCh2, 0xB503, 1, 1);
+    WR16(ds(kCompanion + kCh0), 0xB4CD);
+    WR16(ds(kCompanion + kCh1), 0xB4D4);
+    WR16(ds(kCompanion + kCh2), 0xB4E1);
+depth:
+    test8(RD8(ds(kPlayer + kState)), 0x02);
+    if (je()) RET();
+    WR16(ds(kCompanion + kExtra10), 200);
+    RET();
+}
+
+// 1:D41C while the companion is in state 1: a fixed box, and `dwell_counter` counting the
+// passes the player stands at the spot (x 80 or less, y within 4 of 122) up to 100, or away
+// from it down to -20, with streams of the companion and record 3 at its turns; while record 9
+// runs past index 8 of its command stream off frames 30 and 36, a burst of ten around the
+// player.
+static void dwell_reaction(u16 entry) {
+    switch (entry) {
+        case 0xd426: goto Ld426;
+        case 0xd457: goto Ld457;
+        case 0xd46f: goto Ld46f;
+        case 0xd49c: goto Ld49c;
+        case 0xd4a5: goto Ld4a5;
+        case 0xd50a: goto Ld50a;
+        default: break;
+    }
+    cmp8(RD8(ds(kCompanion + kState)), 1);
+    if (je()) goto Ld426;
+    goto record9;
+    ENTRY(d426);  // the companion in state 1
+    WR16(ds(kBlockX1), 190);
+    WR16(ds(kBlockX2), 261);
+    WR16(ds(kBlockY2), 158);
+    cmp16(RD16(ds(kPlayer + kX)), 80);
+    if (jg()) goto Ld49c;
+    AX = sub16(RD16(ds(kPlayer + kY)), 122);
+    if (jge()) goto near_row;
+    AX = neg16(AX);
+near_row:
+    cmp16(AX, 5);
+    if (jge()) goto Ld49c;
+    WR16(ds(kDwellCounter), inc16(RD16(ds(kDwellCounter))));
+    if (jge()) goto Ld457;
+    goto record9;
+    ENTRY(d457);  // in the spot and the count at 0 or more
+    cmp16(RD16(ds(kDwellCounter)), 100);
+    if (jle()) goto stream;
+    WR16(ds(kDwellCounter), 100);
+stream:
+    cmp16(RD16(ds(kCompanion + kCh0)), 0xB526);
+    if (jne()) goto Ld46f;
+    goto record9;
+    ENTRY(d46f);  // the companion and record 3 react
+    start_channel(kCompanion + kCh0, 0xB526, 1, 4);
+    start_channel(rec(3) + kCh0, 0xB533, 1, 2);
+    goto record9;
+    ENTRY(d49c);  // away from the spot
+    WR16(ds(kDwellCounter), dec16(RD16(ds(kDwellCounter))));
+    if (jle()) goto Ld4a5;
+    goto record9;
+    ENTRY(d4a5);  // at the floor
+    WR16(ds(kDwellCounter), 0xFFEC);
+    cmp16(RD16(ds(kCompanion + kCh0)), 0xB526);
+    if (jne()) goto idle3;
+    start_channel(kCompanion + kCh0, 0xB531, 1, 4);
+    start_channel(rec(3) + kCh0, 0xB535, 1, 2);
+idle3:
+    cmp16(RD16(ds(rec(3) + kCh0)), 0);
+    if (jne()) goto record9;
+    cmp16(RD16(ds(kPlayer + kX)), 230);
+    if (jge()) goto Ld50a;
+    cmp8(RD8(ds(rec(3) + kFrame)), 10);
+    if (jne()) goto record9;
+    start_channel(rec(3) + kCh0, 0xB520, 1, 2);
+    goto record9;
+    ENTRY(d50a);  // the player at x 230 or more
+    cmp8(RD8(ds(rec(3) + kFrame)), 8);
+    if (jne()) goto record9;
+    start_channel(rec(3) + kCh0, 0xB523, 1, 2);
+record9:
+    cmp8(RD8(ds(rec(9) + kState)), 1);
+    if (jne()) RET();
+    cmp8(RD8(ds(rec(9) + kFrame)), 30);
+    if (je()) RET();
+    cmp8(RD8(ds(rec(9) + kFrame)), 36);
+    if (je()) RET();
+    cmp8(RD8(ds(rec(9) + kCh0 + kIndex)), 8);
+    if (jl()) RET();
+    CX = 10;
+burst:
+    AX = 24;
+    call_near(gm_01_788e, 0xD54B);
+    AX = add16(AX, RD16(ds(kPlayer + kX)));
+    AX = add16(AX, 4);
+    WR16(ds(0xB53C), AX);
+    AX = 47;
+    call_near(gm_01_788e, 0xD55B);
+    AX = add16(AX, RD16(ds(kPlayer + kY)));
+    AX = inc16(AX);
+    WR16(ds(0xB53E), AX);
+    AX = 4;
+    call_near(gm_01_788e, 0xD569);
+    AL = add8(AL, 37);
+    WR8(ds(0xB53B), AL);
+    push16(CX);
+    BX = 0xB539;
+    call_near(gm_01_8b6f, 0xD575);
+    CX = pop16();
+    if (loop()) {
+        POLL();
+        goto burst;
+    }
+    RET();
+}
+
+}  // namespace room_hooks
+
+void gm_01_d114() { room_hooks::scripted_walk(0xd114); }
+void gm_01_d123() { room_hooks::scripted_walk(0xd123); }
+void gm_01_d135() { room_hooks::scripted_walk(0xd135); }
+void gm_01_d1a7() { room_hooks::scripted_walk(0xd1a7); }
+void gm_01_d1e9() { room_hooks::scripted_walk(0xd1e9); }
+void gm_01_d202() { room_hooks::scripted_walk(0xd202); }
+void gm_01_d20c() { room_hooks::scripted_walk(0xd20c); }
+void gm_01_d216() { room_hooks::scripted_walk(0xd216); }
+void gm_01_d36c() { room_hooks::companion_takeover(0xd36c); }
+void gm_01_d376() { room_hooks::companion_takeover(0xd376); }
+void gm_01_d381() { room_hooks::companion_takeover(0xd381); }
+void gm_01_d38b() { room_hooks::companion_takeover(0xd38b); }
+void gm_01_d41c() { room_hooks::dwell_reaction(0xd41c); }
+void gm_01_d426() { room_hooks::dwell_reaction(0xd426); }
+void gm_01_d457() { room_hooks::dwell_reaction(0xd457); }
+void gm_01_d46f() { room_hooks::dwell_reaction(0xd46f); }
+void gm_01_d49c() { room_hooks::dwell_reaction(0xd49c); }
+void gm_01_d4a5() { room_hooks::dwell_reaction(0xd4a5); }
+void gm_01_d50a() { room_hooks::dwell_reaction(0xd50a); }
 
 // 1:D598 fatal-error exit, entered by jumps only: fade out, clear the video memory, show the
 // fatal message in the game's colours, wait for a key or a button, take the keyboard and timer

@@ -1294,6 +1294,7 @@ TEST_F(RoomLoader, ZoneListsLoadIntoABlockOfTheirOwn) {
 
 TEST_F(RoomLoader, ExitsAndRoomsBeyondTheTablesAreLogged) {
     prepare();
+    WR16(rv::room_record_table + 2 * 4, 0);  // room 4's record word, which exit 130's reads
     AL = 1;
     BX = 130;  // its table word lies in the room record table: room 0
     g_stop_label = AT(0x4EE3);

@@ -1548,8 +1548,77 @@ std::vector<Entry> responses_layout() {
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the room hooks' room.
+//
+// Room 4 (make_game --room 4) shows room 2's picture with a bank of its own. Its set-up fills
+// records 2 to 8: the FD object that gives walking, the panel and the zones at once, four
+// objects that show nothing, then record 7, which shows its frame and stops its command
+// stream, and record 8, which moves down 4 rows a step from y 40 past row 89 to row 120 and
+// stops there. The streams 1:183F restarts record 7 with (DS:1211, 124B, 1280) leave it
+// standing and end the command stream again a few ticks later. A hook comes through the hook
+// option (make_game --hook 4:183F); the image's own table names none.
 
-std::vector<Entry> room_hooks_layout() { return {}; }
+constexpr const char* kRoom4BankFile = "ROOM4.BNK";
+constexpr u16 kRoom4BankName = 0x7E00;
+constexpr u16 kRoom4Templates = 0x7E10;  // seven ObjectTemplates, then the list's end byte
+constexpr u16 kRoom4IdleBlock = 0x7E50, kRoom4Block7 = 0x7E70, kRoom4Block8 = 0x7E90;
+constexpr u16 kRoom4Stream7 = 0x7EB0, kRoom4Stream8 = 0x7EB4, kRoom4Fall8 = 0x7EB8;
+constexpr int kHookSize = 16;
+constexpr int kRecord7Colour = 238, kRecord8Colour = 215;
+constexpr int kRecord8X = 60, kRecord8Y = 40, kRecord8Steps = 20, kRecord8Step = 4;
+
+// An ObjectTemplate of room 4's list: flags, state, frame, world x, y, its MotionBlock.
+Bytes room4_template(u8 frame, u16 x, u16 y, u16 block) {
+    Bytes b = {0x01, 0x01, frame};
+    Bytes w = words({x, y, block});
+    b.insert(b.end(), w.begin(), w.end());
+    return b;
+}
+// A MotionBlock: no kind; the three channels' stream, countdown 1 and period 2.
+Bytes room4_block(u16 s0, u16 s1, u16 s2) {
+    Bytes b = words({0, 0, 0xFFFF});
+    for (u16 s : {s0, s1, s2}) {
+        Bytes w = word(s);
+        b.insert(b.end(), w.begin(), w.end());
+        b.insert(b.end(), {1, 2});
+    }
+    return b;
+}
+
+std::vector<Entry> room_hooks_layout() {
+    Bytes list = fd_template();
+    for (int r = 3; r <= 6; ++r) {
+        Bytes t = room4_template(0xFF, 0, 0, kRoom4IdleBlock);
+        list.insert(list.end(), t.begin(), t.end());
+    }
+    Bytes t7 = room4_template(0, 200, 60, kRoom4Block7), t8 = room4_template(1, kRecord8X, kRecord8Y, kRoom4Block8);
+    list.insert(list.end(), t7.begin(), t7.end());
+    list.insert(list.end(), t8.begin(), t8.end());
+    list.push_back(0xFF);
+    Bytes fall(kRecord8Steps, kRecord8Step);
+    fall.push_back(0x7C);
+    return {
+        // The hooks' byte in the code segment: which end of the player's cycle came last.
+        {Seg::code, 0x1BA2, "cycle_end_flag", {0}},
+        // Room 4: room 2's strips and picture, its own bank and list.
+        {Seg::data, 0x7586, "room_record_table_4", word(kRoom2Record)},
+        {Seg::data, 0x786C, "room_file_table_4", words({0, kRoom2PictureName, kRoom4BankName, 0})},
+        {Seg::data, kRoom4BankName, "room4_bank_name", cstr(kRoom4BankFile)},
+        {Seg::data, 0x80D1, "room_tune_table_4", {0}},
+        {Seg::data, 0x53BD, "room_template_list_4", word(kRoom4Templates)},
+        {Seg::data, kRoom4Templates, "room_4_templates", list},
+        {Seg::data, kRoom4IdleBlock, "room4_idle_block", room4_block(0, 0, 0)},
+        {Seg::data, kRoom4Block7, "room4_record7_block", room4_block(kRoom4Stream7, 0, 0)},
+        {Seg::data, kRoom4Block8, "room4_record8_block", room4_block(kRoom4Stream8, 0, kRoom4Fall8)},
+        {Seg::data, kRoom4Stream7, "room4_record7_command", {0x00, 0x7C}},  // its frame, then stop
+        {Seg::data, kRoom4Stream8, "room4_record8_command", {0x01, 0x79}},  // its frame held
+        {Seg::data, kRoom4Fall8, "room4_record8_fall", fall},               // down, then stop
+        // The streams the anchored restart gives record 7: its frame for three steps, then stop;
+        // no motion.
+        {Seg::data, 0x1211, "restart_command", {0x00, 0x00, 0x00, 0x7C}},
+        {Seg::data, 0x124B, "restart_x", {0x00, 0x7C}},
+        {Seg::data, 0x1280, "restart_y", {0x00, 0x7C}},
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the save and load panels.
@@ -1671,6 +1740,11 @@ Bytes module_bytes(std::vector<u32>* relocs, const Options& opt) {
         used.emplace_back(base + e.off, &e);
         std::copy(e.bytes.begin(), e.bytes.end(), m.begin() + base + e.off);
         if (e.relocated && relocs) relocs->push_back(base + e.off);
+    }
+    if (opt.hook_room >= 0 && opt.hook_room < 78) {
+        const u32 at = 0x17A3 + 2 * static_cast<u32>(opt.hook_room);
+        m[at] = static_cast<u8>(opt.hook_offset);
+        m[at + 1] = static_cast<u8>(opt.hook_offset >> 8);
     }
     if (opt.start_room >= 0) {
         m[kCodeBytes + 0x7480] = static_cast<u8>(opt.start_room);
@@ -1953,6 +2027,20 @@ WalkProbes walk_probes() {
     return p;
 }
 
+HookProbes hook_probes() {
+    HookProbes p;
+    p.record7 = sprite_rgb(kRecord7Colour);
+    p.record8 = sprite_rgb(kRecord8Colour);
+    p.x8 = kRecord8X;
+    p.y8_start = kRecord8Y;
+    p.y8_end = kRecord8Y + kRecord8Steps * kRecord8Step;
+    p.y8_clamped = 89;
+    p.dx7 = 121;
+    p.dy7 = 25;
+    p.size = kHookSize;
+    return p;
+}
+
 namespace {
 
 // Data files of the intro's pictures and palettes.
@@ -2021,8 +2109,11 @@ std::vector<DataFile> responses_files() {
     return {{kRoom3BankFile, sprite_bank({Picture(16, 16, kObject15Colour), Picture(16, 16, kObject15NewColour)})}};
 }
 
-// Data files of the room hooks' room.
-std::vector<DataFile> room_hooks_files() { return {}; }
+// Data files of the room hooks' room: room 4's bank, frame 0 record 7's box and frame 1 record 8's.
+std::vector<DataFile> room_hooks_files() {
+    return {{kRoom4BankFile, sprite_bank({Picture(kHookSize, kHookSize, kRecord7Colour),
+                                          Picture(kHookSize, kHookSize, kRecord8Colour)})}};
+}
 
 // Data files of the save and load panels.
 std::vector<DataFile> save_panel_files() { return {}; }

@@ -37,6 +37,10 @@ struct Options {
     // The room a new game starts in (the word at DS:0x7480, the new game's entry of
     // `exit_room_table`); -1 keeps the image's own.
     int start_room = -1;
+    // One word of `room_hook_table` (CS:0x17A3, 78 words by room, all 0 in the image): room
+    // `hook_room` (0 to 77; -1 none) gets the hook at `hook_offset`.
+    int hook_room = -1;
+    u16 hook_offset = 0;
 };
 
 // The layout of the executable.
@@ -181,6 +185,19 @@ struct PickupProbes {
     std::vector<u32> player_colours;
 };
 PickupProbes pickup_probes();
+
+// What the frame dumps of a new game in room 4 show with a hook of ours in its word of the hook
+// table. Record 8 (a box of one colour) starts at (x8, y8_start), moves down by its y motion to
+// y8_end and stops there; with 1:CFA9 it rests at y 89 instead. Record 7 (another colour) ends
+// its command stream soon after each start; with 1:183F it is put back at record 8 + (dx7, dy7)
+// every time. Both boxes are size x size pixels. Colours as 0x00RRGGBB.
+struct HookProbes {
+    u32 record7, record8;
+    int x8, y8_start, y8_end, y8_clamped;
+    int dx7, dy7;
+    int size;
+};
+HookProbes hook_probes();
 
 // The melody of the title song (AdLib song 1, channel 0) as the OPL2 sounds it: each note's
 // frequency and length, in the order it plays; the song repeats it.
