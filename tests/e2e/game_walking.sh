@@ -24,7 +24,7 @@ root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
-road_end=28b2  # the intro; empty once the road reaches room 0's frame loop
+road_end=""  # the road reaches room 0's frame loop
 frames=2400
 
 fail() {

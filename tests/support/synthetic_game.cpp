@@ -1272,9 +1272,10 @@ Bytes item_classes(int k) { return words({static_cast<u16>((kCommandIcons + k) <
 
 // Room 2, the zone test's room: ten columns of strips of its own, entered by a new game made with
 // make_game --room 2. Exit 2 (no condition, no action) at its left edge leads into room 0, an
-// event zone of id 5 in its middle has no event and is passed over, an end zone at its right
-// edge ends the game. Its one object, invisible, runs FD and goes at its first tick, so that
-// walking, the panel and the zones are on at once; room 0 gets the same object as the last of
+// event zone of id 5 in its middle has no event and is passed over, an end zone over its last
+// column ends the game (as wide as a column, so that a walk to its middle, which ends a step
+// short or long of the point, leaves the player's foot box inside it). Its one object, invisible, runs FD and goes at
+// its first tick, so that walking, the panel and the zones are on at once; room 0 gets the same object as the last of
 // its list. Beside the player's start stands object 150, of class 2, which the pick-up command
 // lists. Its zones belong in the one ZoneFile of all rooms: `room2_zones`.
 
@@ -1432,9 +1433,10 @@ std::vector<Entry> dispatch_layout() {
 }
 
 // Event zone 3 for room 2's list of the zone file, which the zones stretch writes: a narrow
-// band of world x 150 to 170, rows 176 to 180, below the player's start and clear of the
-// room's other zones and walks.
-Bytes room2_event_zone() { return {3, 3, 150, 0, 176, 0, 170, 0, 180, 0}; }
+// band of world x 57 to 77, rows 176 to 180, straight below the player's start (a new game's
+// player at x 60, its foot point at 67, 171) and clear of the room's other zones and of the
+// walks to them: a walk to (67, 178) goes straight down into it.
+Bytes room2_event_zone() { return {3, 3, 57, 0, 176, 0, 77, 0, 180, 0}; }
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the pick-up command and its objects.
@@ -1616,13 +1618,13 @@ std::vector<u8> make_config(const Options& opt) {
 std::vector<u8> title_pixels(int n) { return title_picture(n).chunky(); }
 
 std::vector<ZoneRec> room2_zones() {
-    // The dispatch part's event zone 3 comes before the event zone 5 it lies in.
+    // The dispatch part's event zone 3 below the player's start, then the zones part's.
     const Bytes e = room2_event_zone();
     auto s16at = [&](size_t i) { return static_cast<s16>(e[i] | e[i + 1] << 8); };
     return {{2, kRoom2Exit, 0, 100, 15, 199},
             {e[0], e[1], s16at(2), s16at(4), s16at(6), s16at(8)},
             {3, 5, 144, 100, 175, 199},
-            {1, 0, 304, 100, 319, 199}};
+            {1, 0, 288, 100, 319, 199}};
 }
 
 namespace {
@@ -1695,11 +1697,18 @@ PickupProbes pickup_probes() {
         const PickupObject& o = kPickupObjects[i];
         p.objects[i] = {o.x, o.y, o.x + o.w - 1, o.y + o.h - 1, sprite_colour(o.colour)};
     }
+    // The colours of room 0's picture are left out: the player's nose is as white as the strips'
+    // numbers, which lie at the player's height.
+    const Bytes view = room_view(0, 0), room_pal = room_palette(0);
+    std::vector<u32> room;
+    for (u8 c : view) room.push_back(rgb8(room_pal, c));
     std::vector<int> seen;
     for (const Picture& f : player_frames())
         for (int c : f.px)
             if (c >= 0 && std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
-    for (int c : seen) p.player_colours.push_back(sprite_colour(c));
+    for (int c : seen)
+        if (std::find(room.begin(), room.end(), sprite_colour(c)) == room.end())
+            p.player_colours.push_back(sprite_colour(c));
     return p;
 }
 
@@ -1789,7 +1798,7 @@ std::vector<Probe> room_probes() {
     const Bytes view = room_view(0, 0), pal = room_palette(0);
     std::vector<Probe> probes;
     for (int j = 0; j < 10; ++j) {
-        const int x = 32 * j + 16, y = 10;
+        const int x = 32 * j + 16, y = 190;  // below the objects, the spawns and the player
         const int c = view[static_cast<size_t>(y * 320 + x)];
         auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
         probes.push_back({x, y, c8(0) << 16 | c8(1) << 8 | c8(2)});
