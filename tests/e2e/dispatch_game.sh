@@ -113,7 +113,10 @@ for kind in native wine; do
 
   # 2. Room 2: a click into event zone 3 below the player's start.
   setup event --room 2 || fail "make_game --room 2"
-  rc=$(run --hidden $frames2 --shots shots 5 --key 150:39:60 $menu --click $room:75:186)
+  # The click again 6 and 12 frames later, should a slow pass miss one (a click is held 4 frames):
+  # the walk's target is the same, and a walk after the event brings the player back into it.
+  rc=$(run --hidden $frames2 --shots shots 5 --key 150:39:60 $menu --click $room:75:186 \
+    --click $((room + 6)):75:186 --click $((room + 12)):75:186)
   [ "$rc" = 0 ] || fail "room-2 run: exit code $rc, expected 0"
   has_line "$dir/brackwold.log" "test run done: $frames2 frames" || fail "no 'test run done: $frames2 frames'"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the room-2 run"
