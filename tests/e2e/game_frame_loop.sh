@@ -5,18 +5,15 @@
 #
 # Pass condition, for both programs:
 #   1. --hidden 4000 --shots DIR 10, Enter from frame 300 on every 100 frames (the menu's key,
-#      then the intro's skip): the first pass of the loop runs and the object update ends the
-#      run (until it is built) with "MISSING CODE: call to 1010:10ec from 1:XXXX - added to
-#      misses.txt" (XXXX the caller's return offset), exit code 3, 10ec in misses.txt; the last frame dump shows room 0, every probe
-#      point of `make_game --probes room` with exactly its colour.
+#      then the intro's skip): the loop's passes run in room 0 until the frame limit: exit code
+#      0, "test run done: 4000 frames", no "MISSING CODE" line and no misses.txt; the last frame
+#      dump shows room 0, every probe point of `make_game --probes room` with exactly its colour.
 #   2. the same with Ctrl (1d) and C (2e) held from frame 300 until far past the room's first
 #      pass: the quit path frees the game's twelve blocks, the log holding "int21 49 at 15266",
 #      "... 1526f", "... 15278", "... 15281", "... 1d85c", "... 1d865", "... 1d86e", "... 1d877",
 #      "... 10bd8", "... 10be1", "... 10bea" and "... 10bf3" as its last twelve frees, in this
 #      order, and after them "game exit, code 0"; exit code 0.
-# The road to the loop runs through the intro, the room loader and the object reset. While one of
-# them is not built, the run ends at its missing code; the script says so and checks that the
-# run got no further.
+# The road to the loop runs through the title, the intro, the room loader and the object reset.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -43,26 +40,6 @@ run() { # run ARGS...: the exit code of the program in $dir
   fi
   echo "$rc"
 }
-missing() { # missing OFFSET: the missing-code line of a call to OFFSET, from whichever caller
-  tr -d '\r' <"$dir/brackwold.log" | grep -Eq "^MISSING CODE: call to 1010:$1 from 1:[0-9a-f]{4} - added to misses.txt$"
-}
-
-# The roads into the loop that other parts of the game build: a run that ends at one of them
-# has not reached the loop yet.
-road_not_built() { # road_not_built RC: true (and a note) when the run ended on an unbuilt road
-  local off what
-  for off in 28b2:intro 4af0:"room loader" 8aa6:"object reset" 83de:"object tick" 525f:"room release"; do
-    what=${off#*:}
-    off=${off%%:*}
-    if missing "$off"; then
-      [ "$1" = 3 ] || fail "missing code at $off, but exit code $1"
-      echo "game_frame_loop ($kind, $road): the road ends at 1010:$off (the $what, not built yet)"
-      return 0
-    fi
-  done
-  return 1
-}
-
 # Enter every 100 frames from frame 300 on, held 12 frames: the menu's choice, then the skip of
 # the intro; the frame loop takes no command from it.
 enter_keys() {
@@ -71,44 +48,35 @@ enter_keys() {
 }
 
 room_probes() { # room_probes DUMP
-  local x y want got probes
-  probes=$("$make_game" --probes room 2>/dev/null) || {
-    echo "game_frame_loop ($kind, $road): make_game has no room probes yet; the dump is not checked"
-    return 0
-  }
+  local x y want got
   while read -r x y want; do
     got=$(pixel "$1" "$x" "$y")
     [ "$got" = "$want" ] || fail "$(basename "$1"): pixel $x,$y is $got, room 0 has $want"
-  done <<<"$probes"
+  done < <("$make_game" --probes room)
 }
 
 start_xvfb
 for kind in native wine; do
-  road=first-pass
   setup first-pass
   # shellcheck disable=SC2046
   rc=$(run --hidden 4000 --shots shots 10 $(enter_keys))
-  if ! road_not_built "$rc"; then
-    [ "$rc" = 3 ] || fail "first pass: exit code $rc, expected 3"
-    missing 10ec || fail "no missing-code line for the object update 10ec"
-    has_line "$dir/misses.txt" "10ec" || fail "misses.txt does not hold 10ec"
-    last=$(ls "$dir/shots"/f*.bmp 2>/dev/null | tail -n 1)
-    [ -n "$last" ] || fail "no frame dump"
-    room_probes "$last"
-  fi
+  [ "$rc" = 0 ] || fail "room 0's passes: exit code $rc, expected 0"
+  has_line "$dir/brackwold.log" "test run done: 4000 frames" || fail "no 'test run done: 4000 frames'"
+  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in room 0's passes"
+  [ ! -e "$dir/misses.txt" ] || fail "misses.txt was written"
+  last=$(ls "$dir/shots"/f*.bmp 2>/dev/null | tail -n 1)
+  [ -n "$last" ] || fail "no frame dump"
+  room_probes "$last"
 
-  road=ctrl-c
   setup ctrl-c
   # shellcheck disable=SC2046
   rc=$(run --hidden 4000 --key 300:1d:3000 --key 300:2e:3000 $(enter_keys))
-  if ! road_not_built "$rc"; then
-    [ "$rc" = 0 ] || fail "Ctrl+C: exit code $rc, expected 0"
-    want="15266 1526f 15278 15281 1d85c 1d865 1d86e 1d877 10bd8 10be1 10bea 10bf3"
-    got=$(tr -d '\r' <"$dir/brackwold.log" | sed -n 's/^int21 49 at //p' | tail -n 12 | tr '\n' ' ' | sed 's/ $//')
-    [ "$got" = "$want" ] || fail "the last twelve frees are at $got, expected $want"
-    after=$(tr -d '\r' <"$dir/brackwold.log" | sed -n '/^int21 49 at 10bf3$/,$p')
-    grep -Fxq "game exit, code 0" <<<"$after" || fail "no 'game exit, code 0' after the frees"
-    ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the Ctrl+C run"
-  fi
+  [ "$rc" = 0 ] || fail "Ctrl+C: exit code $rc, expected 0"
+  want="15266 1526f 15278 15281 1d85c 1d865 1d86e 1d877 10bd8 10be1 10bea 10bf3"
+  got=$(tr -d '\r' <"$dir/brackwold.log" | sed -n 's/^int21 49 at //p' | tail -n 12 | tr '\n' ' ' | sed 's/ $//')
+  [ "$got" = "$want" ] || fail "the last twelve frees are at $got, expected $want"
+  after=$(tr -d '\r' <"$dir/brackwold.log" | sed -n '/^int21 49 at 10bf3$/,$p')
+  grep -Fxq "game exit, code 0" <<<"$after" || fail "no 'game exit, code 0' after the frees"
+  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the Ctrl+C run"
   echo "game_frame_loop ($kind): passed"
 done

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The intro on the synthetic game (tools/make_game): a new game chosen at the title menu plays the
-# sixteen intro pictures, each lit by its palette, and ends in the room loader. Every run is made
+# sixteen intro pictures, each lit by its palette, and goes on into room 0. Every run is made
 # twice: the Windows program under Wine and the native program under AddressSanitizer.
 #
 # Pass condition, for both programs:
-#   1. --hidden 30000 --shots DIR 4, space at frame 150 (the first title's wait ends) and one Enter
+#   1. --hidden 8000 --shots DIR 4, space at frame 150 (the first title's wait ends) and one Enter
 #      at frame 2000, when the title menu surely waits (the title takes some 250 frames, many more
 #      on a slow frame service; a second key would skip the intro): every
 #      dump is told apart by the probe points of `make_game --probes intro` (a slot's every point
@@ -17,14 +17,16 @@
 #      slot is among them; slot 15 holds for about two seconds (at least 60 frames: 15 dumps, and
 #      longer than any other picture), then the dumps show it fading to black (each dump a step of
 #      the fade at least as dark as the one before, or a frame between two steps while the DAC
-#      loads; the last one at least 24 of 32 steps dark). The log has no
-#      "divide error" and no "bad code" line; the run ends with exit code 3 and "MISSING CODE: call
-#      to 1010:4af0 from 1:0000 - added to misses.txt" while the room loader is missing (from then
-#      on it goes into the first room).
+#      loads; the last one at least 24 of 32 steps dark), until the first dump that shows room 0
+#      (every point of `make_game --probes room` in its colour): the room loader has taken over,
+#      and the last dump shows room 0 too. The log has no "divide error" and no "bad code" line;
+#      the run ends with exit code 0, "test run done: 8000 frames", no "MISSING CODE" line and no
+#      misses.txt. A run whose last dump does not show room 0 yet (the intro outlasted the frame
+#      limit on a slow frame service) is made again with --hidden 30000.
 #   2. the same with --shots DIR 8 and a second Enter held 60 frames from the middle of part 2
 #      (halfway between the first and the last dump of slots 4 to 6 in run 1): the intro is
 #      skipped in part 2, so no dump shows a slot of part 3 (7 to 15), some show slot 5 of part 2,
-#      and the run ends at an earlier frame than run 1, at the same missing code.
+#      and room 0 shows from an earlier frame on than in run 1, the run ending as run 1.
 # A frame service slower than a retrace period (Wine on a busy host; the frame dumps add to it)
 # hides the retraces from the game's waits, so that each wait lasts several frames: the title
 # and the intro then take many times their frames, and part 2 moves by hundreds of frames from
@@ -56,12 +58,42 @@ run() { # run ARGS...: the exit code of the program in $dir
   fi
   echo "$rc"
 }
-expect_room_loader() { # expect_room_loader RC
-  [ "$1" = 3 ] || fail "exit code $1, expected 3"
-  has_line "$dir/brackwold.log" "MISSING CODE: call to 1010:4af0 from 1:0000 - added to misses.txt" ||
-    fail "no missing-code line for 4af0"
-  has_line "$dir/misses.txt" "4af0" || fail "misses.txt does not hold 4af0"
-  ! grep -q -e "divide error" -e "bad code" "$dir/brackwold.log" || fail "a processor fault in the log"
+# shows_room DUMP: every point of room 0's probes has its colour.
+room_probes=$("$make_game" --probes room)
+shows_room() {
+  local x y want
+  while read -r x y want; do
+    [ "$(pixel "$1" "$x" "$y")" = "$want" ] || return 1
+  done <<<"$room_probes"
+}
+# into_room NAME ARGS...: a run (in a fresh folder NAME) that plays the intro and goes on into
+# room 0 until the frame limit, 8000 frames or, when the room is not up by then, 30000. Sets
+# `room_at`, the frame of the first dump that shows room 0, and removes the dumps from it on, so
+# that the intro's are left.
+into_room() {
+  local name=$1 limit rc dumps i
+  shift
+  for limit in 8000 30000; do
+    setup "$name"
+    rc=$(run --hidden $limit "$@")
+    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+    has_line "$dir/brackwold.log" "test run done: $limit frames" || fail "no 'test run done: $limit frames'"
+    ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the run"
+    [ ! -e "$dir/misses.txt" ] || fail "misses.txt was written"
+    ! grep -q -e "divide error" -e "bad code" "$dir/brackwold.log" || fail "a processor fault in the log"
+    dumps=("$dir"/shots/f*.bmp)
+    if shows_room "${dumps[-1]}"; then
+      for i in "${!dumps[@]}"; do
+        shows_room "${dumps[$i]}" || continue
+        room_at=${dumps[$i]##*/f}
+        room_at=$((10#${room_at%.bmp}))
+        rm -f "${dumps[@]:$i}"
+        return 0
+      done
+    fi
+    [ $limit = 8000 ] || fail "the last dump of $limit frames does not show room 0"
+    echo "game_intro ($kind): room 0 not up after $limit frames; once more with 30000"
+  done
 }
 
 # The probe points of `make_game --probes intro` (each slot's first point is the same band
@@ -178,14 +210,14 @@ in_order() {
 
 start_xvfb
 for kind in native wine; do
-  setup whole
-  expect_room_loader "$(run --hidden 30000 --shots shots 4 --key 150:39:60 --key 2000:1c:12)"
+  into_room whole --shots shots 4 --key 150:39:60 --key 2000:1c:12
+  room1=$room_at
   shown "$dir/shots"
   in_order || fail "the pictures out of order: ${order[*]}"
   for s in $(seq 0 15); do
     [[ " ${order[*]} " == *" $s "* ]] || fail "slot $s never shown: ${order[*]}"
   done
-  # Slot 15's hold, the longest of all, then black to the end.
+  # Slot 15's hold, the longest of all, then black until the room.
   last=-1 first15=-1 longest=0 n=0 prev=
   for i in "${!seen[@]}"; do
     c=${seen[$i]}
@@ -199,7 +231,8 @@ for kind in native wine; do
   done
   held=$((last - first15 + 1))
   [ $held -ge 15 ] && [ $held -gt "$longest" ] || fail "slot 15 held for $held dumps, another picture for $longest"
-  # After it only the steps of its fade to black, darker and darker, the last one (nearly) black.
+  # After it only the steps of its fade to black, darker and darker, the last one before the
+  # room (nearly) black.
   shots=("$dir"/shots/f*.bmp)
   step=0
   for j in $(seq $((last + 1)) $((${#shots[@]} - 1))); do
@@ -207,8 +240,7 @@ for kind in native wine; do
     [ "$k" -ge "$step" ] || fail "dump $j after slot 15 is not its fade going on (step $k after $step)"
     step=$k
   done
-  [ "$step" -ge 24 ] || fail "the last dump is step $step of the fade, not black"
-  end1=${frame_of[-1]}
+  [ "$step" -ge 24 ] || fail "the last dump before the room is step $step of the fade, not black"
   first2=-1 last2=-1
   for i in "${!seen[@]}"; do
     case ${seen[$i]} in 4 | 5 | 6) [ $first2 -ge 0 ] || first2=${frame_of[$i]}; last2=${frame_of[$i]} ;; esac
@@ -218,8 +250,7 @@ for kind in native wine; do
   rm -rf "$dir/shots"
 
   for attempt in 1 2 3 4; do
-    setup skip-$attempt
-    expect_room_loader "$(run --hidden 30000 --shots shots 8 --key 150:39:60 --key 2000:1c:12 --key "$part2":1c:60)"
+    into_room skip-$attempt --shots shots 8 --key 150:39:60 --key 2000:1c:12 --key "$part2":1c:60
     shown "$dir/shots"
     in_order || fail "the pictures out of order: ${order[*]}"
     rm -rf "$dir/shots"
@@ -239,6 +270,6 @@ for kind in native wine; do
     fi
     echo "game_intro ($kind): the skip came outside part 2, once more with the key at frame $part2"
   done
-  [ "${frame_of[-1]}" -lt "$end1" ] || fail "the skipped run ends at frame ${frame_of[-1]}, the whole one at $end1"
+  [ "$room_at" -lt "$room1" ] || fail "room 0 shows from frame $room_at in the skipped run, $room1 in the whole one"
   echo "game_intro ($kind): passed"
 done

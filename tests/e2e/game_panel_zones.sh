@@ -13,22 +13,23 @@
 #      1 (`make_game --probes items`); the last dump shows at each of those points what the dump
 #      at 2390 showed, the room's background; "test run done: 3000 frames", exit code 0, no
 #      "MISSING CODE" line.
-#   2. end zone (room 2, make_game --room 2, mouse): a click at frame 2400 on the end zone
-#      (`make_game --probes zones2`): the player walks there, the game ends with "game exit, code
+#   2. end zone (room 2, make_game --room 2, mouse): a click at frame 2400 (and at 2406 and 2412,
+#      should a slow pass miss one) on the end zone
+#      (`make_game --probes zones2`; the game's pointer lands 8 pixels left of and above it, as
+#      it starts at 152, 92 and the host's mouse at the picture's centre): the player walks there, the game ends with "game exit, code
 #      0", exit code 0, no "MISSING CODE" line.
-#   3. exit (room 2, mouse, --shots DIR 10): a click at 2400 on the exit: room 0 follows, the last
+#   3. exit (room 2, mouse, --shots DIR 10): the same clicks on the exit: room 0 follows, the last
 #      dump showing every point of `make_game --probes room`; "test run done: 3000 frames", exit
 #      code 0, no "MISSING CODE" line.
 #   4. interaction (room 2, keyboard): Esc at 2400, F8 (command 7) at 2460, Enter at 2500, F1 at
-#      2560, Enter at 2600: item 175 chosen under the interaction command reaches the interaction
-#      dispatch 1:3B53; while it is not built the run ends with "MISSING CODE: call to 1010:3b53
-#      from 1:de2b - added to misses.txt", exit code 3 (once it is, tests/e2e/dispatch_game.sh
-#      follows that road and this case is not checked here).
-#   5. pick-up (room 2, keyboard): the same with F4 (command 3): object 150 chosen; until the
-#      object action chains are built the run ends with "... 1010:563a from 1:de2b ...", exit 3.
-# The road to room 0 and room 2 runs through the intro, the room loader, the object reset and
-# tick, the frame loop, the object update and the walk. While one of them is not built, a run
-# ends at its missing code; the script says so and checks that the run got no further.
+#      2560, Enter at 2600: item 175 chosen under the interaction command goes through the
+#      interaction dispatch 1:3B53 (tests/e2e/dispatch_game.sh follows its reactions); the run
+#      ends cleanly: "test run done: 3000 frames", exit code 0, no "MISSING CODE" line.
+#   5. pick-up (room 2, keyboard): the same with F4 (command 3): object 150 chosen goes through
+#      the pick-up handler 1:563A (tests/e2e/pickup_game.sh follows it in room 0); the same clean
+#      end.
+# The road to room 0 and room 2 runs through the title, the intro, the room loader, the object
+# reset and tick, the frame loop, the object update and the walk.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -58,29 +59,6 @@ run() { # run ARGS...: the exit code of the program in $dir
   fi
   echo "$rc"
 }
-missing_from() { has_line "$dir/brackwold.log" "MISSING CODE: call to 1010:$1 from 1:$2 - added to misses.txt"; }
-# A placeholder's missing-code line, whichever caller (its return offset) it names.
-missing_any() {
-  tr -d '\r' <"$dir/brackwold.log" | grep -Eq "^MISSING CODE: (call|fall-through) to 1010:$1 from 1:[0-9a-f]{4} - added to misses.txt$"
-}
-
-# The roads into the rooms that other parts of the game build: a run that ends at one of them
-# has not reached the panel or the zones yet.
-road_not_built() { # road_not_built RC: true (and a note) when the run ended on an unbuilt road
-  local off what
-  for off in 28b2:intro 4af0:"room loader" 8aa6:"object reset" 83de:"object tick" 525f:"room release" \
-    06e5:"frame loop" 10ec:"object update" 0bf8:"walk animation" 0f5f:"walk set-up" 53b4:"event zones"; do
-    what=${off#*:}
-    off=${off%%:*}
-    if missing_any "$off"; then
-      [ "$1" = 3 ] || fail "missing code at $off, but exit code $1"
-      echo "game_panel_zones ($kind, $road): the road ends at 1010:$off (the $what, not built yet)"
-      return 0
-    fi
-  done
-  return 1
-}
-
 enter_keys() {
   local f
   for f in $(seq 300 100 1400); do echo "--key $f:1c:12"; done
@@ -88,6 +66,12 @@ enter_keys() {
 
 probe() { "$make_game" --probes "$1"; }
 zone_point() { "$make_game" --probes zones2 | awk -v k="$1" '$1 == k { print $2 ":" $3 }'; }
+# clicks F X:Y: a left click at frame F and two more 6 frames apart, long before the walk ends: a
+# click is held 4 frames, and a pass of the loop that takes longer (a busy host) misses it.
+clicks() {
+  local f
+  for f in $1 $(($1 + 6)) $(($1 + 12)); do echo "--click $f:$2"; done
+}
 
 dump() { printf '%s/shots/f%05d.bmp' "$dir" "$1"; }
 matches() { # matches DUMP PROBES: every probe point has its colour
@@ -114,56 +98,42 @@ for kind in native wine; do
   setup panel --input 0
   # shellcheck disable=SC2046
   rc=$(run --shots shots 10 $(enter_keys) --key 2400:01:12 --key 2460:3b:12 --key 2500:1c:12 --key 2560:01:2)
-  if ! road_not_built "$rc"; then
-    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-    clean_end
-    any_dump 2410 2450 "$(probe panel)" || fail "no dump of 2410 to 2450 shows the command icons"
-    any_dump 2510 2550 "$(probe items)" || fail "no dump of 2510 to 2550 shows the two items"
-    before=$(dump 2390)
-    last=$(ls "$dir/shots"/f*.bmp | tail -n 1)
-    while read -r x y _; do
-      [ "$(pixel "$last" "$x" "$y")" = "$(pixel "$before" "$x" "$y")" ] ||
-        fail "$(basename "$last"): pixel $x,$y is not the room's background again"
-    done <<<"$(probe panel)"
-  fi
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  clean_end
+  any_dump 2410 2450 "$(probe panel)" || fail "no dump of 2410 to 2450 shows the command icons"
+  any_dump 2510 2550 "$(probe items)" || fail "no dump of 2510 to 2550 shows the two items"
+  before=$(dump 2390)
+  last=$(ls "$dir/shots"/f*.bmp | tail -n 1)
+  while read -r x y _; do
+    [ "$(pixel "$last" "$x" "$y")" = "$(pixel "$before" "$x" "$y")" ] ||
+      fail "$(basename "$last"): pixel $x,$y is not the room's background again"
+  done <<<"$(probe panel)"
 
   road=end-zone
   setup end-zone --room 2
   # shellcheck disable=SC2046
-  rc=$(run $(enter_keys) --click "2400:$(zone_point end)")
-  if ! road_not_built "$rc"; then
-    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-    has_line "$dir/brackwold.log" "game exit, code 0" || fail "no 'game exit, code 0'"
-    ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the run"
-  fi
+  rc=$(run $(enter_keys) $(clicks 2400 "$(zone_point end)"))
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  has_line "$dir/brackwold.log" "game exit, code 0" || fail "no 'game exit, code 0'"
+  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the run"
 
   road=exit
   setup exit --room 2
   # shellcheck disable=SC2046
-  rc=$(run --shots shots 10 $(enter_keys) --click "2400:$(zone_point exit)")
-  if ! road_not_built "$rc"; then
-    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-    clean_end
-    last=$(ls "$dir/shots"/f*.bmp | tail -n 1)
-    matches "$last" "$(probe room)" || fail "$(basename "$last") does not show room 0"
-  fi
+  rc=$(run --shots shots 10 $(enter_keys) $(clicks 2400 "$(zone_point exit)"))
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  clean_end
+  last=$(ls "$dir/shots"/f*.bmp | tail -n 1)
+  matches "$last" "$(probe room)" || fail "$(basename "$last") does not show room 0"
 
-  for road in interaction:42:3b53 pick-up:3e:563a; do
+  for road in interaction:42 pick-up:3e; do
     fkey=${road#*:}
-    handler=${fkey#*:}
-    fkey=${fkey%%:*}
     road=${road%%:*}
     setup "$road" --room 2 --input 0
     # shellcheck disable=SC2046
     rc=$(run $(enter_keys) --key 2400:01:12 --key "2460:$fkey:12" --key 2500:1c:12 --key 2560:3b:12 --key 2600:1c:12)
-    if ! road_not_built "$rc"; then
-      if grep -q "^void gm_01_$handler()" "$root"/src/game/gen_*.cpp; then
-        echo "game_panel_zones ($kind, $road): 1:$handler is built; its run is checked by its own script"
-        continue
-      fi
-      [ "$rc" = 3 ] || fail "exit code $rc, expected 3"
-      missing_from "$handler" de2b || fail "the chosen item does not reach the click handler 1:$handler"
-    fi
+    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+    clean_end
   done
   echo "game_panel_zones ($kind): passed"
 done

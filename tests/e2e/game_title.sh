@@ -8,14 +8,18 @@
 #      and "test run done: 1000 frames" in brackwold.log; f00100.bmp shows the first title and
 #      f01000.bmp (the menu waiting) the second, every probe point of `make_game --probes N`
 #      with exactly its colour; the log has "timer set to 70.29 Hz" and no "MISSING CODE" line.
-#   2. a key at the menu (Enter): the intro begins, the next Enter skips it, and the new game goes
-#      on into the room loader: exit code 3, the log line
-#      "MISSING CODE: call to 1010:4af0 from 1:0000 - added to misses.txt" and 4af0 in misses.txt
-#      while the room loader is missing.
-#   3. Esc at the menu: exit code 3 and the same line for 1010:e19f (the restore panel).
-#   4. a left click at the menu (mouse input): as in 2, the next click skipping the intro.
-# The menu's input is given every 100 frames from frame 300 on, until frame 3900 of a run of at
-# most 4000 (it ends at the missing code long before on a host of normal speed): a frame service
+#   2. a key at the menu (Enter), --shots DIR 100: the intro begins, the next Enter skips it, and
+#      the new game goes on into room 0 and its frame loop until the frame limit: exit code 0,
+#      "test run done: 4000 frames", no "MISSING CODE" line and no misses.txt; the last dump
+#      (f04000.bmp) shows room 0, every probe point of `make_game --probes room` with exactly
+#      its colour.
+#   3. Esc at the menu: exit code 3 and "MISSING CODE: call to 1010:e19f from 1:0667 - added to
+#      misses.txt", e19f in misses.txt, while the restore panel is missing.
+#   4. a left click at the menu (mouse input): as in 2, the next click skipping the intro (the
+#      later clicks walk the player about room 0).
+# The menu's input is given every 100 frames from frame 300 on, until frame 3900 of a run of
+# 4000 (the room stands long before on a host of normal speed; the Esc run ends at the missing
+# code): a frame service
 # that is slow (a hidden window under Wine) stretches the first title's fade, and the intro's
 # waits, over more frames than the retraces they wait for, and a choice made before the menu
 # waits is not taken. Keys are held 12 frames: the intro's skip tests are 8 to 10 retraces
@@ -46,6 +50,21 @@ run() { # run ARGS...: the exit code of the program in $dir
     (cd "$dir" && timeout 300 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
   fi
   echo "$rc"
+}
+check_room() { # check_room DUMP: room 0 in every point of its probes
+  [ -f "$1" ] || fail "no frame dump $1"
+  local x y want got
+  while read -r x y want; do
+    got=$(pixel "$1" "$x" "$y")
+    [ "$got" = "$want" ] || fail "$(basename "$1"): pixel $x,$y is $got, room 0 has $want"
+  done < <("$make_game" --probes room)
+}
+new_game() { # new_game RC: the new game's run went on in room 0 to the frame limit
+  [ "$1" = 0 ] || fail "new game: exit code $1, expected 0"
+  has_line "$dir/brackwold.log" "test run done: 4000 frames" || fail "no 'test run done: 4000 frames'"
+  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the new game's run"
+  [ ! -e "$dir/misses.txt" ] || fail "misses.txt was written"
+  check_room "$dir/shots/f04000.bmp"
 }
 check_title() { # check_title N DUMP
   [ -f "$2" ] || fail "no frame dump $2"
@@ -80,10 +99,10 @@ for kind in native wine; do
   check_title 2 "$dir/shots/f01000.bmp"
 
   setup new-game
-  expect_missing "$(run --hidden 4000 --key 150:39:60 $(menu_input --key 1c:12))" 4af0 0000
+  new_game "$(run --hidden 4000 --shots shots 100 --key 150:39:60 $(menu_input --key 1c:12))"
   setup restore
   expect_missing "$(run --hidden 4000 --key 150:39:60 $(menu_input --key 01:12))" e19f 0667
   setup click
-  expect_missing "$(run --hidden 4000 --key 150:39:60 $(menu_input --click 100:100))" 4af0 0000
+  new_game "$(run --hidden 4000 --shots shots 100 --key 150:39:60 $(menu_input --click 100:100))"
   echo "game_title ($kind): passed"
 done

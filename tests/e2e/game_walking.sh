@@ -15,16 +15,13 @@
 #   3. spawns (any of the four spawn colours) inside the scatterer's box early in the run (a dump
 #      at least 600 frames before the last) and in the last dump.
 #
-# The road runs through the intro, the room loader, the animation engine and the frame loop.
-# Until all of them are in the program the run ends at the first one missing: `road_end` names
-# that entry, and the script then checks that the run ends there cleanly (exit code 3 and the
-# missing-code line of that entry). With `road_end` empty the whole pass condition holds.
+# The road runs through the title, the intro (skipped by the second Enter), the room loader, the
+# animation engine and the frame loop.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
-road_end=28b2  # the intro; empty once the road reaches room 0's frame loop
 frames=2400
 
 fail() {
@@ -105,15 +102,6 @@ for kind in native wine; do
   "$make_game" "$dir/game" >/dev/null
   # shellcheck disable=SC2046
   rc=$(run --hidden "$frames" --shots shots 50 --key 150:39:60 $(menu_keys))
-
-  if [ -n "$road_end" ]; then
-    [ "$rc" = 3 ] || fail "exit code $rc, expected 3 at the road's end 1010:$road_end"
-    tr -d '\r' <"$dir/brackwold.log" |
-      grep -Eq "^MISSING CODE: call to 1010:$road_end from 1:[0-9a-f]{4} - added to misses.txt$" ||
-      fail "the run does not end at 1010:$road_end"
-    echo "game_walking ($kind): the road ends at 1010:$road_end for now; passed that far"
-    continue
-  fi
 
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"

@@ -17,15 +17,15 @@
 #      bottom row and middle column of its pixels) at `foot`, record 4's x + 5 and y + height
 #      - 2, and no pixel of object 29 in its box (the record gone a few passes after the walk).
 #   2. Second run: the same with slot 1 (object 58, which has no reaction): the player's pixels
-#      and object 58's box are the same in the last dump as in the dump before the right click.
+#      and object 58's box are the same in the last dump as in the dump before the right click
+#      (both looked for in the rows above the panel, 0 to 167: the refusal leaves the panel open
+#      with the command icons, whose colours the player's frames share).
 #   Both runs end with "test run done: N frames", exit code 0, no "MISSING CODE" line and no
 #   misses.txt.
 #
-# The road to room 0 needs the intro, the room loader, the animation engine, the frame loop,
-# the object update and walk set-up, and the zones and panel stretches. While one of them is
-# missing a run ends with "MISSING CODE" at an entry of that stretch: the script then checks
-# that the line names no entry of the pick-up routine, says how far the road reaches, and
-# passes.
+# The road to room 0 runs through the title, the intro (skipped by the repeated Enter), the room
+# loader, the animation engine, the frame loop, the object update and walk set-up, and the zones
+# and panel stretches.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -51,21 +51,6 @@ run() { # run ARGS...: the exit code of the program in $dir
     (cd "$dir" && timeout 300 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
   fi
   echo "$rc"
-}
-
-# ended_early RC: true when the run ended at missing code of another stretch (the road does not
-# reach the pick-up yet); fails when the missing code is the pick-up routine's own (1:563A to
-# 1:6153).
-ended_early() {
-  [ "$1" = 3 ] || return 1
-  local line off v
-  line=$(tr -d '\r' <"$dir/brackwold.log" | grep -m1 "MISSING CODE" || true)
-  [ -n "$line" ] || fail "exit code 3 without a missing-code line"
-  off=$(sed -E 's/.* to [0-9a-f]{4}:([0-9a-f]{4}) .*/\1/' <<<"$line")
-  v=$((16#$off))
-  ((v >= 0x563A && v <= 0x6153)) && fail "the pick-up routine's own entry is missing: $line"
-  echo "pickup_game ($kind, $case): the road ends at 1:$off before the pick-up ($line); not checked further"
-  return 0
 }
 
 # box DUMP X0 Y0 X1 Y1 RRGGBB...: "x0 y0 x1 y1", the bounds of the pixels of those colours
@@ -95,8 +80,11 @@ read -r foot_x foot_y <<<"$(probe foot)"
 read -r o29_x0 o29_y0 o29_x1 o29_y1 o29_colour <<<"$(probe object29)"
 read -r o58_x0 o58_y0 o58_x1 o58_y1 o58_colour <<<"$(probe object58)"
 player_colours=$(probe player)
-# The player is looked for in the rows above the panel, left of the room's kind-1039 object.
-player_box() { box "$1" 0 0 150 199 $player_colours; }
+# player_box DUMP [LAST_ROW]: the player, looked for left of the room's kind-1039 object, in rows
+# 0 to LAST_ROW (199: the whole screen).
+player_box() { box "$1" 0 0 150 "${2:-199}" $player_colours; }
+# The rows of object 58's box above the panel.
+((o58_y1 < 168)) || o58_y1=167
 
 room=2400
 pick=$((room + 300))  # the room's kind-1039 object has walked the player to its place
@@ -111,22 +99,20 @@ for kind in native wine; do
   before=$(shot $((pick - 10))) last=$(shot "$frames")
   rc=$(run --hidden $frames --shots shots 10 --key 150:39:60 $menu --rclick $pick:160:150 \
     --click $((pick + 120)):112:184 --click $((pick + 240)):16:184)
-  if ! ended_early "$rc"; then
-    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-    has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
-    ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
-    [ ! -f "$dir/misses.txt" ] || fail "misses.txt written"
-    [ "$(box "$before" "$o29_x0" "$o29_y0" "$o29_x1" "$o29_y1" "$o29_colour")" != none ] ||
-      fail "object 29 is not in its box before the pick-up"
-    read -r px0 _ px1 py1 <<<"$(player_box "$last")"
-    [ "$px0" != none ] || fail "no player in the last dump"
-    fx=$(((px0 + px1) / 2))
-    [ "$fx" = "$foot_x" ] && [ "$py1" = "$foot_y" ] ||
-      fail "the player's foot point is at ($fx, $py1), expected ($foot_x, $foot_y)"
-    [ "$(box "$last" "$o29_x0" "$o29_y0" "$o29_x1" "$o29_y1" "$o29_colour")" = none ] ||
-      fail "record 4 is still shown in the last dump"
-    echo "pickup_game ($kind): object 29 passed"
-  fi
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
+  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
+  [ ! -f "$dir/misses.txt" ] || fail "misses.txt written"
+  [ "$(box "$before" "$o29_x0" "$o29_y0" "$o29_x1" "$o29_y1" "$o29_colour")" != none ] ||
+    fail "object 29 is not in its box before the pick-up"
+  read -r px0 _ px1 py1 <<<"$(player_box "$last")"
+  [ "$px0" != none ] || fail "no player in the last dump"
+  fx=$(((px0 + px1) / 2))
+  [ "$fx" = "$foot_x" ] && [ "$py1" = "$foot_y" ] ||
+    fail "the player's foot point is at ($fx, $py1), expected ($foot_x, $foot_y)"
+  [ "$(box "$last" "$o29_x0" "$o29_y0" "$o29_x1" "$o29_y1" "$o29_colour")" = none ] ||
+    fail "record 4 is still shown in the last dump"
+  echo "pickup_game ($kind): object 29 passed"
 
   # 2. Object 58 has no reaction: refused, nothing moves.
   case=object58
@@ -134,17 +120,15 @@ for kind in native wine; do
   before=$(shot $((pick - 10))) last=$(shot "$frames")
   rc=$(run --hidden $frames --shots shots 10 --key 150:39:60 $menu --rclick $pick:160:150 \
     --click $((pick + 120)):112:184 --click $((pick + 240)):48:184)
-  if ! ended_early "$rc"; then
-    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-    has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
-    ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
-    [ ! -f "$dir/misses.txt" ] || fail "misses.txt written"
-    p0=$(player_box "$before")
-    [ "$p0" != none ] || fail "no player before the pick-up"
-    [ "$(player_box "$last")" = "$p0" ] || fail "the player moved: $p0 before, $(player_box "$last") at the end"
-    o0=$(box "$before" "$o58_x0" "$o58_y0" "$o58_x1" "$o58_y1" "$o58_colour")
-    [ "$o0" != none ] || fail "object 58 is not in its box before the pick-up"
-    [ "$(box "$last" "$o58_x0" "$o58_y0" "$o58_x1" "$o58_y1" "$o58_colour")" = "$o0" ] || fail "object 58 moved"
-    echo "pickup_game ($kind): object 58 passed"
-  fi
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
+  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
+  [ ! -f "$dir/misses.txt" ] || fail "misses.txt written"
+  p0=$(player_box "$before" 167)
+  [ "$p0" != none ] || fail "no player before the pick-up"
+  [ "$(player_box "$last" 167)" = "$p0" ] || fail "the player moved: $p0 before, $(player_box "$last" 167) at the end"
+  o0=$(box "$before" "$o58_x0" "$o58_y0" "$o58_x1" "$o58_y1" "$o58_colour")
+  [ "$o0" != none ] || fail "object 58 is not in its box before the pick-up"
+  [ "$(box "$last" "$o58_x0" "$o58_y0" "$o58_x1" "$o58_y1" "$o58_colour")" = "$o0" ] || fail "object 58 moved"
+  echo "pickup_game ($kind): object 58 passed"
 done

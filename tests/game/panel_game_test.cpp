@@ -118,11 +118,13 @@ TEST_F(PanelGame, Room2Zones) {
     const struct {
         s16 foot_x, foot_y;
         u16 ax, bl;
-    } cases[] = {{7, 199, 2, 2}, {159, 180, 8, 3}, {159, 199, 0, 0}, {311, 199, 4, 0}, {80, 180, 0, 0}};
+    } cases[] = {{7, 199, 2, 2},   {59, 180, 8, 3},  {159, 180, 0, 0},
+                 {159, 199, 0, 0}, {311, 199, 4, 0}, {80, 180, 0, 0}};
     for (const auto& k : cases) {
         // The band of a player 20 x 40 whose foot point (its left edge, the row below it) a walk
         // to the point took to (foot_x, foot_y), as the frame loop makes it: the dispatch part's
-        // event zone 3 decides in rows 176 to 180, the event zone 5 around it is passed over.
+        // event zone 3 below the player's start decides in rows 176 to 180, the event zone 5 is
+        // passed over.
         AX = static_cast<u16>(k.foot_x + 6);
         BX = static_cast<u16>(k.foot_y - 4);
         CX = static_cast<u16>(k.foot_x + 20 - 1 - 6);

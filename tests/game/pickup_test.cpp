@@ -1290,11 +1290,13 @@ TEST_F(Pickup, SyntheticRoom0Objects) {
         start();
         put(data_lin(0), image);
         set_inventory({175, 177});
+        // Room 0's list: A, the overlay and B, then the two objects' templates.
+        const u16 list = r16(dv::room_template_lists);
         w16(dv::current_room, 0);
         w16(dv::room_template_lists, 0x4000);
         for (int k = 0; k < 2; ++k) {
             const auto& b = probes.objects[k];
-            const u16 t = static_cast<u16>(0x7C00 + 9 * k), r = dv::record(4 + k);
+            const u16 t = static_cast<u16>(list + 9 * (3 + k)), r = dv::record(4 + k);
             w8(r, r8(t + 1));
             w8(r + 1, r8(t + 2));
             w16(r + 2, r16(t + 3));

@@ -428,15 +428,17 @@ TEST_F(RoomLoader, NewGameRunsPastTheResetToTheFrameLoop) {
     ScopedEnv trace("BRAK_TRACE21", "1");
     ASSERT_EQ(new_game(2000), End::stopped) << log_text();
     EXPECT_EQ(loader_dos().back(), "48 518f");
-    // Records 2 to 7 from the list in order (the overlay takes none), x from world x; then the
-    // FD object and the update loop's three.
+    // Records 2 to 9 from the list in order (the overlay takes none), x from world x: A, B, the
+    // pick-up's objects 29 and 58, C, D, the optional and the random-phase object; then the update
+    // loop's three and the FD object.
     struct Rec {
         u8 frame;
         s16 x, y;
-        u16 w, h;
+        u16 w, h, kind;
     };
-    const Rec recs[] = {{5, 100, 60, 16, 20},   {7, 160, 90, 20, 16},  {8, 200, 40, 12, 28},
-                        {11, 240, 100, 14, 14}, {12, 280, 60, 22, 12}, {13, 130, 120, 10, 10}};
+    const Rec recs[] = {{5, 100, 60, 16, 20, 0xFFFF},  {7, 160, 90, 20, 16, 0xFFFF},  {30, 24, 150, 16, 24, 29},
+                        {31, 0, 160, 6, 20, 58},       {8, 200, 40, 12, 28, 0xFFFF},  {11, 240, 100, 14, 14, 0xFFFF},
+                        {12, 280, 60, 22, 12, 0xFFFF}, {13, 130, 120, 10, 10, 0xFFFF}};
     for (u32 i = 0; i < std::size(recs); ++i) {
         const u32 r = data_lin(0x2C4C + 33 * i);
         EXPECT_EQ(RD8(r), 1u) << "record " << i + 2;
@@ -446,12 +448,12 @@ TEST_F(RoomLoader, NewGameRunsPastTheResetToTheFrameLoop) {
         EXPECT_EQ(w(r + 6), recs[i].w) << "record " << i + 2;
         EXPECT_EQ(w(r + 8), recs[i].h) << "record " << i + 2;
         EXPECT_EQ(w(r + 31), w(rv::room_bank_seg)) << "record " << i + 2;
-        EXPECT_EQ(w(r + 14), 0xFFFF) << "record " << i + 2;
+        EXPECT_EQ(w(r + 14), recs[i].kind) << "record " << i + 2;
     }
-    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 6 + 1)), 0xFFu);  // record 8: the FD object, not drawn
-    EXPECT_EQ(w(data_lin(0x2C4C + 33 * 7 + 14)), 1039);    // records 9 to 11: the update loop's
-    EXPECT_EQ(w(data_lin(0x3588)), 12);
-    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 10)), 0u);  // the first dynamic record
+    EXPECT_EQ(w(data_lin(0x2C4C + 33 * 8 + 14)), 1039);     // records 10 to 12: the update loop's
+    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 11 + 1)), 0xFFu);  // record 13: the FD object, not drawn
+    EXPECT_EQ(w(data_lin(0x3588)), 14);
+    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 12)), 0u);  // the first dynamic record
     EXPECT_EQ(w(data_lin(0x358A)), 1);
     EXPECT_EQ(w(data_lin(0x3510)), 104);  // the overlay post
     EXPECT_EQ(w(data_lin(0x3512)), 50);
@@ -474,8 +476,8 @@ TEST_F(RoomLoader, OptionalObjectsOff) {
     write_game(opt);
     load_image();
     ASSERT_EQ(new_game(2000), End::stopped) << log_text();
-    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 4 + 1)), 13u);  // record 6: the random-phase object
-    EXPECT_EQ(w(data_lin(0x3588)), 11);
+    EXPECT_EQ(RD8(data_lin(0x2C4C + 33 * 6 + 1)), 13u);  // record 8: the random-phase object
+    EXPECT_EQ(w(data_lin(0x3588)), 13);
     const u16 page = w(var::draw_page);
     expect_page(read_planes(), (static_cast<u32>(page ^ 0x586) << 4) - 0xA0000, synthetic::room_view(0, 0), true,
                 "the page shown");

@@ -775,17 +775,19 @@ Picture box_figure(int w, int h, int colour) {
 // The rooms' SpriteBanks (bank 254 while the room is current).
 // Room 0's bank holds the frames of several parts, each at its own frame numbers: the player's
 // frame for bank 254 and the room objects' frames (`object_frames`, 4 to 15) and the objects of
-// the update loop (`walking_room_frames`, 0 to 3, 22 to 24 and 26 to 29). A number no part uses
-// holds an empty frame.
+// the update loop (`walking_room_frames`, 0 to 3, 22 to 24 and 26 to 29) and the pick-up's two
+// objects (`pickup_room_frames`, 30 and 31). A number no part uses holds an empty frame.
 constexpr int kRoomBankPlayerFrame = 4;
 std::vector<std::pair<int, Picture>> object_frames();
 std::vector<std::pair<int, Picture>> walking_room_frames();
+std::vector<std::pair<int, Picture>> pickup_room_frames();
 
 std::vector<Picture> room_bank_frames(int room) {
     if (room != 0) return {box_figure(28, 44, 244)};
     std::vector<std::pair<int, Picture>> all = object_frames();
-    const auto walking = walking_room_frames();
+    const auto walking = walking_room_frames(), pickup = pickup_room_frames();
     all.insert(all.end(), walking.begin(), walking.end());
+    all.insert(all.end(), pickup.begin(), pickup.end());
     all.emplace_back(kRoomBankPlayerFrame, box_figure(24, 36, 240));
     std::vector<Picture> f;
     for (const auto& [n, pic] : all) {
@@ -916,18 +918,20 @@ std::vector<Entry> room_layout() {
 // up and down; C pauses at random (78) between its frames; D loads bank file 1 by F8 in its
 // first step and goes back to the room bank by F8 FE; an optional object; a template with a
 // random phase. Room 1's list is empty. Their first frames are boxes of one colour each from
-// room 0's bank, which `object_probes` finds in a frame dump. The list goes on with the zones
-// part's FD object, which gives the player walking, the panel and the zones at the first tick,
-// and ends with the update loop's objects at 0x6800, which the walking part writes with the
-// list's end byte: these entries lie right before them.
+// room 0's bank, which `object_probes` finds in a frame dump. Room 0 is every part's room, so
+// its list holds the other parts' templates too: the pick-up part's two objects right behind B
+// (they make records 4 and 5, which the pick-up's links name), then C and the rest of ours, the
+// update loop's three objects (the walking part's), and last the zones part's FD object, which
+// gives the player walking, the panel and the zones at the first tick.
 
 constexpr const char* kBankFile1 = "MANC.BNK";
 constexpr u16 kBankFile1Name = 0x7A90;
-constexpr u16 kRoom0ListEnd = 0x6800;  // the walking part's entries of room 0
-constexpr u16 kRoom0List = kRoom0ListEnd - 8 * 9, kRoom1List = 0x54A0;
+constexpr u16 kRoom0List = 0x7D00, kRoom0ListLimit = 0x7D80, kRoom1List = 0x54A0;
 constexpr u16 kBlocks = 0x54B0;   // six MotionBlocks of 18 bytes
 constexpr u16 kStreams = 0x5520;  // their streams
 Bytes fd_template();              // the zones part's FD object
+Bytes walking_room0_templates();  // the walking part's three objects
+Bytes pickup_templates();         // the pick-up part's objects 29 and 58
 
 struct ObjectDef {
     u8 flags, frame;
@@ -980,15 +984,15 @@ struct Streams {
 };
 Streams object_streams() {
     const std::vector<Bytes> list = {
-        {0x7A, 0x04, 0x05, 0x06, 0x7F},              // 0 A: period 4, frames 5 and 6
-        {0x07, 0x79},                                // 1 B: frame 7 held
-        {0x05, 0x80, 0x05, 0xFB, 0x7C},              // 2 B, x: +5, +105, -5, then stops
-        {0x01, 0xFF, 0x7F},                          // 3 B, y: down and up
-        {0x08, 0x78, 0x03, 0x02, 0x09, 0x7F},        // 4 C: frame 8, a pause of 2 to 4, frame 9
+        {0x7A, 0x04, 0x05, 0x06, 0x7F},                       // 0 A: period 4, frames 5 and 6
+        {0x07, 0x79},                                         // 1 B: frame 7 held
+        {0x05, 0x80, 0x05, 0xFB, 0x7C},                       // 2 B, x: +5, +105, -5, then stops
+        {0x01, 0xFF, 0x7F},                                   // 3 B, y: down and up
+        {0x08, 0x78, 0x03, 0x02, 0x09, 0x7F},                 // 4 C: frame 8, a pause of 2 to 4, frame 9
         {0xF8, 0x01, kBankFile1Box, 0xF8, 0xFE, 0x0B, 0x79},  // 5 D: bank file 1's box, then frame 11
-        {0x0C, 0x79},                                // 6 optional: frame 12 held
-        {0x0D, 0x0E, 0x0F, 0x7F},                    // 7 random phase: frames 13 to 15
-        {0x01, 0xFF, 0x01, 0xFF, 0x7F},              // 8 random phase, x
+        {0x0C, 0x79},                                         // 6 optional: frame 12 held
+        {0x0D, 0x0E, 0x0F, 0x7F},                             // 7 random phase: frames 13 to 15
+        {0x01, 0xFF, 0x01, 0xFF, 0x7F},                       // 8 random phase, x
     };
     Streams s;
     for (const Bytes& b : list) {
@@ -1026,11 +1030,14 @@ std::vector<Entry> objects_layout() {
         list.insert(list.end(), {d.flags, static_cast<u8>(d.flags == 0 ? 0 : 1), d.frame});
         Bytes w = words({static_cast<u16>(d.x), static_cast<u16>(d.y), at});
         list.insert(list.end(), w.begin(), w.end());
+        if (d.frame == 7) {  // B: the pick-up's objects follow
+            const Bytes pickup = pickup_templates();
+            list.insert(list.end(), pickup.begin(), pickup.end());
+        }
     }
-    const Bytes fd = fd_template();
-    list.insert(list.end(), fd.begin(), fd.end());
-    if (kRoom0List + list.size() != kRoom0ListEnd)
-        throw std::runtime_error("room 0's list does not end where it goes on");
+    for (const Bytes& b : {walking_room0_templates(), fd_template()}) list.insert(list.end(), b.begin(), b.end());
+    list.push_back(0xFF);
+    if (kRoom0List + list.size() > kRoom0ListLimit) throw std::runtime_error("room 0's list outgrows its place");
     return {
         {Seg::data, 0x091A, "bank_file_names_1", word(kBankFile1Name)},
         {Seg::data, kBankFile1Name, "bank_file_1_name", cstr(kBankFile1)},
@@ -1085,11 +1092,10 @@ std::vector<Entry> frame_loop_layout() {
 // own. Room 0 gets three objects of the update loop, whose entries lie at kRoom0WalkingObjects:
 // a kind-1039 object right of the player (it walks the player left to x 15 at once), a
 // kind-1040 follower, and a kind-1037 scatterer whose spawns drift up and off the screen, where
-// the cull frees them. These three entries end room 0's template list: the room-objects part's
-// entries lie right before them, without their own end byte. Their pictures are frames of room
-// 0's SpriteBank: `walking_room_frames`.
+// the cull frees them. The room-objects part puts their three templates
+// (`walking_room0_templates`) into room 0's list. Their pictures are frames of room 0's
+// SpriteBank: `walking_room_frames`.
 
-constexpr u16 kRoom0WalkingObjects = 0x6800;  // three ObjectTemplates, then the list's end byte
 constexpr u16 kBlock1039 = 0x6820, kBlock1040 = 0x6840, kBlock1037 = 0x6860;
 constexpr u16 kScatterCommand = 0x6880, kDriftX = 0x6884, kDriftY = 0x6888;
 constexpr u16 kScatterTemplate = 0x132E, kScatterBlock = 0x1337;
@@ -1149,13 +1155,18 @@ std::vector<std::pair<int, Picture>> walking_room_frames() {
     return f;
 }
 
-std::vector<Entry> walking_layout() {
+// Room 0's three ObjectTemplates of the update loop: the kind-1039 object, the follower, the
+// scatterer.
+Bytes walking_room0_templates() {
     Bytes room0 = object_template(1, kObject1039Frame, 200, 116, kBlock1039);
     Bytes e = object_template(1, 0, 0, 0, kBlock1040);
     room0.insert(room0.end(), e.begin(), e.end());
     e = object_template(1, kScatterFrame, kScatterX, kScatterY, kBlock1037);
     room0.insert(room0.end(), e.begin(), e.end());
-    room0.push_back(0xFF);
+    return room0;
+}
+
+std::vector<Entry> walking_layout() {
     return {
         // Code segment: no room of ours has a hook; the two direction tables.
         {Seg::code, 0x0C13, "room_bank_anim_table", walk_anim_words(kRoomBankHandlers)},
@@ -1194,7 +1205,6 @@ std::vector<Entry> walking_layout() {
         {Seg::data, 0x1A36, "scripted_target", words({0, 0, 0})},
 
         // Room 0's objects of the update loop and their blocks and streams.
-        {Seg::data, kRoom0WalkingObjects, "room0_walking_objects", room0},
         {Seg::data, kBlock1039, "object_1039_block", motion_block(1039, 0, 0, 0, 0, 0, 0, 0)},
         {Seg::data, kBlock1040, "follower_block", motion_block(1040, 0, 0, 0, 0, 0, 0, 0)},
         {Seg::data, kBlock1037, "scatterer_block", motion_block(1037, kScatterCommand, 0, 0, 0, 0, 0, 0)},
@@ -1265,17 +1275,17 @@ Bytes item_classes(int k) { return words({static_cast<u16>((kCommandIcons + k) <
 
 // Room 2, the zone test's room: ten columns of strips of its own, entered by a new game made with
 // make_game --room 2. Exit 2 (no condition, no action) at its left edge leads into room 0, an
-// event zone of id 5 in its middle has no event and is passed over, an end zone at its right
-// edge ends the game. Its one object, invisible, runs FD and goes at its first tick, so that
-// walking, the panel and the zones are on at once; room 0 gets the same object as the last of
+// event zone of id 5 in its middle has no event and is passed over, an end zone over its last
+// column ends the game (as wide as a column, so that a walk to its middle, which ends a step
+// short or long of the point, leaves the player's foot box inside it). Its one object, invisible, runs FD and goes at
+// its first tick, so that walking, the panel and the zones are on at once; room 0 gets the same object as the last of
 // its list. Beside the player's start stands object 150, of class 2, which the pick-up command
 // lists. Its zones belong in the one ZoneFile of all rooms: `room2_zones`.
 
 constexpr const char* kRoom2PictureFile = "ROOM2.PIC";
 constexpr const char* kRoom2BankFile = "ROOM2.BNK";
 constexpr u16 kRoom2Record = 0x7640, kRoom2PictureName = 0x7AA4, kRoom2BankName = 0x7AAE;
-constexpr u16 kRoom2Templates = 0x7B00;   // its template list
-constexpr u16 kRoom0FdTemplate = 0x7B14;  // to stand last in room 0's list
+constexpr u16 kRoom2Templates = 0x7B00;  // its template list
 constexpr u16 kFdMotionBlock = 0x7B20, kFdStream = 0x7B40, kObject150Block = 0x7B50;
 constexpr u16 kObject150 = 150;
 constexpr u8 kRoom2Exit = 2;
@@ -1366,7 +1376,6 @@ std::vector<Entry> room2_layout() {
         {Seg::data, 0x80CF, "room_tune_table_2", {0}},
         {Seg::data, 0x53B9, "room_template_list_2", word(kRoom2Templates)},
         {Seg::data, kRoom2Templates, "room_2_templates", templates},
-        {Seg::data, kRoom0FdTemplate, "room_0_fd_template", fd_template()},
         {Seg::data, kFdMotionBlock, "fd_motion_block", fd_motion_block()},
         {Seg::data, kFdStream, "fd_stream", {0xFD, 0x7D}},  // walking, panel and zones on; the record goes
         {Seg::data, kObject150Block, "object_150_block", block150},
@@ -1427,9 +1436,10 @@ std::vector<Entry> dispatch_layout() {
 }
 
 // Event zone 3 for room 2's list of the zone file, which the zones stretch writes: a narrow
-// band of world x 150 to 170, rows 176 to 180, below the player's start and clear of the
-// room's other zones and walks.
-Bytes room2_event_zone() { return {3, 3, 150, 0, 176, 0, 170, 0, 180, 0}; }
+// band of world x 57 to 77, rows 176 to 180, straight below the player's start (a new game's
+// player at x 60, its foot point at 67, 171) and clear of the room's other zones and of the
+// walks to them: a walk to (67, 178) goes straight down into it.
+Bytes room2_event_zone() { return {3, 3, 57, 0, 176, 0, 77, 0, 180, 0}; }
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the pick-up command and its objects.
@@ -1437,8 +1447,8 @@ Bytes room2_event_zone() { return {3, 3, 150, 0, 176, 0, 170, 0, 180, 0}; }
 // Two objects of class 0x02 stand by the player's place in room 0 (its foot at x 15 once the
 // room's kind-1039 object has walked it there): object 29 in record 4, which has a link of its
 // own (an approach to its record with the first reach animation), and object 58 in record 5,
-// which has none. Their two ObjectTemplates lie at kPickupTemplates, to stand in room 0's list
-// right behind object B, so that they make records 4 and 5 (the records before them keep their
+// which has none. Their two ObjectTemplates (`pickup_templates`) stand in room 0's list right
+// behind object B, so that they make records 4 and 5 (the records before them keep their
 // numbers). Each MotionBlock gives the record its object number as `kind` and idle channels;
 // their pictures are frames of room 0's SpriteBank: `pickup_room_frames`. The high byte of an
 // object's `object_class_flags` word is its icon number and its pick-up byte at once: 27 and 26,
@@ -1446,7 +1456,6 @@ Bytes room2_event_zone() { return {3, 3, 150, 0, 176, 0, 170, 0, 180, 0}; }
 // The approach gives the player the arrival pair 0x96C0/0x96C9: it stands still and gets
 // walking, the panel and the zones back (FD).
 
-constexpr u16 kPickupTemplates = 0x7C00;  // object 29's ObjectTemplate, then object 58's
 constexpr u16 kObject29Block = 0x7C20, kObject58Block = 0x7C40;
 constexpr u16 kPickupArrivalCommand = 0x96C0, kPickupArrivalX = 0x96C9;
 
@@ -1462,13 +1471,14 @@ constexpr PickupObject kPickupObjects[2] = {{29, 30, 24, 150, 16, 24, 224, kObje
                                             {58, 31, 0, 160, 6, 20, 226, kObject58Block, 26}};
 
 // Room 0's SpriteBank frames of the two objects, by frame number: boxes of one colour each.
-[[maybe_unused]] std::vector<std::pair<int, Picture>> pickup_room_frames() {
+std::vector<std::pair<int, Picture>> pickup_room_frames() {
     std::vector<std::pair<int, Picture>> f;
     for (const PickupObject& o : kPickupObjects) f.emplace_back(o.frame, Picture(o.w, o.h, o.colour));
     return f;
 }
 
-std::vector<Entry> pickup_layout() {
+// Object 29's ObjectTemplate, then object 58's.
+Bytes pickup_templates() {
     Bytes templates;
     for (const PickupObject& o : kPickupObjects) {
         const Bytes t = {0x01, 0x01, o.frame};
@@ -1476,9 +1486,12 @@ std::vector<Entry> pickup_layout() {
         const Bytes w = words({o.x, o.y, o.block});
         templates.insert(templates.end(), w.begin(), w.end());
     }
+    return templates;
+}
+
+std::vector<Entry> pickup_layout() {
     std::vector<Entry> e = {
         {Seg::data, 0xB68C, "command_handlers_3", word(0xDFFC)},  // the pick-up command
-        {Seg::data, kPickupTemplates, "room0_pickup_templates", templates},
         {Seg::data, kPickupArrivalCommand, "pickup_arrival_command", {0xFD, 0x7C}},
         {Seg::data, kPickupArrivalX, "pickup_arrival_x", {0x00, 0x7C}},
     };
@@ -1799,13 +1812,13 @@ std::vector<u8> make_config(const Options& opt) {
 std::vector<u8> title_pixels(int n) { return title_picture(n).chunky(); }
 
 std::vector<ZoneRec> room2_zones() {
-    // The dispatch part's event zone 3 comes before the event zone 5 it lies in.
+    // The dispatch part's event zone 3 below the player's start, then the zones part's.
     const Bytes e = room2_event_zone();
     auto s16at = [&](size_t i) { return static_cast<s16>(e[i] | e[i + 1] << 8); };
     return {{2, kRoom2Exit, 0, 100, 15, 199},
             {e[0], e[1], s16at(2), s16at(4), s16at(6), s16at(8)},
             {3, 5, 144, 100, 175, 199},
-            {1, 0, 304, 100, 319, 199}};
+            {1, 0, 288, 100, 319, 199}};
 }
 
 namespace {
@@ -1901,11 +1914,18 @@ PickupProbes pickup_probes() {
         const PickupObject& o = kPickupObjects[i];
         p.objects[i] = {o.x, o.y, o.x + o.w - 1, o.y + o.h - 1, sprite_colour(o.colour)};
     }
+    // The colours of room 0's picture are left out: the player's nose is as white as the strips'
+    // numbers, which lie at the player's height.
+    const Bytes view = room_view(0, 0), room_pal = room_palette(0);
+    std::vector<u32> room;
+    for (u8 c : view) room.push_back(rgb8(room_pal, c));
     std::vector<int> seen;
     for (const Picture& f : player_frames())
         for (int c : f.px)
             if (c >= 0 && std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
-    for (int c : seen) p.player_colours.push_back(sprite_colour(c));
+    for (int c : seen)
+        if (std::find(room.begin(), room.end(), sprite_colour(c)) == room.end())
+            p.player_colours.push_back(sprite_colour(c));
     return p;
 }
 
@@ -1995,7 +2015,7 @@ std::vector<Probe> room_probes() {
     const Bytes view = room_view(0, 0), pal = room_palette(0);
     std::vector<Probe> probes;
     for (int j = 0; j < 10; ++j) {
-        const int x = 32 * j + 16, y = 10;
+        const int x = 32 * j + 16, y = 190;  // below the objects, the spawns and the player
         const int c = view[static_cast<size_t>(y * 320 + x)];
         auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
         probes.push_back({x, y, c8(0) << 16 | c8(1) << 8 | c8(2)});

@@ -109,8 +109,9 @@ u32 intro_probe_colour(int slot, int x, int y);
 // from scroll column `column` on make.
 std::vector<u8> room_palette(int room);
 std::vector<u8> room_view(int room, int column);
-// Points of room 0's first picture (scroll column 0), one in each screen column: x, y and the
-// colour 0x00RRGGBB a frame dump shows there.
+// Points of room 0's first picture (scroll column 0), one in each screen column, in row 190
+// below every figure of the room (its objects, the spawns drifting up, the player): x, y and
+// the colour 0x00RRGGBB a frame dump shows there.
 struct Probe {
     int x, y;
     u32 colour;
@@ -120,8 +121,9 @@ std::vector<Probe> room_probes();
 // 0, before any tick): the middle of each first frame, and of the overlay above the object behind
 // it; the optional object's only when `optional` (GLOAM.CFG's byte 11 not 0).
 std::vector<Probe> object_probes(bool optional = true);
-// Room 2's ZoneRecords: its exit to room 0 (exit 2) at the left edge, an event zone of id 5
-// without an event in the middle, its end zone at the right edge. They belong in the one
+// Room 2's ZoneRecords: its exit to room 0 (exit 2) at the left edge, event zone 3 (the
+// dispatch's event) below the player's start, an event zone of id 5 without an event in the
+// middle, its end zone at the right edge. They belong in the one
 // ZoneFile of all rooms.
 struct ZoneRec {
     u8 type, id;
@@ -175,7 +177,8 @@ WalkProbes walk_probes();
 // What the pick-up runs in room 0 check in a frame dump (screen coordinates at scroll 0): the
 // player's foot point after its walk to object 29 (record 4 x + 5, record 4 y + height - 2),
 // the boxes of objects 29 and 58 with their colours (0x00RRGGBB), and every colour of the
-// player's frames.
+// player's frames that room 0's picture does not show (its white nose is left out: the strips'
+// numbers are white too; the box's middle and bottom row are the same without it).
 struct PickupProbes {
     int foot_x = 0, foot_y = 0;
     struct Box {
