@@ -13,13 +13,15 @@
 #      "test run done: 4000 frames", no "MISSING CODE" line and no misses.txt; the last dump
 #      (f04000.bmp) shows room 0, every probe point of `make_game --probes room` with exactly
 #      its colour.
-#   3. Esc at the menu: exit code 3 and "MISSING CODE: call to 1010:e19f from 1:0667 - added to
-#      misses.txt", e19f in misses.txt, while the restore panel is missing.
+#   3. Esc at the menu (the game folder has no SaveFile): the restore panel's open of the SaveFile
+#      fails, "open failed: ...GLOAM.SAV" in the log, and the menu goes on into a new game as in 2:
+#      exit code 0, "test run done: 4000 frames", no "MISSING CODE" line and no misses.txt (the
+#      later Esc presses open the icon panel in room 0; tests/e2e/game_save_panel.sh checks the
+#      panels themselves).
 #   4. a left click at the menu (mouse input): as in 2, the next click skipping the intro (the
 #      later clicks walk the player about room 0).
 # The menu's input is given every 100 frames from frame 300 on, until frame 3900 of a run of
-# 4000 (the room stands long before on a host of normal speed; the Esc run ends at the missing
-# code): a frame service
+# 4000 (the room stands long before on a host of normal speed): a frame service
 # that is slow (a hidden window under Wine) stretches the first title's fade, and the intro's
 # waits, over more frames than the retraces they wait for, and a choice made before the menu
 # waits is not taken. Keys are held 12 frames: the intro's skip tests are 8 to 10 retraces
@@ -74,11 +76,12 @@ check_title() { # check_title N DUMP
     [ "$got" = "$want" ] || fail "$(basename "$2"): pixel $x,$y is $got, title $1 has $want"
   done < <("$make_game" --probes "$1")
 }
-expect_missing() { # expect_missing RC OFFSET FROM
-  [ "$1" = 3 ] || fail "exit code $1, expected 3"
-  has_line "$dir/brackwold.log" "MISSING CODE: call to 1010:$2 from 1:$3 - added to misses.txt" ||
-    fail "no missing-code line for $2"
-  has_line "$dir/misses.txt" "$2" || fail "misses.txt does not hold $2"
+no_save_file() { # no_save_file RC: the restore panel found no SaveFile and a new game went on
+  [ "$1" = 0 ] || fail "restore: exit code $1, expected 0"
+  grep -q "open failed: .*GLOAM\.SAV" "$dir/brackwold.log" || fail "no failed open of the SaveFile"
+  has_line "$dir/brackwold.log" "test run done: 4000 frames" || fail "no 'test run done: 4000 frames'"
+  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the restore run"
+  [ ! -e "$dir/misses.txt" ] || fail "misses.txt was written"
 }
 
 # The same menu input every 100 frames from frame 300: menu_input --key 1c:12, --click X:Y.
@@ -101,7 +104,7 @@ for kind in native wine; do
   setup new-game
   new_game "$(run --hidden 4000 --shots shots 100 --key 150:39:60 $(menu_input --key 1c:12))"
   setup restore
-  expect_missing "$(run --hidden 4000 --key 150:39:60 $(menu_input --key 01:12))" e19f 0667
+  no_save_file "$(run --hidden 4000 --key 150:39:60 $(menu_input --key 01:12))"
   setup click
   new_game "$(run --hidden 4000 --shots shots 100 --key 150:39:60 $(menu_input --click 100:100))"
   echo "game_title ($kind): passed"
