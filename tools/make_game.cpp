@@ -7,6 +7,9 @@
 //   make_game --probes walk   (what room 0's dumps show once its objects play: "name value...")
 //   make_game --probes zones2 (room 2's zones to click, at their bottom rows: "end|exit|event x y"
 //                             per line)
+//   make_game --probes pickup (room 0's pick-up runs: "foot x y" where the player's foot point
+//                             ends, "object29|object58 x0 y0 x1 y1 rrggbb" the objects' boxes,
+//                             "player rrggbb..." the colours of the player's frames)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
 //   make_game --player-colour pair|event|head  (the body colour "rrggbb" of the player frame that
 //                             the pair (177, 175) or event zone 3 shows, or the colour of the
@@ -38,7 +41,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
                  "                 [--no-config]\n"
-                 "       make_game --probes 1|2|panel|items|zones2|walk\n"
+                 "       make_game --probes 1|2|panel|items|zones2|walk|pickup\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -53,6 +56,18 @@ int main(int argc, char** argv) try {
                     p.target_foot_x, p.follower);
         std::printf("spawn %06x %06x %06x %06x\n", p.spawns[0], p.spawns[1], p.spawns[2], p.spawns[3]);
         std::printf("scatter_box %d %d %d %d\n", p.box_x0, p.box_y0, p.box_x1, p.box_y1);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "pickup") == 0) {
+        const synthetic::PickupProbes p = synthetic::pickup_probes();
+        std::printf("foot %d %d\n", p.foot_x, p.foot_y);
+        for (int i = 0; i < 2; ++i) {
+            const auto& b = p.objects[i];
+            std::printf("object%d %d %d %d %d %06x\n", i == 0 ? 29 : 58, b.x0, b.y0, b.x1, b.y1, b.colour);
+        }
+        std::printf("player");
+        for (u32 c : p.player_colours) std::printf(" %06x", c);
+        std::printf("\n");
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 &&

@@ -30,6 +30,7 @@ constexpr u16 kFirstDynamicSlot = 0x3588;
 constexpr u16 kPlayerBank = 0x358C;
 constexpr u16 kScrollLeftLimit = 0x358D;
 constexpr u16 kScrollX = 0x3591;
+constexpr u16 kProximityDisabled = 0x3593;  // `proximity_disabled`: the nearby list lists everything
 constexpr u16 kWalkEnabled = 0x3594;
 constexpr u16 kPanelEnabled = 0x3595;
 constexpr u16 kZonesEnabled = 0x3596;

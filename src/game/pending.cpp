@@ -16,6 +16,9 @@ void gm_01_8b6f() { rt_pending(0x8b6f); }
 // The room hooks' player stop routine, which the object update loop calls.
 void gm_01_c4dc() { rt_pending(0xc4dc); }
 
+// The responses' spawn of a group of objects from one template around a record.
+void gm_01_9f11() { rt_pending(0x9f11); }
+
 // The response handlers 1:9900 to 1:BDD8 that the dispatch rows and click handlers reach.
 void gm_01_9900() { rt_pending(0x9900); }
 void gm_01_9954() { rt_pending(0x9954); }

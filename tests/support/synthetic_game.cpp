@@ -766,11 +766,12 @@ std::vector<Entry> walking_layout() {
 constexpr u16 kPanelStripSeg = 0xAEF6;  // VRAM offset 0xEF60 to 0xFD5F
 constexpr u16 kScoreBox1 = 0xB754, kScoreBox2 = 0xB778;
 
-// command_handlers[from] to [to - 1]; slot 7 is the dispatch part's (DS:B694).
+// command_handlers[from] to [to - 1]; slot 3 is the pick-up part's (DS:B68C), slot 7 the
+// dispatch part's (DS:B694).
 Bytes command_handlers(int from, int to) {
     Bytes b;
     for (int id = from; id < to; ++id) {
-        const u16 handler = id == 0 ? 0xDFD3 : id == 3 ? 0xDFFC : id == 9 ? 0xE160 : 0xE15E;
+        const u16 handler = id == 0 ? 0xDFD3 : id == 9 ? 0xE160 : 0xE15E;
         Bytes w = word(handler);
         b.insert(b.end(), w.begin(), w.end());
     }
@@ -931,7 +932,8 @@ std::vector<Entry> zones_panel_layout() {
         {Seg::data, static_cast<u16>(0x524D + 2 * kItems[0]), "item_175_classes", item_classes(0)},
         {Seg::data, static_cast<u16>(0x524D + 2 * kItems[1]), "item_177_classes", item_classes(1)},
         {Seg::data, 0xB63E, "highlight_colours", highlight_colours()},
-        {Seg::data, 0xB686, "command_handlers_0_to_6", command_handlers(0, 7)},
+        {Seg::data, 0xB686, "command_handlers_0_to_2", command_handlers(0, 3)},
+        {Seg::data, 0xB68E, "command_handlers_4_to_6", command_handlers(4, 7)},
         {Seg::data, 0xB696, "command_handlers_8_to_22", command_handlers(8, 23)},
         {Seg::data, 0xB74E, "score_boxes", words({kScoreBox1, kScoreBox2, 0xFFFF})},
         // The score's digits land at DS:B772, the percentage's at DS:B78C.
@@ -978,8 +980,66 @@ Bytes room2_event_zone() { return {3, 3, 150, 0, 176, 0, 170, 0, 180, 0}; }
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the pick-up command and its objects.
+//
+// Two objects of class 0x02 stand by the player's place in room 0 (its foot at x 15 once the
+// room's kind-1039 object has walked it there): object 29 in record 4, which has a link of its
+// own (an approach to its record with the first reach animation), and object 58 in record 5,
+// which has none. Their two ObjectTemplates lie at kPickupTemplates, to stand in room 0's list
+// right behind object B, so that they make records 4 and 5 (the records before them keep their
+// numbers). Each MotionBlock gives the record its object number as `kind` and idle channels;
+// their pictures are frames of room 0's SpriteBank: `pickup_room_frames`. The high byte of an
+// object's `object_class_flags` word is its icon number and its pick-up byte at once: 27 and 26,
+// neither 31 nor 34, so both go into the inventory. The pick-up command is slot 3 of the panel.
+// The approach gives the player the arrival pair 0x96C0/0x96C9: it stands still and gets
+// walking, the panel and the zones back (FD).
 
-std::vector<Entry> pickup_layout() { return {}; }
+constexpr u16 kPickupTemplates = 0x7C00;  // object 29's ObjectTemplate, then object 58's
+constexpr u16 kObject29Block = 0x7C20, kObject58Block = 0x7C40;
+constexpr u16 kPickupArrivalCommand = 0x96C0, kPickupArrivalX = 0x96C9;
+
+struct PickupObject {
+    u16 object;
+    u8 frame;  // of room 0's bank
+    u16 x, y;
+    int w, h, colour;
+    u16 block;
+    u8 icon;
+};
+constexpr PickupObject kPickupObjects[2] = {{29, 30, 24, 150, 16, 24, 224, kObject29Block, 27},
+                                            {58, 31, 0, 160, 6, 20, 226, kObject58Block, 26}};
+
+// Room 0's SpriteBank frames of the two objects, by frame number: boxes of one colour each.
+[[maybe_unused]] std::vector<std::pair<int, Picture>> pickup_room_frames() {
+    std::vector<std::pair<int, Picture>> f;
+    for (const PickupObject& o : kPickupObjects) f.emplace_back(o.frame, Picture(o.w, o.h, o.colour));
+    return f;
+}
+
+std::vector<Entry> pickup_layout() {
+    Bytes templates;
+    for (const PickupObject& o : kPickupObjects) {
+        const Bytes t = {0x01, 0x01, o.frame};
+        templates.insert(templates.end(), t.begin(), t.end());
+        const Bytes w = words({o.x, o.y, o.block});
+        templates.insert(templates.end(), w.begin(), w.end());
+    }
+    std::vector<Entry> e = {
+        {Seg::data, 0xB68C, "command_handlers_3", word(0xDFFC)},  // the pick-up command
+        {Seg::data, kPickupTemplates, "room0_pickup_templates", templates},
+        {Seg::data, kPickupArrivalCommand, "pickup_arrival_command", {0xFD, 0x7C}},
+        {Seg::data, kPickupArrivalX, "pickup_arrival_x", {0x00, 0x7C}},
+    };
+    for (const PickupObject& o : kPickupObjects) {
+        // extra10 0, reach 0, the object's kind; the three channels idle.
+        Bytes block = words({0, 0, o.object});
+        block.resize(18, 0);
+        e.push_back({Seg::data, o.block, o.object == 29 ? "object_29_block" : "object_58_block", block});
+        e.push_back({Seg::data, static_cast<u16>(0x524D + 2 * o.object),
+                     o.object == 29 ? "object_29_classes" : "object_58_classes",
+                     words({static_cast<u16>(o.icon << 8 | 0x02)})});
+    }
+    return e;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the responses' room and streams.
@@ -1164,6 +1224,23 @@ u32 sprite_colour(int c) {
 
 u32 player_body_colour(int frame) { return sprite_colour(player_frames()[static_cast<size_t>(frame)].at(8, 16)); }
 u32 player_head_colour() { return sprite_colour(200); }
+
+PickupProbes pickup_probes() {
+    PickupProbes p;
+    const PickupObject& o29 = kPickupObjects[0];
+    p.foot_x = o29.x + 5;
+    p.foot_y = o29.y + o29.h - 2;
+    for (int i = 0; i < 2; ++i) {
+        const PickupObject& o = kPickupObjects[i];
+        p.objects[i] = {o.x, o.y, o.x + o.w - 1, o.y + o.h - 1, sprite_colour(o.colour)};
+    }
+    std::vector<int> seen;
+    for (const Picture& f : player_frames())
+        for (int c : f.px)
+            if (c >= 0 && std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+    for (int c : seen) p.player_colours.push_back(sprite_colour(c));
+    return p;
+}
 
 u32 probe_colour(int n, int x, int y) {
     const Bytes pal = title_palette(n);

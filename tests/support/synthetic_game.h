@@ -110,6 +110,20 @@ struct WalkProbes {
 };
 WalkProbes walk_probes();
 
+// What the pick-up runs in room 0 check in a frame dump (screen coordinates at scroll 0): the
+// player's foot point after its walk to object 29 (record 4 x + 5, record 4 y + height - 2),
+// the boxes of objects 29 and 58 with their colours (0x00RRGGBB), and every colour of the
+// player's frames.
+struct PickupProbes {
+    int foot_x = 0, foot_y = 0;
+    struct Box {
+        int x0, y0, x1, y1;
+        u32 colour;
+    } objects[2]{};  // object 29, object 58
+    std::vector<u32> player_colours;
+};
+PickupProbes pickup_probes();
+
 // The melody of the title song (AdLib song 1, channel 0) as the OPL2 sounds it: each note's
 // frequency and length, in the order it plays; the song repeats it.
 struct Note {

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The pick-up command on the synthetic game (tools/make_game): a new game from the title into
+# room 0, the icon panel opened with the mouse, the pick-up command chosen, then one of the two
+# objects near the player. Every run is made twice: the Windows program under Wine and the
+# native program under AddressSanitizer, with Space ending the first title and Enter every 100
+# frames from frame 300 to 1400 (the menu's choice, then the intro's skip); room 0 stands from
+# frame $room on.
+#
+# Pass conditions, for both programs (`make_game --probes pickup` gives the points and colours;
+# --shots DIR 10):
+#   1. Pick-up run: --rclick at frame $pick (300 frames after the room stands, when the room's
+#      kind-1039 object has walked the player to its place) below row 100 (the panel opens at
+#      the bottom), --click on slot 3 (the pick-up command) 120 frames later, once the panel has
+#      slid in, and on slot 0 (object 29, the first object of the nearby list) 120 frames after
+#      that. The dump before the right click
+#      shows object 29 in its box (record 4); the last dump shows the player's foot point (the
+#      bottom row and middle column of its pixels) at `foot`, record 4's x + 5 and y + height
+#      - 2, and no pixel of object 29 in its box (the record gone a few passes after the walk).
+#   2. Second run: the same with slot 1 (object 58, which has no reaction): the player's pixels
+#      and object 58's box are the same in the last dump as in the dump before the right click.
+#   Both runs end with "test run done: N frames", exit code 0, no "MISSING CODE" line and no
+#   misses.txt.
+#
+# The road to room 0 needs the intro, the room loader, the animation engine, the frame loop,
+# the object update and walk set-up, and the zones and panel stretches. While one of them is
+# missing a run ends with "MISSING CODE" at an entry of that stretch: the script then checks
+# that the line names no entry of the pick-up routine, says how far the road reaches, and
+# passes.
+set -euo pipefail
+root=$1
+source "$root/scripts/e2e-lib.sh"
+game_runs_setup "$root"
+
+fail() {
+  echo "FAIL pickup_game ($kind, $case): $*" >&2
+  [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
+  exit 1
+}
+
+setup() { # setup NAME: a program folder with the synthetic game
+  dir=$work/$kind-$1
+  mkdir -p "$dir/shots"
+  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
+  "$make_game" "$dir/game" >/dev/null
+}
+run() { # run ARGS...: the exit code of the program in $dir
+  local rc=0
+  if [ "$kind" = wine ]; then
+    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
+  else
+    (cd "$dir" && timeout 300 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
+  fi
+  echo "$rc"
+}
+
+# ended_early RC: true when the run ended at missing code of another stretch (the road does not
+# reach the pick-up yet); fails when the missing code is the pick-up routine's own (1:563A to
+# 1:6153).
+ended_early() {
+  [ "$1" = 3 ] || return 1
+  local line off v
+  line=$(tr -d '\r' <"$dir/brackwold.log" | grep -m1 "MISSING CODE" || true)
+  [ -n "$line" ] || fail "exit code 3 without a missing-code line"
+  off=$(sed -E 's/.* to [0-9a-f]{4}:([0-9a-f]{4}) .*/\1/' <<<"$line")
+  v=$((16#$off))
+  ((v >= 0x563A && v <= 0x6153)) && fail "the pick-up routine's own entry is missing: $line"
+  echo "pickup_game ($kind, $case): the road ends at 1:$off before the pick-up ($line); not checked further"
+  return 0
+}
+
+# box DUMP X0 Y0 X1 Y1 RRGGBB...: "x0 y0 x1 y1", the bounds of the pixels of those colours
+# inside the rectangle (edges included), or "none".
+box() {
+  local dump=$1 x0=$2 y0=$3 x1=$4 y1=$5
+  shift 5
+  od -An -tx1 -v -j54 -w3 "$dump" | awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" -v want="$*" '
+    BEGIN { n = split(want, w, " "); for (i = 1; i <= n; i++) ok[w[i]] = 1; bx0 = -1 }
+    {
+      c = $3 $2 $1
+      if (!(c in ok)) next
+      x = (NR - 1) % 320; y = int((NR - 1) / 320)
+      if (x < x0 || x > x1 || y < y0 || y > y1) next
+      if (bx0 < 0) { bx0 = bx1 = x; by0 = by1 = y }
+      if (x < bx0) bx0 = x
+      if (x > bx1) bx1 = x
+      if (y < by0) by0 = y
+      if (y > by1) by1 = y
+    }
+    END { if (bx0 < 0) print "none"; else print bx0, by0, bx1, by1 }'
+}
+shot() { printf '%s/shots/f%05d.bmp' "$dir" "$1"; }
+probe() { "$make_game" --probes pickup | awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }'; }
+
+read -r foot_x foot_y <<<"$(probe foot)"
+read -r o29_x0 o29_y0 o29_x1 o29_y1 o29_colour <<<"$(probe object29)"
+read -r o58_x0 o58_y0 o58_x1 o58_y1 o58_colour <<<"$(probe object58)"
+player_colours=$(probe player)
+# The player is looked for in the rows above the panel, left of the room's kind-1039 object.
+player_box() { box "$1" 0 0 150 199 $player_colours; }
+
+room=2400
+pick=$((room + 300))  # the room's kind-1039 object has walked the player to its place
+frames=$((pick + 900))
+menu=$(for f in $(seq 300 100 1400); do echo "--key $f:1c:12"; done)
+
+start_xvfb
+for kind in native wine; do
+  # 1. The pick-up of object 29: the walk to record 4, then record 4 goes.
+  case=object29
+  setup pickup
+  before=$(shot $((pick - 10))) last=$(shot "$frames")
+  rc=$(run --hidden $frames --shots shots 10 --key 150:39:60 $menu --rclick $pick:160:150 \
+    --click $((pick + 120)):112:184 --click $((pick + 240)):16:184)
+  if ! ended_early "$rc"; then
+    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+    has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
+    ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
+    [ ! -f "$dir/misses.txt" ] || fail "misses.txt written"
+    [ "$(box "$before" "$o29_x0" "$o29_y0" "$o29_x1" "$o29_y1" "$o29_colour")" != none ] ||
+      fail "object 29 is not in its box before the pick-up"
+    read -r px0 _ px1 py1 <<<"$(player_box "$last")"
+    [ "$px0" != none ] || fail "no player in the last dump"
+    fx=$(((px0 + px1) / 2))
+    [ "$fx" = "$foot_x" ] && [ "$py1" = "$foot_y" ] ||
+      fail "the player's foot point is at ($fx, $py1), expected ($foot_x, $foot_y)"
+    [ "$(box "$last" "$o29_x0" "$o29_y0" "$o29_x1" "$o29_y1" "$o29_colour")" = none ] ||
+      fail "record 4 is still shown in the last dump"
+    echo "pickup_game ($kind): object 29 passed"
+  fi
+
+  # 2. Object 58 has no reaction: refused, nothing moves.
+  case=object58
+  setup second
+  before=$(shot $((pick - 10))) last=$(shot "$frames")
+  rc=$(run --hidden $frames --shots shots 10 --key 150:39:60 $menu --rclick $pick:160:150 \
+    --click $((pick + 120)):112:184 --click $((pick + 240)):48:184)
+  if ! ended_early "$rc"; then
+    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+    has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
+    ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
+    [ ! -f "$dir/misses.txt" ] || fail "misses.txt written"
+    p0=$(player_box "$before")
+    [ "$p0" != none ] || fail "no player before the pick-up"
+    [ "$(player_box "$last")" = "$p0" ] || fail "the player moved: $p0 before, $(player_box "$last") at the end"
+    o0=$(box "$before" "$o58_x0" "$o58_y0" "$o58_x1" "$o58_y1" "$o58_colour")
+    [ "$o0" != none ] || fail "object 58 is not in its box before the pick-up"
+    [ "$(box "$last" "$o58_x0" "$o58_y0" "$o58_x1" "$o58_y1" "$o58_colour")" = "$o0" ] || fail "object 58 moved"
+    echo "pickup_game ($kind): object 58 passed"
+  fi
+done
