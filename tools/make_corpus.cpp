@@ -222,6 +222,24 @@ Seeds dos_names() {
     return s;
 }
 
+// The control byte (bit 0: in place) and the two slacks in front of a packed block.
+Bytes decoder_input(bool in_place, const Bytes& block) {
+    Bytes b = {static_cast<u8>(in_place ? 1 : 0), 0, 0};
+    b.insert(b.end(), block.begin(), block.end());
+    return b;
+}
+
+Seeds game_decoder(int method) {
+    Seeds s;
+    s.add("in-place-panel-10240", decoder_input(true, pack(synth::picture(11, 10240), method)));
+    s.add("apart-strip-6400", decoder_input(false, pack(synth::picture(12, 6400), method)));
+    s.add("in-place-noise-3000", decoder_input(true, pack(synth::noise(13, 3000), method)));
+    s.add("apart-runs-30000", decoder_input(false, pack(Bytes(30000, 0x42), method)));
+    s.add("in-place-past-64k", decoder_input(true, pack(synth::picture(14, 70000), method)));
+    rnc_words(s);
+    return s;
+}
+
 const std::map<std::string, std::function<Seeds()>>& generators() {
     static const std::map<std::string, std::function<Seeds()>> g = {
         {"rnc_unpack", rnc_unpack},
@@ -232,6 +250,8 @@ const std::map<std::string, std::function<Seeds()>>& generators() {
         {"hd", hd},
         {"ini", ini},
         {"dos_names", dos_names},
+        {"gm_01_64e0", [] { return game_decoder(1); }},
+        {"gm_01_67bc", [] { return game_decoder(2); }},
     };
     return g;
 }

@@ -10,6 +10,11 @@
 #include "fuzz.h"
 #include "mutator.h"
 
+namespace fuzz {
+// The test's name says which target it is.
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
+}  // namespace fuzz
+
 namespace {
 
 using fuzz::Bytes;
