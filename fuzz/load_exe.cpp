@@ -11,6 +11,6 @@ BRAK_FUZZ_TARGET(load_exe, {.unit_runs = 2000, .hot = 64}) {
     const std::size_t n = std::min<std::size_t>(in.size(), kExeBuffer);
     std::copy_n(in.begin(), n, d.begin());
     ExeLayout out;
-    if (load_exe(d.data(), img.data(), 0x1010, out))
+    if (load_exe(d.data(), static_cast<u32>(n), img.data(), 0x1010, out))
         FUZZ_CHECK(out.module_size <= kExeBuffer, "a load module of %u bytes taken", out.module_size);
 }

@@ -9,6 +9,31 @@ jobs=$(nproc 2>/dev/null || echo 4)
 
 step() { printf '\n=== %s\n' "$*"; }
 
+# Every X server a script starts must end with it: the servers started under this run carry a
+# tag in their environment, and a script that leaves one running fails (the server is stopped).
+export BRAK_XVFB_TAG=brackwold-test-$$
+xvfb_left() {
+  local d p
+  for d in /proc/[0-9]*; do
+    p=${d#/proc/}
+    [ "$(cat "$d/comm" 2>/dev/null)" = Xvfb ] || continue
+    [ "$p" = "${BRAK_XVFB_PID:-}" ] && continue  # this script's own, for the tests under Wine
+    { tr '\0' '\n' <"$d/environ"; } 2>/dev/null | grep -Fxq "BRAK_XVFB_TAG=$BRAK_XVFB_TAG" && echo "$p"
+  done
+  return 0
+}
+check_xvfb() { # check_xvfb WHAT
+  local left i
+  for i in 1 2 3 4 5; do
+    left=$(xvfb_left)
+    [ -z "$left" ] && return 0
+    sleep 1  # a server takes a moment to end after its script
+  done
+  kill $left 2>/dev/null || true
+  echo "$1 left X servers running: $left" >&2
+  exit 1
+}
+
 step "function table is up to date"
 tools/update_functab.sh --check
 
@@ -43,6 +68,7 @@ if [ -d tests/e2e ]; then
   for s in tests/e2e/*.sh; do
     echo "--- $s"
     bash "$s" "$root"
+    check_xvfb "$s"
   done
 fi
 

@@ -6,8 +6,12 @@ export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/brackwold-wine-$(id -u)}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
+# start_xvfb: an X server for this shell, which ends with the shell. A shell's own exit trap
+# keeps running after the server's stop; a subshell (which lists its parent's trap but would not
+# run it, and must not run the parent's clean-up) gets a trap of its own. Scripts start the
+# server in their main shell, before any subshell runs Wine, so that all of them share it.
 start_xvfb() {
-  [ -n "${BRAK_XVFB_PID:-}" ] && return 0
+  if [ -n "${BRAK_XVFB_PID:-}" ] && kill -0 "$BRAK_XVFB_PID" 2>/dev/null; then return 0; fi
   local d
   for d in $(seq 90 140); do
     [ -e "/tmp/.X$d-lock" ] && continue
@@ -16,10 +20,15 @@ start_xvfb() {
     sleep 1
     if kill -0 "$BRAK_XVFB_PID" 2>/dev/null; then
       export DISPLAY=":$d"
-      # A script's own exit trap (which also stops the server) stays in place.
-      [ -n "$(trap -p EXIT)" ] || trap 'kill $BRAK_XVFB_PID 2>/dev/null || true' EXIT
+      if [ "${BASH_SUBSHELL:-0}" -gt 0 ]; then
+        trap 'kill $BRAK_XVFB_PID 2>/dev/null || true' EXIT
+      else
+        BRAK_EXIT_BEFORE_XVFB=$(trap -p EXIT)
+        trap 'kill $BRAK_XVFB_PID 2>/dev/null || true; eval "${BRAK_EXIT_BEFORE_XVFB:+$(eval "set -- $BRAK_EXIT_BEFORE_XVFB"; printf %s "$3")}"' EXIT
+      fi
       return 0
     fi
+    kill "$BRAK_XVFB_PID" 2>/dev/null || true
   done
   echo "no free display for Xvfb" >&2
   return 1

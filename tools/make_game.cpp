@@ -2,6 +2,7 @@
 // program runs like a player's copy (tests/support/synthetic_game.h says what it holds).
 //
 //   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N] [--no-config]
+//   make_game --floppies DIR [the same options]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
 //   make_game --probes panel|items   (the open icon panel's probe points, the same way)
 //   make_game --probes walk   (what room 0's dumps show once its objects play: "name value...")
@@ -18,12 +19,17 @@
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
 // (default: no music, no effects, mouse, optional objects on); --no-config leaves the file out.
 // --room N makes a new game start in room N.
+// --floppies writes the same game as a player's copy instead: DIR/disk1.img to disk4.img, four
+// 1.44 MB FAT12 images holding the archive volumes GLOAM.1 to GLOAM.4, with filler records of
+// our own so that the importer finds as many files as in a complete copy.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 
+#include "synth.h"
 #include "synthetic_game.h"
 
 namespace {
@@ -41,10 +47,29 @@ int usage() {
     std::fprintf(stderr,
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
                  "                 [--no-config]\n"
+                 "       make_game --floppies DIR [the same options]\n"
                  "       make_game --probes 1|2|panel|items|zones2|walk|pickup\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
+}
+
+// The four floppy images of the game's archive.
+bool write_floppies(const std::filesystem::path& dir, const synthetic::Options& opt) {
+    std::vector<synth::File> files;
+    for (const synthetic::ArchiveFile& f : synthetic::archive_files(opt)) files.push_back({f.name, f.bytes, f.method});
+    const synth::Volumes v = synth::volumes(synth::archive(files));
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (int k = 1; k <= 4; ++k) {
+        const std::filesystem::path p = dir / ("disk" + std::to_string(k) + ".img");
+        synth::write(p, synth::floppy(v, {k}));
+        if (!std::filesystem::is_regular_file(p, ec)) {
+            std::fprintf(stderr, "make_game: cannot write %s\n", p.string().c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -101,9 +126,11 @@ int main(int argc, char** argv) try {
         for (const synthetic::Note& n : synthetic::title_melody()) std::printf("%.4f %.2f\n", n.seconds, n.hz);
         return 0;
     }
-    if (argc < 2 || argv[1][0] == '-') return usage();
+    const bool floppies = argc >= 3 && std::strcmp(argv[1], "--floppies") == 0;
+    if (argc < 2 || (argv[1][0] == '-' && !floppies)) return usage();
+    const char* target = floppies ? argv[2] : argv[1];
     synthetic::Options opt;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = floppies ? 3 : 2; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> u8 { return i + 1 < argc ? static_cast<u8>(std::atoi(argv[++i])) : 0; };
         if (a == "--music")
@@ -121,12 +148,17 @@ int main(int argc, char** argv) try {
         else
             return usage();
     }
+    if (floppies) {
+        if (!write_floppies(target, opt)) return 1;
+        std::printf("synthetic game written to %s as four floppy images\n", target);
+        return 0;
+    }
     std::string error;
-    if (!synthetic::write_game(argv[1], opt, &error)) {
+    if (!synthetic::write_game(target, opt, &error)) {
         std::fprintf(stderr, "make_game: %s\n", error.c_str());
         return 1;
     }
-    std::printf("synthetic game written to %s\n", argv[1]);
+    std::printf("synthetic game written to %s\n", target);
     return 0;
 } catch (const std::exception& e) {
     std::fprintf(stderr, "make_game: %s\n", e.what());

@@ -8,6 +8,15 @@
 
 #include "cpu.h"
 
+enum class LoadResume;
+
+// A continuation entry of the routine that holds a copy: the game offset at which it resumes
+// the copy's sequence.
+struct LoadEntry {
+    LoadResume from;
+    u16 offset;
+};
+
 struct WholeFileLoad {
     u16 name;         // DS offset of the zero-terminated file name
     bool dest_in_cs;  // the destination word lies in the code segment (else in DS)
@@ -16,6 +25,10 @@ struct WholeFileLoad {
     // Offsets of the INT 21h instructions: find first, get DTA, allocate, open, chunk read,
     // last read, close (the `at` of each call).
     u16 at_find, at_dta, at_alloc, at_open, at_chunk, at_last, at_close;
+    // The routine's entries into this copy (the test hook of ENTRY labels is called with their
+    // offsets as the sequence passes them).
+    const LoadEntry* entries = nullptr;
+    int n_entries = 0;
 };
 
 // Where a run of the sequence begins: the head, or one of the instructions at which the main

@@ -946,7 +946,6 @@ const FuncEnt gm_functab[] = {
     {0x177ff, gm_01_77ff},
     {0x1787e, gm_01_787e},
     {0x1788e, gm_01_788e},
-    {0x178ea, gm_01_78ea},
     {0x178fd, gm_01_78fd},
     {0x17925, gm_01_7925},
     {0x17937, gm_01_7937},
@@ -1244,4 +1243,4 @@ const FuncEnt gm_functab[] = {
     {0x1f29a, gm_01_f29a},
     {0x1f2f2, gm_01_f2f2},
 };
-const int gm_nfuncs = 1241;
+const int gm_nfuncs = 1240;

@@ -54,15 +54,28 @@ constexpr u16 kTitle2PictureName = 0x08FC;
 constexpr u16 kTitle1PaletteName = 0x0906;
 constexpr u16 kTitle1PictureName = 0x090F;
 
-// The four whole-file loads of the main routine.
-constexpr WholeFileLoad kPlayerBank{0x08EA, false,  kPlayerBankSeg, false,  0x02A9, 0x02AF,
-                                    0x02D5, 0x02DF, 0x02F7,         0x0307, 0x030D};
-constexpr WholeFileLoad kPointerBank{0x08E0, false,  0x2C29, false,  0x031F, 0x0325,
-                                     0x034B, 0x0355, 0x036D, 0x037D, 0x0383};
-constexpr WholeFileLoad kSampleBank{0x0E11, true,   kSampleBankSeg, true,   0x0395, 0x039B,
-                                    0x03C1, 0x03CC, 0x03E5,         0x03F5, 0x03FB};
-constexpr WholeFileLoad kTitleMusic{0x0E07, false,  kMidiTrack0 + 2, true,   0x040D, 0x0413,
-                                    0x0439, 0x0443, 0x045B,          0x046B, 0x0471};
+// The four whole-file loads of the main routine, with the routine's entries into each.
+constexpr LoadEntry kPlayerBankEntries[] = {
+    {LoadResume::chunk, 0x02F0}, {LoadResume::loop_test, 0x0300}, {LoadResume::rest, 0x0305}};
+constexpr LoadEntry kPointerBankEntries[] = {{LoadResume::find, 0x031F},
+                                             {LoadResume::dta, 0x0325},
+                                             {LoadResume::size, 0x0331},
+                                             {LoadResume::shift, 0x0339},
+                                             {LoadResume::close, 0x0381}};
+constexpr LoadEntry kSampleBankEntries[] = {{LoadResume::name, 0x038E},       {LoadResume::find_ah, 0x0391},
+                                            {LoadResume::third_rcr, 0x03B9},  {LoadResume::store, 0x03C5},
+                                            {LoadResume::open, 0x03C9},       {LoadResume::open_int, 0x03CC},
+                                            {LoadResume::open_test, 0x03CE},  {LoadResume::chunks, 0x03DA},
+                                            {LoadResume::chunk_test, 0x03E7}, {LoadResume::pop_ds, 0x03FD}};
+constexpr LoadEntry kTitleMusicEntries[] = {{LoadResume::find_cx, 0x040B}, {LoadResume::find, 0x040D}};
+constexpr WholeFileLoad kPlayerBank{0x08EA, false,  kPlayerBankSeg,     false, 0x02A9, 0x02AF, 0x02D5, 0x02DF, 0x02F7,
+                                    0x0307, 0x030D, kPlayerBankEntries, 3};
+constexpr WholeFileLoad kPointerBank{
+    0x08E0, false, 0x2C29, false, 0x031F, 0x0325, 0x034B, 0x0355, 0x036D, 0x037D, 0x0383, kPointerBankEntries, 5};
+constexpr WholeFileLoad kSampleBank{0x0E11, true,   kSampleBankSeg,     true, 0x0395, 0x039B, 0x03C1, 0x03CC, 0x03E5,
+                                    0x03F5, 0x03FB, kSampleBankEntries, 10};
+constexpr WholeFileLoad kTitleMusic{0x0E07, false,  kMidiTrack0 + 2,    true, 0x040D, 0x0413, 0x0439, 0x0443, 0x045B,
+                                    0x046B, 0x0471, kTitleMusicEntries, 2};
 
 // A zero-terminated name of the game's data segment, for the log: printable characters only,
 // at most 64 of them.
@@ -77,6 +90,15 @@ std::string game_name(u16 off) {
 }
 
 u32 dest_word(const WholeFileLoad& s) { return s.dest_in_cs ? cs(s.dest) : ds(s.dest); }
+
+// The ENTRY label of the sequence's point `at`: the hook with the offset of the routine's entry
+// there, when the copy has one.
+void load_entry(const WholeFileLoad& s, LoadResume at) {
+    if (rt_entry_hook == nullptr) [[likely]]
+        return;
+    for (int i = 0; i < s.n_entries; ++i)
+        if (s.entries[i].from == at) rt_entry_hook(AT(s.entries[i].offset));
+}
 
 // One VGA register changed in place: index to the index port, the data port read, the new
 // value written back.
@@ -120,13 +142,17 @@ void whole_file_load(const WholeFileLoad& s, LoadResume from) {
     }
     push16(DS);
 name:
+    load_entry(s, LoadResume::name);
     if (s.dx_first) DX = s.name;
 find_ah:
+    load_entry(s, LoadResume::find_ah);
     AH = 0x4E;
 find_cx:
+    load_entry(s, LoadResume::find_cx);
     CX = xor16(CX, CX);  // normal files only
     if (!s.dx_first) DX = s.name;
 find:
+    load_entry(s, LoadResume::find);
     rt_int(0x21, AT(s.at_find));
     if (jb()) {
         host_log_once(AT(s.at_find), "data file %s missing (1:%04x)", game_name(s.name).c_str(), s.at_find);
@@ -134,21 +160,25 @@ find:
     }
     AH = 0x2F;
 dta:
+    load_entry(s, LoadResume::dta);
     rt_int(0x21, AT(s.at_dta));
     SI = RD16(es(BX + 0x1A));  // the size's low word ...
     DI = RD16(es(BX + 0x1C));  // ... and its high word
     BX = SI;
 size:
+    load_entry(s, LoadResume::size);
     AX = DI;
     BX = add16(BX, 0x000F);
     AX = adc16(AX, 0);
 shift:
+    load_entry(s, LoadResume::shift);
     AX = shr16(AX, 1);
     BX = rcr16(BX, 1);
     AX = shr16(AX, 1);
     BX = rcr16(BX, 1);
     AX = shr16(AX, 1);
 third_rcr:
+    load_entry(s, LoadResume::third_rcr);
     BX = rcr16(BX, 1);
     AX = shr16(AX, 1);
     BX = rcr16(BX, 1);
@@ -157,8 +187,8 @@ third_rcr:
     {
         const u32 bytes = static_cast<u32>(static_cast<u16>(DI)) << 16 | static_cast<u16>(SI);
         if (bytes >= 0xFFFF1) {
-            host_log("data file %s refused: %u bytes do not fit a DOS block (1:%04x)", game_name(s.name).c_str(), bytes,
-                     s.at_alloc);
+            host_log_once(AT(s.at_alloc), "data file %s refused: %u bytes do not fit a DOS block (1:%04x)",
+                          game_name(s.name).c_str(), bytes, s.at_alloc);
             cpu.cf = 1;
             goto pop_ds;
         }
@@ -167,26 +197,33 @@ third_rcr:
     rt_int(0x21, AT(s.at_alloc));
     if (jb()) goto pop_ds;
 store:
+    load_entry(s, LoadResume::store);
     WR16(dest_word(s), AX);
 open:
+    load_entry(s, LoadResume::open);
     AX = 0x3D00;
 open_int:
+    load_entry(s, LoadResume::open_int);
     rt_int(0x21, AT(s.at_open));
 open_test:
+    load_entry(s, LoadResume::open_test);
     if (jb()) goto pop_ds;
     BX = AX;
     push16(SI);
     SI = RD16(dest_word(s));
     DX = xor16(DX, DX);
 chunks:
+    load_entry(s, LoadResume::chunks);
     DI = shl16(DI, 1);  // 32 KB chunks: two per 64 KB of the size's high word
     if (je()) goto last;
 chunk:
+    load_entry(s, LoadResume::chunk);
     DS = SI;
     AH = 0x3F;
     CX = 0x8000;
     rt_int(0x21, AT(s.at_chunk));
 chunk_test:
+    load_entry(s, LoadResume::chunk_test);
     if (jb()) {
         SP += 2;  // the size's low word is dropped
         goto pop_ds;
@@ -194,6 +231,7 @@ chunk_test:
     SI = add16(SI, 0x0800);
     DI = dec16(DI);
 loop_test:
+    load_entry(s, LoadResume::loop_test);
     if (ja()) {
         POLL();
         goto chunk;
@@ -202,13 +240,16 @@ last:
     CX = pop16();
     DS = SI;
 rest:
+    load_entry(s, LoadResume::rest);
     AH = 0x3F;
     rt_int(0x21, AT(s.at_last));
     if (jb()) goto pop_ds;
 close:
+    load_entry(s, LoadResume::close);
     AH = 0x3E;
     rt_int(0x21, AT(s.at_close));
 pop_ds:
+    load_entry(s, LoadResume::pop_ds);
     DS = pop16();
 }
 
@@ -336,21 +377,21 @@ L007e:
 no_driver:
     cmp8(RD8(ds(kInputDevice)), 1);
     if (jne()) goto L0109;
-L0104:  // no mouse driver and the mouse chosen: the keyboard instead
+    ENTRY(0104);  // no mouse driver and the mouse chosen: the keyboard instead
     WR8(ds(kInputDevice), 0);
-L0109:  // the end of the no-driver branch
+    ENTRY(0109);  // the end of the no-driver branch
     goto L011d;
-L010b:  // a driver: reset it
+    ENTRY(010b);  // a driver: reset it
     AX = xor16(AX, AX);
-L010d:  // INT 33h with AX as found
+    ENTRY(010d);  // INT 33h with AX as found
     rt_int(0x33, AT(0x010D));
-L010f:  // AX = the reset's answer
+    ENTRY(010f);  // AX = the reset's answer
     AX = or16(AX, AX);
-L0111:  // ZF = 1: the reset found no mouse
+    ENTRY(0111);  // ZF = 1: the reset found no mouse
     if (je()) goto L011d;
-L0113:  // the mouse answered: pointer figure on
+    ENTRY(0113);  // the mouse answered: pointer figure on
     WR8(ds(kMousePresent), 1);
-L0118:
+    ENTRY(0118);  // mouse_present set: the pointer figure on
     WR8(ds(kPointerState), 1);
 L011d:
     AH = 0x3B;
@@ -359,9 +400,9 @@ L011d:
     call_near(gm_01_8c26, 0x0127);
     AX = 0x0305;  // slowest key repeat
     BX = 0x031F;
-L012d:  // INT 16h with AX and BX as found
+    ENTRY(012d);  // INT 16h with AX and BX as found
     rt_int(0x16, AT(0x012D));
-L012f:
+    ENTRY(012f);  // the repeat rate set: the keyboard handler's install next
     call_near(gm_01_6a4e, 0x0132);
 
     // Sound devices; a device whose set-up fails is switched off.
@@ -373,7 +414,7 @@ L013c:
     if (jne()) goto L014d;
     call_near(gm_01_8f4f, 0x0146);
     if (jae()) goto L014d;
-L0148:  // the AdLib set-up failed
+    ENTRY(0148);  // the AdLib set-up failed
     WR8(ds(kMusicDevice), 0);
 L014d:
     cmp8(RD8(ds(kEffectsDevice)), 3);
@@ -390,7 +431,7 @@ mpu:
     call_near(gm_01_7b2e, 0x016F);
     if (jae()) goto L0189;
     cmp8(RD8(ds(kMusicDevice)), 4);
-L0176:  // the MPU-401 set-up failed; ZF = 1: it was the music device
+    ENTRY(0176);  // the MPU-401 set-up failed; ZF = 1: it was the music device
     if (jne()) goto mpu_effects;
     WR8(ds(kMusicDevice), 0);
 mpu_effects:
@@ -411,18 +452,18 @@ L0189:
     // PIT channel 0: mode 3, divisor 0x4250 (70.29 Hz).
     AL = 0x36;
     rt_out8(0x43, AL, AT(0x01A8));
-L01ac:  // the second delay jump after the mode byte
-L01ae:
+    ENTRY(01ac);  // the second delay jump after the mode byte
+    ENTRY(01ae);  // the divisor's low byte next
     AX = 0x4250;
     rt_out8(0x40, AL, AT(0x01B1));
-L01b5:  // the second delay jump after the low byte
-L01b7:  // the high byte from AH
+    ENTRY(01b5);  // the second delay jump after the low byte
+    ENTRY(01b7);  // the high byte from AH
     AL = AH;
     rt_out8(0x40, AL, AT(0x01B9));
-L01bd:  // the second delay jump after the high byte
-L01bf:
+    ENTRY(01bd);  // the second delay jump after the high byte
+    ENTRY(01bf);  // the divisor written; DS on the stack
     DS = pop16();
-L01c0:  // the main routine; it returns when the player quits
+    ENTRY(01c0);  // the main routine; it returns when the player quits
     call_near(gm_01_0276, 0x01C3);
 
     // 1:01C3 shutdown: timer rate, timer handler, sound, keyboard, repeat rate, joystick link,
@@ -430,18 +471,18 @@ L01c0:  // the main routine; it returns when the player quits
     push16(DS);
     AL = 0x36;
     rt_out8(0x43, AL, AT(0x01C6));
-L01ca:  // the second delay jump after the mode byte
-L01cc:  // divisor 0 (65536)
+    ENTRY(01ca);  // the second delay jump after the mode byte
+    ENTRY(01cc);  // divisor 0 (65536)
     AL = 0;
     rt_out8(0x40, AL, AT(0x01CE));
-L01d2:  // the second delay jump after the low byte
-L01d4:  // the high divisor byte from AL
+    ENTRY(01d2);  // the second delay jump after the low byte
+    ENTRY(01d4);  // the high divisor byte from AL
     rt_out8(0x40, AL, AT(0x01D4));
-L01d8:  // the second delay jump after the high byte
-L01da:
+    ENTRY(01d8);  // the second delay jump after the high byte
+    ENTRY(01da);  // the timer at 18.2 Hz again: the old INT 8 vector next
     DX = RD16(cs(kOldInt8));
     DS = RD16(cs(kOldInt8 + 2));
-L01df:  // INT 8 := DS:DX
+    ENTRY(01df);  // INT 8 := DS:DX
     AX = 0x2508;
     rt_int(0x21, AT(0x01E2));
     DS = pop16();
@@ -450,42 +491,42 @@ L01df:  // INT 8 := DS:DX
     call_near(gm_01_7a61, 0x01EF);
 L01ef:
     cmp8(RD8(ds(kMusicDevice)), 2);
-L01f4:  // ZF = 1: the AdLib driver silences the music
+    ENTRY(01f4);  // ZF = 1: the AdLib driver silences the music
     if (jne()) goto L01f9;
     call_near(gm_01_8f4f, 0x01F9);
 L01f9:
     cmp8(RD8(ds(kEffectsDevice)), 3);
     if (jne()) goto L0203;
     call_near(gm_01_82ac, 0x0203);
-L0203:
+    ENTRY(0203);  // the Sound Blaster stopped or not chosen: MIDI next
     cmp8(RD8(ds(kMusicDevice)), 4);
     if (je()) goto L0211;
     cmp8(RD8(ds(kEffectsDevice)), 4);
-L020f:  // ZF = 1: MIDI is stopped
+    ENTRY(020f);  // ZF = 1: MIDI is stopped
     if (jne()) goto L0214;
-L0211:
+    ENTRY(0211);  // an MPU-401 chosen: stop its music
     call_near(gm_01_7cf3, 0x0214);
 L0214:
     call_near(gm_01_6a77, 0x0217);
     AX = 0x0305;
-L021a:  // the standard repeat rate with AX as found
+    ENTRY(021a);  // the standard repeat rate with AX as found
     BX = 0x000F;
     rt_int(0x16, AT(0x021D));
     call_near(gm_01_8c44, 0x0222);
     AX = 0x1F41;
     DS = AX;
     AH = 0x3B;
-L0229:  // the exit directory, with AX and DS as found
+    ENTRY(0229);  // the exit directory, with AX and DS as found
     DX = kExitDirName;
-L022c:
+    ENTRY(022c);  // INT 21h with AH = 3Bh and DS:DX as found
     rt_int(0x21, AT(0x022C));
-L022e:
+    ENTRY(022e);  // the directory changed: text mode next
     AX = 0x0003;
-L0231:  // INT 10h with AX as found
+    ENTRY(0231);  // INT 10h with AX as found
     rt_int(0x10, AT(0x0231));
-L0233:
+    ENTRY(0233);  // text mode set: the exit next
     AX = 0x4C00;
-L0236:  // INT 21h with AX as found: the end of the program
+    ENTRY(0236);  // INT 21h with AX as found: the end of the program
     rt_int(0x21, AT(0x0236));
 }
 void gm_01_001a() { start_up(0x001a); }
@@ -544,34 +585,34 @@ static void timer_irq(u16 entry) {
     }
     // 1:0238 is a one-byte instruction without effect.
     push16(AX);
-L023a:  // AX pushed
+    ENTRY(023a);  // AX pushed
     push16(DS);
-L023b:  // AX and DS pushed
+    ENTRY(023b);  // AX and DS pushed
     DS = RD16(cs(kGameDs));
-L0240:
+    ENTRY(0240);  // DS = the game data segment, AX and DS pushed
     cmp8(RD8(ds(kEffectsDevice)), 1);
-L0245:  // ZF = 1: the PC speaker effect steps
+    ENTRY(0245);  // ZF = 1: the PC speaker effect steps
     if (jne()) goto L024a;
-L0247:
+    ENTRY(0247);  // the PC speaker chosen: its effect steps
     call_near(gm_01_7ac6, 0x024A);
-L024a:
+    ENTRY(024a);  // the speaker done: the AdLib music tick next
     cmp8(RD8(ds(kMusicDevice)), 2);
     if (jne()) goto L0254;
     call_near(gm_01_8dfe, 0x0254);
 L0254:
     DS = pop16();
     WR8(cs(kTimerTicks), inc8(RD8(cs(kTimerTicks))));
-L025a:  // DS popped, AX still on the stack
+    ENTRY(025a);  // DS popped, AX still on the stack
     WR16(cs(kTimerChainAcc), add16(RD16(cs(kTimerChainAcc)), 0x4250));
     if (jae()) goto L0269;
     AX = pop16();
     rt_jump_far(RD16(cs(kOldInt8 + 2)), RD16(cs(kOldInt8)), AT(0x0264));
     return;
-L0269:  // AX on the stack above the interrupt frame
+    ENTRY(0269);  // AX on the stack above the interrupt frame
     AL = 0x20;
     rt_out8(0x20, AL, AT(0x026B));
     AX = pop16();
-L026e:
+    ENTRY(026e);  // the interrupt frame on the stack
     IRET();
 }
 void gm_01_0238() { timer_irq(0x0238); }
@@ -748,18 +789,18 @@ static void main_routine(u16 entry) {
     DS = RD16(cs(kGameDs));
     call_near(gm_01_d717, 0x027E);
     call_near(gm_01_4a76, 0x0281);
-L0281:  // DS = the game's data segment
+    ENTRY(0281);  // DS = the game's data segment
     AH = 0x48;
     BX = 0x0191;
     rt_int(0x21, AT(0x0286));
     if (jb()) JUMP(gm_01_d598_fatal);
-L028d:  // AX = the strip buffer just allocated
+    ENTRY(028d);  // AX = the strip buffer just allocated
     WR16(cs(kStripBufferSeg), AX);
     AH = 0x48;
     BX = 0x0B17;
     rt_int(0x21, AT(0x0296));
     if (jb()) JUMP(gm_01_d598_fatal);
-L029d:  // AX = the bank block just allocated
+    ENTRY(029d);  // AX = the bank block just allocated
     WR16(cs(kLoadedBankSeg), AX);
     whole_file_load(kPlayerBank);
 L0310:
@@ -772,7 +813,7 @@ L0386:
     whole_file_load(kSampleBank);
 L03fe:
     cmp8(RD8(ds(kMusicDevice)), 4);
-L0403:  // ZF = 1: the MPU-401 plays the title music
+    ENTRY(0403);  // ZF = 1: the MPU-401 plays the title music
     if (jne()) goto L0480;
     whole_file_load(kTitleMusic);
 L0474:
@@ -792,7 +833,7 @@ L048d:
     BX = 0x0FA1;
     rt_int(0x21, AT(0x0492));
     if (jb()) {
-        host_log("title picture buffer: DOS refused 0fa1 paragraphs (1:0492)");
+        host_log_once(AT(0x0492), "title picture buffer: DOS refused 0fa1 paragraphs (1:0492)");
         JUMP(gm_01_d598_fatal);
     }
     WR16(cs(kPictureBufferSeg), AX);
@@ -875,7 +916,7 @@ L051e:
     test8(BL, BL);
     if (jne()) goto L055b;
     goto L0554;
-L0545:  // DS = the game's data segment, CX = the passes left
+    ENTRY(0545);  // DS = the game's data segment, CX = the passes left
     cmp8(RD8(ds(kInputDevice)), 2);
     if (jne()) goto L0554;
     push16(CX);
@@ -897,7 +938,7 @@ L055b:
     SI = kPalette;
     call_near(gm_01_77e4, 0x056C);
 
-L056c:  // second title: the draw page cleared while the screen is black
+    ENTRY(056c);  // second title: the draw page cleared while the screen is black
     ES = RD16(cs(kDrawPage));
     DI = 0;
     AX = 0x0140;
@@ -968,7 +1009,7 @@ L061d:
     test8(BL, 2);
     if (jne()) goto L0664;
     goto menu_key;
-L0638:  // DS = the game's data segment
+    ENTRY(0638);  // DS = the game's data segment
     cmp8(RD8(ds(kInputDevice)), 2);
     if (jne()) goto menu_key;
     call_near(gm_01_8c98, 0x0642);

@@ -1,5 +1,6 @@
 // Game code of the code segment's page 1:5000 to 1:5FFF, in offset order.
 #include "gm.h"
+#include "host.h"  // host_log_once: an effect the data cannot play is logged
 #include "interaction.h"
 
 using namespace gm;
@@ -66,7 +67,11 @@ static void sound_effect(u16 entry) {
     BL = RD8(ds(0x0AD4));
     BH = 0;
     cmp16(BX, 4);
-    if (ja()) goto L52bd;
+    if (ja()) {
+        host_log_once(AT(0x52AD), "GLOAM.CFG effects device %u has no driver: no effect plays (1:52ad)",
+                      static_cast<u16>(BX));
+        goto L52bd;
+    }
     BX = shl16(BX, 1);
     rt_jump(RD16(cs(BX + 0x52B2)), AT(0x52AD));
     return;
@@ -75,11 +80,11 @@ off_screen:
     BX = pop16();
     RET();
 
-L52bd:  // no device (0 or 2): BX of the caller on the stack
+    ENTRY(52bd);  // no device (0 or 2): BX of the caller on the stack
     BX = pop16();
     RET();
 
-L52bf:  // PC speaker: AL = the effect, BX of the caller on the stack
+    ENTRY(52bf);  // PC speaker: AL = the effect, BX of the caller on the stack
     push16(SI);
     cmp8(AL, 0xFF);
     if (je()) goto speaker_done;
@@ -91,7 +96,7 @@ L52bf:  // PC speaker: AL = the effect, BX of the caller on the stack
     BX = add16(BX, AX);
     SI = add16(BX, 0x8E14);  // `speaker_effect_table`
     goto speaker_entry;
-L52cd:  // PC speaker, a room effect (AL = 15 to 254): SI and BX of the caller on the stack
+    ENTRY(52cd);  // PC speaker, a room effect (AL = 15 to 254): SI and BX of the caller on the stack
     room_sound_class_index();
     SI = RD16(ds(BX + 0x8E41));
     AL = sub8(AL, 15);
@@ -117,7 +122,7 @@ speaker_done:
     BX = pop16();
     RET();
 
-L5307:  // Sound Blaster: AL = the effect, BX of the caller on the stack
+    ENTRY(5307);  // Sound Blaster: AL = the effect, BX of the caller on the stack
     push16(DX);
     push16(SI);
     push16(DS);
@@ -132,7 +137,7 @@ L5307:  // Sound Blaster: AL = the effect, BX of the caller on the stack
     BX = add16(BX, AX);
     SI = add16(BX, 0x8FD3);  // `sample_effect_table`
     goto sb_entry;
-L531e:  // Sound Blaster, a room effect (AL = 15 to 254): DX, SI, DS and BX on the stack
+    ENTRY(531e);  // Sound Blaster, a room effect (AL = 15 to 254): DX, SI, DS and BX on the stack
     DX = RD16(cs(0x5286));
     test16(DX, DX);
     if (je()) goto sb_done;
@@ -167,6 +172,8 @@ sb_free:
         const u32 off = at + 2 <= bank ? RD16(ds(SI)) : 0xFFFFFu;
         const u32 len = off + 2 <= bank ? RD16(ds(off)) : 0xFFFFFu;
         if (off + 2 > 0xFFFF || off + 2 + len > bank) {
+            host_log_once(AT(0x5307), "sample %u of the bank at %04x lies outside its block: not played (1:5307)",
+                          at / 2, static_cast<u16>(DS));
             DX = pop16();
             goto sb_done;
         }
@@ -175,7 +182,11 @@ sb_free:
     AX = RD16(ds(SI));  // length
     DX = pop16();
     AX = sub16(AX, DX);  // length - trim
-    if (jbe()) goto sb_done;
+    if (jbe()) {
+        host_log_once(AT(0x5307), "sample at %04x:%04x: a trim of %u leaves nothing to play (1:5307)",
+                      static_cast<u16>(DS), static_cast<u16>(SI), static_cast<u16>(DX));
+        goto sb_done;
+    }
     WR8(cs(0x5375), BH);
     SI = add16(SI, 2);
     DX = 0;
@@ -187,21 +198,21 @@ sb_done:
     BX = pop16();
     RET();
 
-L5376:  // MPU-401: AL = the effect, BX of the caller on the stack
+    ENTRY(5376);  // MPU-401: AL = the effect, BX of the caller on the stack
     push16(SI);
     cmp8(AL, 0xFF);
     if (jne()) goto L5383;
     SI = 0x8C90;  // `midi_stop_string`
     call_near(gm_01_7d6a, 0x5381);
     goto mpu_done;
-L5383:  // AL = 0 to 254: SI and BX of the caller on the stack
+    ENTRY(5383);  // AL = 0 to 254: SI and BX of the caller on the stack
     cmp8(AL, 15);
     if (jae()) goto L538c;
     BL = AL;
     BH = 0;
     AL = RD8(ds(BX + 0x92EF));  // `midi_effect_table`
     goto mpu_entry;
-L538c:  // a room effect (AL = 15 to 254): SI and BX of the caller on the stack
+    ENTRY(538c);  // a room effect (AL = 15 to 254): SI and BX of the caller on the stack
     AH = sub8(AL, 15);
     room_sound_class_index();
     SI = RD16(ds(BX + 0x92FE));

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gm.h"
-#include "host.h"  // host_log_once: a record without a template entry
+#include "host.h"  // host_log_once: a refused or damaged block, a record without a template entry
 #include "interaction.h"
 
 using namespace gm;
@@ -23,7 +23,17 @@ namespace {
 // not fit is refused before anything is written; a stream found damaged on the way is given up,
 // and what the call had written is put back, so that its caller finds the buffer as a refused
 // block leaves it. Valid blocks decode exactly as the routines decode them.
+//
+// The move of an in-place block goes up to the output's first paragraph plus the unpacked size,
+// the header's leeway and the slack; with a real file's leeway that end can lie past the DOS
+// block even though the output fits it, and the game then spills the moved bytes into the
+// memory behind (the next block, still empty at the time). Such a block is unpacked as the game
+// unpacks it: the bytes behind the block that the move covers are kept in a host copy and put
+// back when the call ends, so that nothing outside the block changes and the block holds what
+// the game's decoder leaves there. Only an output that does not fit is refused. Every refusal
+// and every damaged stream is logged once per cause and routine.
 struct RncGuard {
+    u16 routine = 0;      // the decoder's offset, for the log
     bool active = false;  // set from the set-up to the routine's end
     bool broken = false;  // a subroutine found the stream damaged
     u32 unpacked = 0;     // header sizes
@@ -35,9 +45,16 @@ struct RncGuard {
     u32 in_pos = 0;     // linear: the stream is never read behind this (catches a wrapped SI)
     u32 saved_at = 0;   // linear start of the bytes kept for a refusal
     std::vector<u8> saved;
+    u32 spill_at = 0;       // linear start of the bytes behind the block that the move covers ...
+    std::vector<u8> spill;  // ... kept while the call runs
 };
 
-RncGuard m1g, m2g;
+RncGuard guard_of(u16 routine) {
+    RncGuard g;
+    g.routine = routine;
+    return g;
+}
+RncGuard m1g = guard_of(0x64E0), m2g = guard_of(0x67BC);
 
 u32 be32(u32 a) { return RD8(a) << 24 | RD8(a + 1) << 16 | RD8(a + 2) << 8 | RD8(a + 3); }
 
@@ -50,6 +67,13 @@ void rnc_header(RncGuard& g) {
     g.unpacked = be32(ds(4));
     g.packed = be32(ds(8));
     g.saved.clear();
+    g.spill.clear();
+}
+
+// The bytes behind the block that the move borrowed, back as they were.
+void rnc_put_back_spill(RncGuard& g) {
+    if (!g.spill.empty()) std::memcpy(MEM + g.spill_at, g.spill.data(), g.spill.size());
+    g.spill.clear();
 }
 
 // At the move test: may the block at in_seg be unpacked to out_seg, with the packed block first
@@ -61,11 +85,35 @@ bool rnc_admit(RncGuard& g, u16 in_seg, u16 out_seg, u32 move_paras) {
     const u32 in_room = rt_block_room(in_seg) * 16;
     const u32 out_at = lin(out_seg, 0), in_at = lin(in_seg, 0);
     const u32 span = std::max(g.unpacked, move_paras * 16);
-    if (g.unpacked > room || move_paras * 16 > room) return false;
-    if (in_room ? in_len > in_room : in_len >= 0x100000) return false;
+    if (g.unpacked > room) {
+        host_log_once(AT(g.routine),
+                      "packed block at %04x refused: %u unpacked bytes do not fit the %u of its block (1:%04x)", in_seg,
+                      g.unpacked, room, g.routine);
+        return false;
+    }
+    if (in_room ? in_len > in_room : in_len >= 0x100000) {
+        host_log_once(AT(g.routine), "packed block at %04x refused: its %u bytes run past its block (1:%04x)", in_seg,
+                      in_len, g.routine);
+        return false;
+    }
     // A block that lies inside its output area must start where the output starts: the
     // routines then unpack it in place; any other overlap has no defined output.
-    if (in_seg != out_seg && in_at < out_at + span && out_at < in_at + in_len) return false;
+    if (in_seg != out_seg && in_at < out_at + span && out_at < in_at + in_len) {
+        host_log_once(AT(g.routine), "packed block at %04x refused: it overlaps its output at %04x (1:%04x)", in_seg,
+                      out_seg, g.routine);
+        return false;
+    }
+    // The move's end past the block: the bytes it covers there are borrowed (see above). They
+    // must be ordinary memory, not the video window.
+    if (out_at + span > out_at + room) {
+        if (out_at + span > VGA_WINDOW) {
+            host_log_once(AT(g.routine), "packed block at %04x refused: its move runs into the video memory (1:%04x)",
+                          in_seg, g.routine);
+            return false;
+        }
+        g.spill_at = out_at + room;
+        g.spill.assign(MEM + out_at + room, MEM + out_at + span);
+    }
     g.saved_at = out_at;
     g.saved.assign(MEM + out_at, MEM + out_at + span);
     return true;
@@ -88,6 +136,7 @@ void rnc_cold(RncGuard& g) {
     g.active = true;
     g.broken = false;
     g.saved.clear();
+    g.spill.clear();
     g.out_start = g.out_pos = cpu.sbase[SR_ES];
     g.out_end = g.out_start + rt_block_room(ES) * 16;
     const u32 in_room = rt_block_room(DS) * 16;
@@ -97,14 +146,18 @@ void rnc_cold(RncGuard& g) {
 
 // The stream is damaged: put back what the call wrote.
 void rnc_give_up(RncGuard& g) {
+    host_log_once(AT(g.routine), "packed block at %04x damaged: the unpacking is given up (1:%04x)",
+                  static_cast<u16>(DS), g.routine);
     if (!g.saved.empty()) std::memcpy(MEM + g.saved_at, g.saved.data(), g.saved.size());
     g.saved.clear();
+    rnc_put_back_spill(g);
     g.active = false;
 }
 
 void rnc_end(RncGuard& g) {
     g.active = false;
     g.saved.clear();
+    rnc_put_back_spill(g);
 }
 
 // The next n stream bytes at DS:SI may be taken.
@@ -431,11 +484,11 @@ static void unpack_m1(u16 entry) {
     lodsw();
     cmp16(AX, 0x4E52);  // "RN"
     if (jne()) goto L665E;
-L64F7:  // SI = 2: "C" and the method byte
+    ENTRY(64F7);  // SI = 2: "C" and the method byte
     lodsw();
     cmp16(AX, 0x0143);
     if (jne()) goto L665E;
-L6500:  // SI = 4: the sizes, the move, and the whole decoding
+    ENTRY(6500);  // SI = 4: the sizes, the move, and the whole decoding
     rnc_header(m1g);
     call_near(gm_01_6676, 0x6503);
     WR16(cs(kM1UnpackedLo), AX);
@@ -514,7 +567,7 @@ L_chunk:  // 1:659D three tables and the sub-chunk count, then the sub-chunks
     WR16(cs(kM1Subchunks), AX);
     if (!m1_in_ok()) goto L_damaged;
     goto L_literal;
-L65C4:  // the match step: a distance and a length, then the copy
+    ENTRY(65C4);  // the match step: a distance and a length, then the copy
     DX = kM1DistanceTable;
     call_near(gm_01_6692, 0x65C7);
     push16(CX);
@@ -559,11 +612,11 @@ L_literal:  // a literal run, then the next sub-chunk
         POLL();
         goto L_chunk;
     }
-L6652:  // the normal end: drop the word pushed before the first chunk
+    ENTRY(6652);  // the normal end: drop the word pushed before the first chunk
     SP += 2;
-L665E:  // the end after a failed header test (and of a refused block)
-L6663:
-L6668:
+    ENTRY(665E);  // the end after a failed header test (and of a refused block)
+    ENTRY(6663);  // the shared tail: the saved registers on the stack
+    ENTRY(6668);  // the shared tail: the saved registers on the stack
     rnc_end(m1g);
     BP = pop16();
     ES = pop16();
@@ -790,11 +843,11 @@ static void unpack_m2(u16 entry) {
     lodsw();
     cmp16(AX, 0x4E52);  // "RN"
     if (jne()) goto L698B;
-L67D3:  // SI = 2: "C" and the method byte
+    ENTRY(67D3);  // SI = 2: "C" and the method byte
     lodsw();
     cmp16(AX, 0x0243);
     if (jne()) goto L698B;
-L67DC:  // SI = 4: the sizes, the move, and the whole decoding
+    ENTRY(67DC);  // SI = 4: the sizes, the move, and the whole decoding
     rnc_header(m2g);
     call_near(gm_01_69a2, 0x67DF);
     WR16(cs(kM2UnpackedLo), AX);
@@ -858,12 +911,12 @@ L_stream:  // the first bit-buffer byte: its two flag bits dropped, then the mar
 
     // A bit read is ADD AL,AL: the bit goes to CF; ZF says the marker left and the buffer is
     // empty, and the load takes the next byte: AL = 2 x byte + CF, its bit 7 the bit read.
-L686B:  // load for a count bit of a literal run
+    ENTRY(686B);  // load for a count bit of a literal run
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_run_bit;
-L6870:  // a literal run: four count bits into BH, then 12 + 4n bytes as words
+    ENTRY(6870);  // a literal run: four count bits into BH, then 12 + 4n bytes as words
     CL = 4;
 L_run_next:
     AL = add8(AL, AL);
@@ -881,42 +934,42 @@ L_run_bit:
     if (!rnc_in_ok(m2g, static_cast<u16>(CX) * 2u) || !rnc_out_ok(m2g, static_cast<u16>(CX) * 2u)) goto L_damaged;
     rt_rep_movs16(2, cpu.sbase[SR_DS]);
     goto L_top;
-L6884:  // load for the first length bit of a 1 0 command
+    ENTRY(6884);  // load for the first length bit of a 1 0 command
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_len_a;
-L6889:  // load for the second length bit
+    ENTRY(6889);  // load for the second length bit
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_len_2;
-L688E:  // load for the third length bit
+    ENTRY(688E);  // load for the third length bit
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_len_b;
-L6893:  // load for the first distance bit
+    ENTRY(6893);  // load for the first distance bit
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_dist_1;
-L6898:  // load for the second distance bit
+    ENTRY(6898);  // load for the second distance bit
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_dist_2;
-L689D:  // load for the third distance bit
+    ENTRY(689D);  // load for the third distance bit
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_dist_3;
-L68A2:  // load for the last distance bit of the short or the long form
+    ENTRY(68A2);  // load for the last distance bit of the short or the long form
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     goto L_last_bit;
-L68A7:  // the length bits of a 1 0 command: CX = 2, BH = 0
+    ENTRY(68A7);  // the length bits of a 1 0 command: CX = 2, BH = 0
     AL = add8(AL, AL);
     if (je()) {
         POLL();
@@ -989,7 +1042,7 @@ L_copy:  // the distance's low byte, then CX bytes from BX + 1 behind, byte afte
     rt_rep_movs16(1, cpu.sbase[SR_ES]);
     SI = BP;
     goto L_top;
-L68F0:  // load for a command's first bit
+    ENTRY(68F0);  // load for a command's first bit
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
@@ -1046,7 +1099,7 @@ L_m4:
     CX += 8;
     POLL();
     goto L_distance;
-L6925:  // the long form of the distance bits: d4, d5 and perhaps d6
+    ENTRY(6925);  // the long form of the distance bits: d4, d5 and perhaps d6
     AL = add8(AL, AL);
     if (je()) goto L6945;
 L_d4:
@@ -1058,37 +1111,37 @@ L_d5:
     POLL();
     if (jb()) goto L_copy;
     goto L_last_read;
-L6936:  // load for the second bit of a match command
+    ENTRY(6936);  // load for the second bit of a match command
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     POLL();
     goto L_m2;
-L693B:  // load for the third bit of a match command
+    ENTRY(693B);  // load for the third bit of a match command
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     POLL();
     goto L_m3;
-L6940:  // load for the fourth bit of a match command
+    ENTRY(6940);  // load for the fourth bit of a match command
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     POLL();
     goto L_m4;
-L6945:  // load for d4 of the long form
+    ENTRY(6945);  // load for d4 of the long form
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     POLL();
     goto L_d4;
-L694A:  // load for d5 of the long form
+    ENTRY(694A);  // load for d5 of the long form
     if (!rnc_in_ok(m2g, 1)) goto L_damaged;
     lodsb();
     AL = adc8(AL, AL);
     POLL();
     goto L_d5;
-L694F:  // the chunk end: the same linear positions as ES:8000+ and DS:0-15, then the continuation bit
+    ENTRY(694F);  // the chunk end: the same linear positions as ES:8000+ and DS:0-15, then the continuation bit
     push16(AX);
     BX = SI >> 4;
     ES = ES + (DI >> 4) - 0x800;
@@ -1107,12 +1160,12 @@ L694F:  // the chunk end: the same linear positions as ES:8000+ and DS:0-15, the
         POLL();
         goto L_top;
     }
-L6980:  // the normal end
+    ENTRY(6980);  // the normal end
     goto L6994;
-L698B:  // the end after a failed signature test (and of a refused block)
+    ENTRY(698B);  // the end after a failed signature test (and of a refused block)
     xor16(AX, AX);
-L698F:
-L6994:
+    ENTRY(698F);  // the shared tail: the saved registers on the stack
+    ENTRY(6994);  // the shared tail: the saved registers on the stack
     rnc_end(m2g);
     BP = pop16();
     ES = pop16();
@@ -1195,8 +1248,8 @@ static void joy_buttons_read(u16 entry) {
     push16(DX);
     DX = 0x201;
     AL = rt_in8(DX, AT(0x69C2));
-L69c5:  // AL = the game port byte; the second delay jump
-L69c7:  // AL = the game port byte (a button bit reads 0 while held)
+    ENTRY(69c5);  // AL = the game port byte; the second delay jump
+    ENTRY(69c7);  // AL = the game port byte (a button bit reads 0 while held)
     AL = and8(AL ^ 0xFFu, 0x30);
     DX = pop16();
     RET();
@@ -1209,14 +1262,15 @@ void gm_01_69c7() { joy_buttons_read(0x69c7); }
 // DX = the y time in counter units, CF = 1 on a time-out. Frame from BP: [BP-2] x time,
 // [BP-4] y time, then the saved AX, BX and SI.
 //
-// An axis bit that already reads low at the first pass after the fire has no stick behind
-// it: a one-shot holds its bit high for tens of microseconds at the least, far longer than the
-// few port accesses between the fire and that read. Such a sample is taken as a time-out, as
-// a missing stick gives on a PC, so the link stores the low thresholds, which read as centre.
+// An axis bit that already reads low right after the fire has no stick behind it: a one-shot
+// holds its bit high for tens of microseconds at the least, far longer than the port access
+// after the fire. Such a sample is taken as a time-out, as a missing stick gives on a PC, so
+// the link stores the low thresholds, which read as centre. The test is one read right after
+// the fire, not a mark on the first pass, so that an entry into the passes runs them as the
+// head's own passes do.
 // (The emulated game port reads 0xF0, every axis bit low at once; taken as a time, the few
 // counts that elapse would read as right and down and walk the player off on his own.)
 static void joy_axes_time(u16 entry) {
-    bool first_pass = entry <= 0x69f2;  // this call fires the one-shots itself
     switch (entry) {
         case 0x69e2: goto L69e2;
         case 0x69e4: goto L69e4;
@@ -1246,40 +1300,39 @@ static void joy_axes_time(u16 entry) {
     AL = 0;
     // Latch channel 0.
     rt_out8(0x43, AL, AT(0x69DE));
-L69e2:  // the second delay jump after the first latch
-L69e4:  // channel 0 latched
+    ENTRY(69e2);  // the second delay jump after the first latch
+    ENTRY(69e4);  // channel 0 latched
     AL = rt_in8(0x40, AT(0x69E4));
-L69e8:  // AL = the start count's low byte; the second delay jump
-L69ea:  // AL = the start count's low byte
+    ENTRY(69e8);  // AL = the start count's low byte; the second delay jump
+    ENTRY(69ea);  // AL = the start count's low byte
     AH = AL;
     AL = rt_in8(0x40, AT(0x69EC));
-L69f0:  // AH = low byte, AL = high byte of the start count; the second delay jump
-L69f2:  // AH = low byte, AL = high byte of the start count
+    ENTRY(69f0);  // AH = low byte, AL = high byte of the start count; the second delay jump
+    ENTRY(69f2);  // AH = low byte, AL = high byte of the start count
     xchg(AH, AL);
     SI = AX;
-    rt_out8(DX, AL, AT(0x69F7));  // fire the one-shots
+    rt_out8(DX, AL, AT(0x69F7));                        // fire the one-shots
+    if ((rt_in8(DX, AT(0x69F7)) & 3) != 3) goto L6a4b;  // no stick: see above
 pass:
     AL = 0;
     rt_out8(0x43, AL, AT(0x69FB));
-L69ff:  // channel 0 latched for this pass; the second delay jump
-L6a01:  // channel 0 latched for this pass; SI = start count, BL = pending axes
+    ENTRY(69ff);  // channel 0 latched for this pass; the second delay jump
+    ENTRY(6a01);  // channel 0 latched for this pass; SI = start count, BL = pending axes
     AL = rt_in8(0x40, AT(0x6A01));
-L6a05:  // AL = the current count's low byte; the second delay jump
-L6a07:  // AL = the current count's low byte
+    ENTRY(6a05);  // AL = the current count's low byte; the second delay jump
+    ENTRY(6a07);  // AL = the current count's low byte
     CL = AL;
     AL = rt_in8(0x40, AT(0x6A09));
-L6a0d:  // CL = low byte, AL = high byte of the current count; the second delay jump
-L6a0f:  // CL = low byte, AL = high byte of the current count
+    ENTRY(6a0d);  // CL = low byte, AL = high byte of the current count; the second delay jump
+    ENTRY(6a0f);  // CL = low byte, AL = high byte of the current count
     CH = AL;
     CX = sub16(CX, SI);
     if (jns()) goto L6a4b;  // the counter reloaded, stood still or ran past half its range
     CX = neg16(CX);
     AL = rt_in8(DX, AT(0x6A18));
-L6a1b:  // AL = the game port byte, CX = counts since the fire; the second delay jump
-L6a1d:  // AL = the game port byte, CX = counts since the fire, BL = pending axes
+    ENTRY(6a1b);  // AL = the game port byte, CX = counts since the fire; the second delay jump
+    ENTRY(6a1d);  // AL = the game port byte, CX = counts since the fire, BL = pending axes
     AL = and8(AL, 3);
-    if (first_pass && AL != BL) goto L6a4b;  // no stick: see above
-    first_pass = false;
     cmp8(AL, BL);
     if (je()) {
         POLL();
@@ -1304,7 +1357,7 @@ pops:
     SP = BP;
     BP = pop16();
     RET();
-L6a4b:  // the time-out exit: the frame and the saved AX, BX, SI on the stack
+    ENTRY(6a4b);  // the time-out exit: the frame and the saved AX, BX, SI on the stack
     cpu.cf = 1;
     POLL();
     goto pops;
@@ -1396,20 +1449,20 @@ static void keyboard_irq(u16 entry) {
     AX = 0x1F41;
     DS = AX;
     AL = rt_in8(0x60, AT(0x6A95));
-L6a99:  // AL = scan byte; the second delay jump
-L6a9b:  // AL = scan byte
+    ENTRY(6a99);  // AL = scan byte; the second delay jump
+    ENTRY(6a9b);  // AL = scan byte
     BL = AL;
     AL = rt_in8(0x61, AT(0x6A9D));
-L6aa1:  // AL = the port 0x61 byte, BL = scan byte; the second delay jump
-L6aa3:  // AL = the port 0x61 byte, BL = scan byte: pulse the keyboard acknowledge (bit 7)
+    ENTRY(6aa1);  // AL = the port 0x61 byte, BL = scan byte; the second delay jump
+    ENTRY(6aa3);  // AL = the port 0x61 byte, BL = scan byte: pulse the keyboard acknowledge (bit 7)
     AL = or8(AL, 0x80);
     rt_out8(0x61, AL, AT(0x6AA5));
-L6aa9:  // AL = the port 0x61 byte with bit 7 set, BL = scan byte; the second delay jump
-L6aab:  // AL = the port 0x61 byte with bit 7 set, BL = scan byte
+    ENTRY(6aa9);  // AL = the port 0x61 byte with bit 7 set, BL = scan byte; the second delay jump
+    ENTRY(6aab);  // AL = the port 0x61 byte with bit 7 set, BL = scan byte
     AL = and8(AL, 0x7F);
     rt_out8(0x61, AL, AT(0x6AAD));
-L6ab1:  // BL = scan byte; the second delay jump
-L6ab3:  // BL = scan byte: make or break
+    ENTRY(6ab1);  // BL = scan byte; the second delay jump
+    ENTRY(6ab3);  // BL = scan byte: make or break
     AL = BL;
     BX = and16(BX, 0x7F);
     test8(AL, AL);
@@ -1417,7 +1470,7 @@ L6ab3:  // BL = scan byte: make or break
     WR8(ds(0x988C), AL);
     WR8(ds(0x988D + BX), 0xFF);
     goto eoi;
-L6ac9:  // break code; BX = its key number
+    ENTRY(6ac9);  // break code; BX = its key number
     WR8(ds(0x988C), 0xFF);
     WR8(ds(0x988D + BX), 0);
 eoi:
@@ -1487,7 +1540,7 @@ static void mouse_motion(u16 entry) {
     if (jge()) goto L6b12;
     CX = RD16(ds(0x9916));
     goto store_x;
-L6b12:  // CX = new x, not below `mouse_x_min`; half the y motion in DX
+    ENTRY(6b12);  // CX = new x, not below `mouse_x_min`; half the y motion in DX
     cmp16(CX, RD16(ds(0x9918)));
     if (jle()) goto store_x;
     CX = RD16(ds(0x9918));
@@ -1498,7 +1551,7 @@ store_x:
     if (jge()) goto L6b30;
     DX = RD16(ds(0x991A));
     goto store_y;
-L6b30:  // DX = new y, not below `mouse_y_min`
+    ENTRY(6b30);  // DX = new y, not below `mouse_y_min`
     cmp16(DX, RD16(ds(0x991C)));
     if (jle()) goto store_y;
     DX = RD16(ds(0x991C));
@@ -1532,7 +1585,7 @@ static void mouse_set_position(u16 entry) {
     if (jge()) goto L6b58;
     CX = RD16(ds(0x9916));
     goto test_y;
-L6b58:  // CX = x, not below `mouse_x_min`; DX = y
+    ENTRY(6b58);  // CX = x, not below `mouse_x_min`; DX = y
     cmp16(CX, RD16(ds(0x9918)));
     if (jle()) goto test_y;
     CX = RD16(ds(0x9918));
@@ -1541,7 +1594,7 @@ test_y:
     if (jge()) goto L6b6e;
     DX = RD16(ds(0x991A));
     goto store;
-L6b6e:  // CX = clamped x; DX = y, not below `mouse_y_min`
+    ENTRY(6b6e);  // CX = clamped x; DX = y, not below `mouse_y_min`
     cmp16(DX, RD16(ds(0x991C)));
     if (jle()) goto store;
     DX = RD16(ds(0x991C));
@@ -1589,7 +1642,7 @@ static void mouse_set_limits(u16 entry) {
     AX = RD16(ds(0x9916));
     WR16(ds(0x9912), AX);
     goto clamp_y;
-L6bcf:  // AX = `mouse_x`, not below the new minimum
+    ENTRY(6bcf);  // AX = `mouse_x`, not below the new minimum
     cmp16(AX, RD16(ds(0x9918)));
     if (jle()) goto clamp_y;
     AX = RD16(ds(0x9918));
@@ -1601,7 +1654,7 @@ clamp_y:
     AX = RD16(ds(0x991A));
     WR16(ds(0x9914), AX);
     goto done;
-L6bec:  // AX = `mouse_y`, not below the new minimum
+    ENTRY(6bec);  // AX = `mouse_y`, not below the new minimum
     cmp16(AX, RD16(ds(0x991C)));
     if (jle()) goto done;
     AX = RD16(ds(0x991C));
@@ -1651,6 +1704,8 @@ void store_dirty(u32 x, u32 y, u32 w, u32 h) {
         return;
     }
     g_dirty_merge = false;
+    host_log_once(AT(0x6F14), "dirty list full: the box merged into its last one, at %04x (1:6f14)",
+                  static_cast<u16>(DI));
     const s32 x0 = static_cast<s16>(RD16(ds(DI))), y0 = static_cast<s16>(RD16(ds(DI + 2)));
     const s32 r0 = x0 + RD16(ds(DI + 4)), b0 = y0 + RD16(ds(DI + 6));
     const s32 nx = std::min<s32>(x0, static_cast<s16>(x)), ny = std::min<s32>(y0, static_cast<s16>(y));
@@ -1713,14 +1768,14 @@ static void blit(u16 entry) {
     cmp16(AX, 319);
     if (jle()) goto L6DCB;
     goto L_exit;
-L6DCB:  // AX = x <= 319: culled when x + width <= 0
+    ENTRY(6DCB);  // AX = x <= 319: culled when x + width <= 0
     AX = add16(AX, RD16(frame(kBlitWidth)));
     cmp16(AX, 0);
     if (jg()) goto L6DD6;
     goto L_exit;
-L6DD6:
+    ENTRY(6DD6);  // unmirrored and on the screen: on to the clip
     goto L6DF5;
-L6DD8:  // mirrored: x becomes the right edge
+    ENTRY(6DD8);  // mirrored: x becomes the right edge
     AX = RD16(frame(kBlitX));
     AX = add16(AX, RD16(frame(kBlitWidth)));
     AX = dec16(AX);
@@ -1728,27 +1783,30 @@ L6DD8:  // mirrored: x becomes the right edge
     cmp16(AX, 0);
     if (jge()) goto L6DEA;
     goto L_exit;
-L6DEA:  // AX = the right edge >= 0: culled when the left edge is beyond 319
+    ENTRY(6DEA);  // AX = the right edge >= 0: culled when the left edge is beyond 319
     AX = sub16(AX, RD16(frame(kBlitWidth)));
     AX = inc16(AX);
     cmp16(AX, 319);
     if (jle()) goto L6DF5;
     goto L_exit;
-L6DF5:  // the vertical cull
+    ENTRY(6DF5);  // the vertical cull
     AX = RD16(frame(kBlitY));
     cmp16(AX, 199);
     if (jle()) goto L6E00;
     goto L_exit;
-L6E00:  // AX = y <= 199: culled when y + height <= 0
+    ENTRY(6E00);  // AX = y <= 199: culled when y + height <= 0
     AX = add16(AX, RD16(frame(kBlitHeight)));
     cmp16(AX, 0);
     if (jg()) goto L6E0B;
     goto L_exit;
-L6E0B:  // AX = y + height: the bottom clip, then the top clip
+    ENTRY(6E0B);  // AX = y + height: the bottom clip, then the top clip
     AX = sub16(AX, 200);
     if (jg()) WR16(frame(kBlitHeight), RD16(frame(kBlitHeight)) - AX);
     // A sprite of height 0 (outside the format) has no rows to draw.
-    if (RD16(frame(kBlitHeight)) == 0) goto L_exit;
+    if (RD16(frame(kBlitHeight)) == 0) {
+        host_log_once(AT(0x6E0B), "sprite in segment %04x refused: its height is 0 (1:6e0b)", static_cast<u16>(DS));
+        goto L_exit;
+    }
     AX = RD16(frame(kBlitY));
     cmp16(AX, 0);
     if (jge()) goto L_hclip;
@@ -1773,7 +1831,7 @@ L_pass0:
     SI += AX;
     POLL();
     goto L_pass0;
-L6E38:  // a row of stream 0 passed over; CX rows left
+    ENTRY(6E38);  // a row of stream 0 passed over; CX rows left
     if (loop()) {
         POLL();
         goto L_pass0;
@@ -1793,7 +1851,7 @@ L_pass1:
     SI += AX;
     POLL();
     goto L_pass1;
-L6E4D:  // a row of stream 1 passed over
+    ENTRY(6E4D);  // a row of stream 1 passed over
     if (loop()) {
         POLL();
         goto L_pass1;
@@ -1813,7 +1871,7 @@ L_pass2:
     SI += AX;
     POLL();
     goto L_pass2;
-L6E62:  // a row of stream 2 passed over
+    ENTRY(6E62);  // a row of stream 2 passed over
     if (loop()) {
         POLL();
         goto L_pass2;
@@ -1833,7 +1891,7 @@ L_pass3:
     SI += AX;
     POLL();
     goto L_pass3;
-L6E77:  // a row of stream 3 passed over
+    ENTRY(6E77);  // a row of stream 3 passed over
     if (loop()) {
         POLL();
         goto L_pass3;
@@ -1849,7 +1907,7 @@ L_hclip:  // the horizontal clip: CX the trailing cut, BX the leading cut
     BX = neg16(RD16(frame(kBlitX)));
     if (jl()) BX = 0;
     goto L_clip_amount;
-L6EA3:  // mirrored: the trailing cut lies left of column 0, the leading cut right of 319
+    ENTRY(6EA3);  // mirrored: the trailing cut lies left of column 0, the leading cut right of 319
     CX = RD16(frame(kBlitWidth));
     CX = sub16(CX, RD16(frame(kBlitX)));
     CX = dec16(CX);
@@ -1870,7 +1928,7 @@ L_clip_amount:
     if (jne()) goto L6ED6;
     DI = kDirtyListA001;
     goto L_dirty;
-L6ED6:  // any page but 0xA001
+    ENTRY(6ED6);  // any page but 0xA001
     DI = kDirtyListOther;
 L_dirty:
     DS = kGameData;
@@ -1886,7 +1944,7 @@ L_dirty:
     if (jne()) goto L6F14;
     AX = RD16(frame(kBlitX)) + RD16(cs(kClipAmount));
     goto L_dirty_store;
-L6F14:  // mirrored: x is the left edge
+    ENTRY(6F14);  // mirrored: x is the left edge
     AX = RD16(frame(kBlitX)) - RD16(frame(kBlitWidth)) + 1;
 L_dirty_store:
     store_dirty(AX, RD16(frame(kBlitY)), RD16(frame(kBlitWidth)) - RD16(cs(kClipAmount)), RD16(frame(kBlitHeight)));
@@ -1907,17 +1965,17 @@ L_start_byte:  // DI: the byte of column x in the first row drawn
     cmp16(CX, 0);
     if (jle()) goto L6F4E;
     JUMP(gm_01_7039);
-L6F4E:  // unmirrored, no cut
+    ENTRY(6F4E);  // unmirrored, no cut
     JUMP(gm_01_6f61);
-L6F50:  // mirrored
+    ENTRY(6F50);  // mirrored
     cmp16(BX, 0);
     if (jle()) goto L6F57;
     JUMP(gm_01_7137);
-L6F57:  // mirrored, nothing right of 319
+    ENTRY(6F57);  // mirrored, nothing right of 319
     cmp16(CX, 0);
     if (jle()) goto L6F5E;
     JUMP(gm_01_71c0);
-L6F5E:  // mirrored, no cut
+    ENTRY(6F5E);  // mirrored, no cut
     JUMP(gm_01_70e2);
 L_exit:
     JUMP(gm_01_726c);
@@ -2033,7 +2091,7 @@ L_run:  // AX = n
     DI += AX;
     BX -= AX;
     goto L_after_run;
-L6FFB:  // a run longer than the hidden count: its visible rest
+    ENTRY(6FFB);  // a run longer than the hidden count: its visible rest
     SI += BX;
     DI += BX;
     AX -= BX;

@@ -1,5 +1,6 @@
 // Game code of the code segment's page 1:7000 to 1:7FFF, in offset order.
 #include "gm.h"
+#include "host.h"  // host_log_once: what the drivers refuse is logged
 
 using namespace gm;
 
@@ -84,17 +85,17 @@ L_run:  // AX = n
     rt_rep_movs16(1, cpu.sbase[SR_DS]);
     SI += AX - BX;
     goto L_rest;
-L708B:
+    ENTRY(708B);  // a run cut at the visible width: the row is done
     goto L_row_end;
-L708D:  // the whole run fits
+    ENTRY(708D);  // the whole run fits
     CX = AX;
     rt_rep_movs16(1, cpu.sbase[SR_DS]);
     BX = sub16(BX, AX);
     if (jg()) goto L70A3;
     goto L_rest;
-L70A1:
+    ENTRY(70A1);  // the width used up by a run: the row is done
     goto L_row_end;
-L70A3:  // after a run: a skip or the row's end
+    ENTRY(70A3);  // after a run: a skip or the row's end
     lodsb();
     if (AL == 0) goto L_row_end;
 L_skip:
@@ -103,9 +104,9 @@ L_skip:
     BX = sub16(BX, AX);
     if (jg()) goto L70BE;
     goto L_rest;
-L70BC:
+    ENTRY(70BC);  // the width used up by a skip: the row is done
     goto L_row_end;
-L70BE:  // after a skip: a run or the row's end
+    ENTRY(70BE);  // after a skip: a run or the row's end
     lodsb();
     if (AL == 0) goto L_row_end;
     POLL();
@@ -133,10 +134,10 @@ L_plane_end:
     CX = pop16();
     if (loop()) goto L70DC;
     goto L70DF;
-L70DC:  // planes left: the next one
+    ENTRY(70DC);  // planes left: the next one
     POLL();
     goto L_plane;
-L70DF:
+    ENTRY(70DF);  // the four planes drawn: the common end
     JUMP(gm_01_726c);
 }
 void gm_01_7039() { blit_right_cut(0x7039); }
@@ -236,7 +237,7 @@ L_run:  // AX = n
     DI -= AX;
     BX -= AX;
     goto L_after_run;
-L7181:  // a run that crosses column 319: its visible rest
+    ENTRY(7181);  // a run that crosses column 319: its visible rest
     SI += BX;
     DI -= BX;
     AX -= BX;
@@ -330,16 +331,16 @@ L_run:  // AX = n
     AX = pop16();
     SI += AX - BX;
     goto L_rest;
-L7215:
+    ENTRY(7215);  // a run cut at the visible width: the row is done
     goto L_row_end;
-L7217:  // the whole run fits
+    ENTRY(7217);  // the whole run fits
     copy_mirrored();
     BX = sub16(BX, AX);
     if (jg()) goto L7230;
     goto L_rest;
-L722E:
+    ENTRY(722E);  // the width used up by a run: the row is done
     goto L_row_end;
-L7230:  // after a run: a skip or the row's end
+    ENTRY(7230);  // after a run: a skip or the row's end
     lodsb();
     if (AL == 0) goto L_row_end;
 L_skip:
@@ -348,9 +349,9 @@ L_skip:
     BX = sub16(BX, AX);
     if (jg()) goto L724B;
     goto L_rest;
-L7249:
+    ENTRY(7249);  // the width used up by a skip: the row is done
     goto L_row_end;
-L724B:  // after a skip: a run or the row's end
+    ENTRY(724B);  // after a skip: a run or the row's end
     lodsb();
     if (AL == 0) goto L_row_end;
     POLL();
@@ -378,10 +379,10 @@ L_plane_end:
     CX = pop16();
     if (loop()) goto L7267;
     goto L726A;
-L7267:  // planes left: the next one
+    ENTRY(7267);  // planes left: the next one
     POLL();
     goto L_plane;
-L726A:
+    ENTRY(726A);  // the four planes drawn: the common end
     JUMP(gm_01_726c);
 }
 void gm_01_71c0() { blit_mirror_trail_cut(0x71c0); }
@@ -434,7 +435,7 @@ static void dirty_flush(u16 entry) {
     BX = kDirtyListA001;
     cmp16(ES, 0xA001);
     if (je()) goto L_list;
-L75AE:  // any page but 0xA001
+    ENTRY(75AE);  // any page but 0xA001
     BX = kDirtyListOther;
 L_list:
     AX = RD16(ds(BX));
@@ -663,32 +664,30 @@ void gm_01_7747() {
     SI = 0;
     WR8(cs(0x7794), 4);
     AL = 1;
-    if (RD8(cs(0x7793)) == 0) goto L_done;  // no rows: nothing to restore
+    if (RD8(cs(0x7793)) == 0) {  // no rows: nothing to restore
+        cpu.cf = 0, cpu.zf = 1;  // as a normal end leaves them
+        goto L_done;
+    }
 L_plane:
     rt_out8(0x3C5, AL, AT(0x7770));
     push16(DI);
     AH = RD8(cs(0x7793));
     DX = RD16(cs(0x7791));
-L_row : {
+L_row:
     CX = DX;
     rt_rep_movs16(1, cpu.sbase[SR_DS]);
-    const bool carry = static_cast<u16>(DI) + static_cast<u16>(BX) > 0xFFFF;
-    DI += BX;
-    AH -= 1;
-    if (AH != 0 && !carry) {
+    DI = add16(DI, BX);
+    AH = dec8(AH);  // keeps the carry of the addition
+    if (ja()) {
         POLL();
         goto L_row;
     }
-}
     DI = pop16();
     AL = shl8(AL, 1);
-    {
-        const bool carry = cpu.cf;
-        WR8(cs(0x7794), RD8(cs(0x7794)) - 1);
-        if (RD8(cs(0x7794)) != 0 && !carry) {
-            POLL();
-            goto L_plane;
-        }
+    WR8(cs(0x7794), dec8(RD8(cs(0x7794))));  // keeps the carry of the shift
+    if (ja()) {
+        POLL();
+        goto L_plane;
     }
 L_done:
     CX = 0;
@@ -706,31 +705,31 @@ void gm_01_7795() {
     WR8(cs(0x77E2), 4);
     AL = 0;
     AH = 0;
-    if (RD8(cs(0x77E1)) == 0) goto L_done;
-L_plane : {
+    if (RD8(cs(0x77E1)) == 0) {  // no rows: nothing to save
+        cpu.cf = 0, cpu.zf = 1;  // as a normal end leaves them
+        goto L_done;
+    }
+L_plane:
     rt_out8(0x3CF, AL, AT(0x77BE));
     push16(SI);
     AH = RD8(cs(0x77E1));
     DX = RD16(cs(0x77DF));
-    bool carry = false;
 L_row:
     CX = DX;
     rt_rep_movs16(1, cpu.sbase[SR_DS]);
-    carry = static_cast<u16>(SI) + static_cast<u16>(BX) > 0xFFFF;
-    SI += BX;
-    AH -= 1;
-    if (AH != 0 && !carry) {
+    SI = add16(SI, BX);
+    AH = dec8(AH);  // keeps the carry of the addition
+    if (ja()) {
         POLL();
         goto L_row;
     }
     SI = pop16();
-    AL += 1;
-    WR8(cs(0x77E2), RD8(cs(0x77E2)) - 1);
-    if (RD8(cs(0x77E2)) != 0 && !carry) {
+    AL = inc8(AL);                           // keeps the carry of the last row's addition
+    WR8(cs(0x77E2), dec8(RD8(cs(0x77E2))));  // and so does the plane count's decrement
+    if (ja()) {
         POLL();
         goto L_plane;
     }
-}
 L_done:
     CX = 0;
     RET();
@@ -747,7 +746,10 @@ static void fade(u16 entry) {
     push16(DS);
     push16(ES);
     // More than 256 colours do not fit the work block (nor the DAC).
-    if (static_cast<u16>(BX) > 256) BX = 256;
+    if (static_cast<u16>(BX) > 256) {
+        host_log_once(AT(0x77E4), "fade of %u colours cut to 256 (1:77e4)", static_cast<u16>(BX));
+        BX = 256;
+    }
     WR16(cs(0x787C), AX);
     WR16(cs(0x787A), BX);
     BX = 0x00F0;
@@ -761,7 +763,7 @@ static void fade(u16 entry) {
     DX = pop16();
     CX = pop16();
     RET();
-L77FF:  // AX = the work block: each component as 8.8 value and step
+    ENTRY(77FF);  // AX = the work block: each component as 8.8 value and step
     ES = AX;
     CX = RD16(cs(0x787A)) * 3;
     DI = 0;
@@ -903,31 +905,11 @@ void gm_01_788e() {
 // Text console: an 80 x 25 page of character cells at the segment `console_segment` (CS:78E8),
 // with the line cursor `console_cursor` (CS:78E6), a byte offset in the page.
 
-// 1:78EA write the string at DS:SI as the next console line (attribute 7), then advance the
-// cursor and blank the new line. No game code calls it; the head has an entry all the same,
-// beside the second half's, so that a transfer to either runs the routine.
-static void console_line(u16 entry) {
-    if (entry == 0x78fd) goto L78fd;
-    push16(AX);
-    push16(CX);
-    push16(DI);
-    push16(ES);
-    {
-        const u16 off = static_cast<u16>(RD16(cs(0x78E6)));
-        const u16 seg = static_cast<u16>(RD16(cs(0x78E8)));
-        DI = off;
-        ES = seg;
-    }
-    AH = 0x07;
-next_char:
-    lodsb();
-    test8(AL, AL);
-    if (je()) goto L78fd;
-    WR16(es(DI), AX);
-    DI += 2;
-    POLL();
-    goto next_char;
-L78fd:  // ES = the text page; AX, CX, DI, ES saved on the stack
+// 1:78FD the second half of the console's line output: advance the cursor a line and blank the
+// new line; ES = the text page, AX, CX, DI and ES of the caller on the stack (ES on top). The
+// line output's first half at 1:78EA (the string at DS:SI stored from the cursor on, attribute
+// 7) is no entry point and no game code runs into it, so a transfer there is missing code.
+void gm_01_78fd() {
     DI = RD16(cs(0x78E6));
     DI = add16(DI, 160);
     cmp16(DI, 4000);
@@ -942,8 +924,6 @@ L78fd:  // ES = the text page; AX, CX, DI, ES saved on the stack
     AX = pop16();
     RET();
 }
-void gm_01_78ea() { console_line(0x78ea); }
-void gm_01_78fd() { console_line(0x78fd); }
 
 // 1:7925 write the string at DS:SI to the console from page offset DI (attribute 0x0F);
 // DI ends after the last cell written, SI after the zero byte
@@ -962,7 +942,7 @@ next_char:
     DI += 2;
     POLL();
     goto next_char;
-L7937:  // AX, CX, ES saved on the stack
+    ENTRY(7937);  // AX, CX, ES saved on the stack
     ES = pop16();
     CX = pop16();
     AX = pop16();
@@ -1046,7 +1026,7 @@ next_digit:
     }
     // The field is full.
     goto done;
-L799f:  // AX = 0; SI one byte left of the last digit; CX = places left including that digit's
+    ENTRY(799f);  // AX = 0; SI one byte left of the last digit; CX = places left including that digit's
     if (RD8(cs(0x79C8)) != 0) {
         WR8(ds(SI), 0x2D);
         SI -= 1;
@@ -1148,7 +1128,7 @@ static void speaker_unhook(u16 entry) {
     rt_out8(0x40, AL, AT(0x7AAF));
     rt_out8(0x40, AL, AT(0x7AB1));
     AX = pop16();
-L7ab3:  // the timer is at divisor 0: put the old vector 8 back
+    ENTRY(7ab3);  // the timer is at divisor 0: put the old vector 8 back
     push16(AX);
     push16(DX);
     push16(DS);
@@ -1190,7 +1170,7 @@ static void speaker_tick(u16 entry) {
     AL = and8(AL, 0xFC);
     rt_out8(0x61, AL, AT(0x7AF1));
     goto done;
-L7af2:  // a step to sound: AX = its duration, DS:SI at its divisor word
+    ENTRY(7af2);  // a step to sound: AX = its duration, DS:SI at its divisor word
     WR16(ds(0x9922), AX);
     AL = 0xB6;  // channel 2, low byte then high byte, mode 3 square wave, binary
     rt_out8(0x43, AL, AT(0x7AF7));
@@ -1220,7 +1200,7 @@ static void speaker_timer(u16 entry) {
     if (jae()) goto L7b1f;
     rt_jump_far(RD16(cs(0x7B2A)), RD16(cs(0x7B28)), AT(0x7B19));
     return;
-L7b1f:  // no chaining this time: end of interrupt
+    ENTRY(7b1f);  // no chaining this time: end of interrupt
     push16(AX);
     AL = 0x20;
     rt_out8(0x20, AL, AT(0x7B22));
@@ -1302,10 +1282,10 @@ ready:
         goto ready;
     }
     if (CX != 0) goto L7bd6;
-L7bd3:  // the status port never showed ready (or only at the last read): mask untouched
+    ENTRY(7bd3);  // the status port never showed ready (or only at the last read): mask untouched
     mpu_restore_probe_vectors(AT(0x7BCE));
     goto L7c72;
-L7bd6:  // the status port showed ready: DX = 0x331; open IRQ 2 to 7, reset, wait for a stub
+    ENTRY(7bd6);  // the status port showed ready: DX = 0x331; open IRQ 2 to 7, reset, wait for a stub
     AL = rt_in8(0x21, AT(0x7BD6));
     push16(AX);
     AL = and8(AL, 0x03);
@@ -1321,12 +1301,12 @@ stub:
         goto stub;
     }
     if (CX != 0) goto L7bf6;
-L7bf3:  // no stub ran: the saved mask on the stack, DS = `mpu_ds`
+    ENTRY(7bf3);  // no stub ran: the saved mask on the stack, DS = `mpu_ds`
     AX = pop16();
     rt_out8(0x21, AL, AT(0x7C5A));
     mpu_restore_probe_vectors(AT(0x7C6C));
     goto L7c72;
-L7bf6:  // a stub ran: the saved mask on the stack, DS = `mpu_ds`
+    ENTRY(7bf6);  // a stub ran: the saved mask on the stack, DS = `mpu_ds`
     AX = pop16();
     rt_out8(0x21, AL, AT(0x7BF7));
     mpu_restore_probe_vectors(AT(0x7C09));
@@ -1352,7 +1332,7 @@ L7bf6:  // a stub ran: the saved mask on the stack, DS = `mpu_ds`
     ES = pop16();
     DS = pop16();
     RET();
-L7c72:  // the failure exit: vectors (and the mask) restored; DS and ES of the caller on the stack
+    ENTRY(7c72);  // the failure exit: vectors (and the mask) restored; DS and ES of the caller on the stack
     cpu.cf = 1;
     ES = pop16();
     DS = pop16();
@@ -1460,7 +1440,7 @@ next:
     call_near(gm_01_7d7d, 0x7D77);
     POLL();
     goto next;
-L7d79:  // the end of the string: AX, CX, DX of the caller on the stack
+    ENTRY(7d79);  // the end of the string: AX, CX, DX of the caller on the stack
     DX = pop16();
     CX = pop16();
     AX = pop16();
@@ -1518,7 +1498,7 @@ reply_wait:
     AX = pop16();
     POLL();
     goto reply;
-L7da7:  // AH = data bytes still to send (read as signed), DS:SI at the next one, DX = 0x331
+    ENTRY(7da7);  // AH = data bytes still to send (read as signed), DS:SI at the next one, DX = 0x331
     AH = dec8(AH);
     if (jl()) goto L7dbb;
     CX = 0;
@@ -1536,10 +1516,10 @@ data_wait:
     DX += 1;
     POLL();
     goto L7da7;
-L7dbb:  // the item went out whole
+    ENTRY(7dbb);  // the item went out whole
     cpu.cf = 0;
     RET();
-L7dbd:  // a wait ran out
+    ENTRY(7dbd);  // a wait ran out
     cpu.cf = 1;
     RET();
 }
@@ -1581,7 +1561,7 @@ static void mpu_interrupt(u16 entry) {
     BX = pop16();
     AX = pop16();
     IRET();
-L7de8:  // no byte for the host: the registers on the stack, the interrupt frame under them
+    ENTRY(7de8);  // no byte for the host: the registers on the stack, the interrupt frame under them
     ES = pop16();
     DS = pop16();
     DI = pop16();
@@ -1637,18 +1617,18 @@ static void mpu_message(u16 entry) {
     // Down by one; a count that was above 1 ends here.
     WR8(ds(0x9954), dec8(RD8(ds(0x9954))));
     if (jg()) RET();
-L7e13:  // the clock count stepped down from 1 or less: `midi_clock_end_string`, receiving on
+    ENTRY(7e13);  // the clock count stepped down from 1 or less: `midi_clock_end_string`, receiving on
     SI = 0x9966;
     call_near(gm_01_7d6a, 0x7E19);
     WR8(ds(0x9952), 1);
     RET();
-L7e21:  // AL = the byte, not FDh
+    ENTRY(7e21);  // AL = the byte, not FDh
     cmp8(AL, 0xF0);
     if (jb()) goto L7ec4;
-L7e28:  // AL = the byte, F0h or above, not FDh
+    ENTRY(7e28);  // AL = the byte, F0h or above, not FDh
     cmp8(AL, 0xF7);
     if (ja()) goto L7ec4;
-L7e2f:  // AL = F0h + t: the interface asks for the next event of track t
+    ENTRY(7e2f);  // AL = F0h + t: the interface asks for the next event of track t
     WR8(ds(0x994A), 1);
     DX = 0x331;
     cmp8(RD8(ds(0x9955)), 0);
@@ -1678,7 +1658,7 @@ L7e2f:  // AL = F0h + t: the interface asks for the next event of track t
     AH = AL;
     mpu_event_byte(AT(0x7E74));  // the first data byte
     goto second;
-L7e86:  // a data byte under running status went out: DS:SI the track, BX = 4 t, DS on the stack
+    ENTRY(7e86);  // a data byte under running status went out: DS:SI the track, BX = 4 t, DS on the stack
     AH = RD8(cs(0x7EED));
 second:
     cmp8(AH, 0xC0);
@@ -1691,13 +1671,13 @@ store:
     DS = pop16();
     WR16(ds(BX + 0x9926), SI);
     RET();
-L7ea5:  // a stop was asked for: `midi_stop_reply` in place of the event; DX = 0x331
+    ENTRY(7ea5);  // a stop was asked for: `midi_stop_reply` in place of the event; DX = 0x331
     WR8(ds(0x9955), 0);
     SI = 0x995E;
     mpu_event_byte(AT(0x7EAC));
     mpu_event_byte(AT(0x7EB8));
     RET();
-L7ec4:  // AL = a byte that is no request and no clock
+    ENTRY(7ec4);  // AL = a byte that is no request and no clock
     cmp8(AL, 0xFC);
     if (jne()) goto L7eda;
     SI = 0x995B;  // `midi_all_end_string`
@@ -1705,7 +1685,7 @@ L7ec4:  // AL = a byte that is no request and no clock
     WR8(ds(0x994A), 0);
     WR8(ds(0x9952), 0);
     RET();
-L7eda:  // AL = any other byte: recorded while receiving is on
+    ENTRY(7eda);  // AL = any other byte: recorded while receiving is on
     cmp8(RD8(ds(0x9952)), 0);
     if (je()) RET();
     push16(ES);
@@ -1807,6 +1787,8 @@ void sb_play_routine(u16 entry) {
         default: break;
     }
     if (AX == 0 && DX == 0) {
+        host_log_once(AT(0x7FB3), "Sound Blaster: a sample of 0 bytes at %04x:%04x is not played (1:7fb3)",
+                      static_cast<u16>(DS), static_cast<u16>(SI));
         cpu.cf = 0;
         RET();
     }
@@ -1829,9 +1811,9 @@ void sb_play_routine(u16 entry) {
 page_end:
     AX = neg16(RD16(cs(0x806F)));  // the bytes to the end of the page (0: all 65536)
     goto L8000;
-L7ffc:  // the first block takes the whole rest: `sb_bytes_left`, `sb_dma_address`, page set
+    ENTRY(7ffc);  // the first block takes the whole rest: `sb_bytes_left`, `sb_dma_address`, page set
     AX = RD16(cs(0x8353));
-L8000:  // a block of AX bytes (0: 65536) starts: `sb_bytes_left`, `sb_dma_address`, page set
+    ENTRY(8000);  // a block of AX bytes (0: 65536) starts: `sb_bytes_left`, `sb_dma_address`, page set
     AX = dec16(AX);
     WR16(cs(0x8071), AX);
     {

@@ -1,6 +1,6 @@
 // Game code of the code segment's page 1:8000 to 1:8FFF, in offset order.
 #include "gm.h"
-#include "host.h"  // host_log_once: the nearby list and the route builder log what they cut
+#include "host.h"  // host_log_once: what the drivers stop, and what the nearby list and the route builder cut
 
 using namespace gm;
 
@@ -61,11 +61,11 @@ static void sb_detect(u16 entry) {
     sb_set_ports(0x220);
     call_near(gm_01_8357, 0x8092);
     if (jae()) goto L8142;
-L8097:  // no answer at 220h
+    ENTRY(8097);  // no answer at 220h
     sb_set_ports(0x230);
     call_near(gm_01_8357, 0x80B6);
     if (jae()) goto L8142;
-L80bb:  // no answer at 230h
+    ENTRY(80bb);  // no answer at 230h
     sb_set_ports(0x240);
     call_near(gm_01_8357, 0x80DA);
     if (jae()) goto L8142;
@@ -79,7 +79,7 @@ L80bb:  // no answer at 230h
     call_near(gm_01_8357, 0x812E);
     if (jae()) goto L8142;
     goto L8240;
-L8142:  // the DSP at the base in `sb_ports` answered: find the card's interrupt
+    ENTRY(8142);  // the DSP at the base in `sb_ports` answered: find the card's interrupt
     AL = 0x40;
     call_near(gm_01_839f, 0x8147);
     AL = 0x83;  // time constant 83h: 8000 bytes a second
@@ -176,7 +176,7 @@ waited:
     call_near(gm_01_839f, 0x823A);
     cpu.cf = 0;
     RET();
-L8240:  // failure: DS = the game's data segment
+    ENTRY(8240);  // failure: DS = the game's data segment
     cpu.cf = 1;
     RET();
 }
@@ -263,7 +263,7 @@ static void sb_interrupt(u16 entry) {
     if (jne()) goto L82ed;
     WR8(cs(0x8351), 0);
     goto eoi;
-L82ed:  // bytes are left: the next block starts at address 0 of the next page
+    ENTRY(82ed);  // bytes are left: the next block starts at address 0 of the next page
     AL = 0x05;
     rt_out8(0x0A, AL, AT(0x82EF));
     AL = 0x00;
@@ -278,7 +278,7 @@ L82ed:  // bytes are left: the next block starts at address 0 of the next page
     WR16(cs(0x8355), dec16(RD16(cs(0x8355))));
     DX = 0xFFFF;  // a whole page
     goto count;
-L831c:  // the last block: the low word of `sb_bytes_left`
+    ENTRY(831c);  // the last block: the low word of `sb_bytes_left`
     DX = dec16(RD16(cs(0x8353)));
     WR16(cs(0x8353), 0);
 count:
@@ -292,7 +292,7 @@ count:
     if (jne()) goto L833b;
     AL = 0x14;  // output
     goto command;
-L833b:  // an input transfer goes on: DX = the block's count
+    ENTRY(833b);  // an input transfer goes on: DX = the block's count
     AL = 0x24;
 command:
     call_near(gm_01_839f, 0x8340);
@@ -357,7 +357,7 @@ settle:
     AX = pop16();
     --sb_resets_running;
     RET();
-L839c:  // no answer: AX and DX of the caller on the stack
+    ENTRY(839c);  // no answer: AX and DX of the caller on the stack
     cpu.cf = 1;
     DX = pop16();
     AX = pop16();
@@ -390,7 +390,7 @@ busy:
     rt_out8(DX, AL, AT(0x83B5));
     cpu.cf = 0;
     goto done;
-L83ba:  // the write port stayed busy: AX, CX and DX of the caller on the stack
+    ENTRY(83ba);  // the write port stayed busy: AX, CX and DX of the caller on the stack
     call_near(gm_01_8357, 0x83BD);
 done:
     DX = pop16();
@@ -422,8 +422,10 @@ wait:
     AL = rt_in8(DX, AT(0x83D4));
     cpu.cf = 0;
     goto done;
-L83d9:  // nothing to read: AL = the last status byte; CX and DX of the caller on the stack
+    ENTRY(83d9);  // nothing to read: AL = the last status byte; CX and DX of the caller on the stack
     if (sb_resets_running >= kMaxNestedResets) {
+        host_log_once(AT(0x83D9), "Sound Blaster DSP at %03x never answers: the reset is given up (1:83d9)",
+                      static_cast<u16>(RD16(cs(0x7EEE))));
         cpu.cf = 1;
         goto done;
     }
@@ -931,7 +933,7 @@ chain:
     AX = pop16();
     rt_jump_far(RD16(cs(0x8C96)), RD16(cs(0x8C94)), AT(0x8C81));
     return;
-L8c86:  // the timing timed out: the low thresholds stand in for the sample; DS = game data
+    ENTRY(8c86);  // the timing timed out: the low thresholds stand in for the sample; DS = game data
     AX = RD16(ds(0x99BA));
     WR16(ds(0x99C4), AX);
     AX = RD16(ds(0x99BE));
@@ -960,7 +962,7 @@ static void joy_read(u16 entry) {
     cmp16(AX, RD16(ds(0x99BC)));
     if (jg()) CX = 1;
     goto test_y;
-L8cb4:  // AX = `joy_x`, below the x low threshold
+    ENTRY(8cb4);  // AX = `joy_x`, below the x low threshold
     CX = 0xFFFF;
 test_y:
     AX = RD16(ds(0x99C6));
@@ -970,7 +972,7 @@ test_y:
     cmp16(AX, RD16(ds(0x99C0)));
     if (jg()) DX = 1;
     goto buttons;
-L8ccd:  // AX = `joy_y`, below the y low threshold; CX = the x direction
+    ENTRY(8ccd);  // AX = `joy_y`, below the y low threshold; CX = the x direction
     DX = 0xFFFF;
 buttons:
     BL = RD8(ds(0x99C3));
@@ -1104,13 +1106,13 @@ static void adlib_step(u16 entry) {
     // A stopped channel returns at once (1:8E66).
     cmp16(RD16(cs(DI + 11)), 0xFFFF);
     if (je()) RET();
-L8e67:  // an active channel: count the note or rest that sounds
+    ENTRY(8e67);  // an active channel: count the note or rest that sounds
     AX = inc16(RD16(cs(DI + 1)));
     cmp16(AX, RD16(cs(DI + 3)));
     if (jae()) goto L8e77;
     WR16(cs(DI + 1), AX);
     RET();
-L8e77:  // the next event: from `pattern_ptr` (a pattern start or repeat jumps here)
+    ENTRY(8e77);  // the next event: from `pattern_ptr` (a pattern start or repeat jumps here)
     WR16(cs(DI + 1), 0);
     SI = RD16(cs(DI + 5));
 read:
@@ -1129,7 +1131,7 @@ read:
     test8(BL, BL);
     if (jne()) goto L8e9e;
     RET();
-L8e9e:  // BL = a note (not 0), DI = the record: transpose, look up, key on
+    ENTRY(8e9e);  // BL = a note (not 0), DI = the record: transpose, look up, key on
     BL = add8(BL, RD8(cs(DI + 15)));
     BH = 0;
     BX = shl16(BX, 1);
@@ -1139,7 +1141,7 @@ L8e9e:  // BL = a note (not 0), DI = the record: transpose, look up, key on
     WR8(cs(DI + 16), CH);
     call_near(gm_01_902e, 0x8EB9);
     RET();
-L8eba:  // BL = a command byte (80-FF), SI at it
+    ENTRY(8eba);  // BL = a command byte (80-FF), SI at it
     cmp8(BL, 0xFF);
     if (jne()) goto L8f16;
     // The end of the pattern: again while repeats remain.
@@ -1149,7 +1151,7 @@ L8eba:  // BL = a command byte (80-FF), SI at it
     WR16(cs(DI + 5), AX);
     POLL();
     goto L8e77;
-L8ecf:  // the next order-list entry
+    ENTRY(8ecf);  // the next order-list entry
     WR8(cs(DI + 13), 0);
     SI = RD16(cs(DI + 11));
 order:
@@ -1163,25 +1165,25 @@ order:
     SI += 4;
     POLL();
     goto order;
-L8eed:  // AX = an order word (not FFFE), SI at it
+    ENTRY(8eed);  // AX = an order word (not FFFE), SI at it
     cmp16(AX, 0xFFFF);
     if (jne()) goto L8ef9;
     WR16(cs(DI + 11), 0xFFFF);  // the end: the channel stops, its last note sounds on
     RET();
-L8ef9:  // AX = an order word (not FFFE or FFFF), SI at it
+    ENTRY(8ef9);  // AX = an order word (not FFFE or FFFF), SI at it
     cmp16(AX, 0xFFFD);
     if (jne()) goto L8f04;
     SI = RD16(cs(SI + 2));
     POLL();
     goto order;
-L8f04:  // AX = the offset of the next pattern, SI at its order word
+    ENTRY(8f04);  // AX = the offset of the next pattern, SI at its order word
     SI += 2;
     WR16(cs(DI + 11), SI);
     WR16(cs(DI + 7), AX);
     WR16(cs(DI + 5), AX);
     POLL();
     goto L8e77;
-L8f16:  // BL = a command byte (80-FE), SI at it
+    ENTRY(8f16);  // BL = a command byte (80-FE), SI at it
     cmp8(BL, 0xFE);
     if (jne()) goto L8f33;
     BL = RD8(cs(SI + 1));
@@ -1192,7 +1194,7 @@ L8f16:  // BL = a command byte (80-FE), SI at it
     SI += 2;
     POLL();
     goto read;
-L8f33:  // BL = a command byte (80-FD), SI at it
+    ENTRY(8f33);  // BL = a command byte (80-FD), SI at it
     cmp8(BL, 0xFD);
     if (jne()) goto L8f44;
     AL = RD8(cs(SI + 1));
@@ -1201,13 +1203,15 @@ L8f33:  // BL = a command byte (80-FD), SI at it
     SI += 1;
     POLL();
     goto read;
-L8f44:  // BL = a length code (80-FC), SI at it
+    ENTRY(8f44);  // BL = a length code (80-FC), SI at it
     BL = and8(BL, 0x7F);
     WR8(cs(DI + 3), BL);  // the low byte only
     SI += 1;
     POLL();
     goto read;
 stuck:  // the song cycles without a note: stop the channel
+    host_log_once(AT(0x8E5F), "AdLib channel %u stopped: its song cycles without a note (1:8e5f)",
+                  static_cast<u8>(RD8(cs(DI))));
     WR16(cs(DI + 11), 0xFFFF);
     RET();
 }
@@ -1259,11 +1263,11 @@ stop:
     AL = 0xB6;  // channel 2, low byte then high byte, mode 3
     rt_out8(0x43, AL, AT(0x8F6F));
     AL = 0;
-L8f73:  // AL = 0: the first byte of channel 2's count
+    ENTRY(8f73);  // AL = 0: the first byte of channel 2's count
     rt_out8(0x42, AL, AT(0x8F73));
-L8f79:  // the second byte of the count
+    ENTRY(8f79);  // the second byte of the count
     rt_out8(0x42, AL, AT(0x8F79));
-L8f7d:  // channel 2 at count 65536: measure, size the delays, load the chip
+    ENTRY(8f7d);  // channel 2 at count 65536: measure, size the delays, load the chip
     WR16(cs(0x8FF6), 0);
     CX = 16;
 measure:
@@ -1312,7 +1316,7 @@ void gm_01_8f7d() { adlib_init(0x8f7d); }
 static void adlib_measure(u16 entry) {
     if (entry == 0x8fd3) goto L8fd3;
     push16(CX);
-L8fd3:  // CX saved on the stack
+    ENTRY(8fd3);  // CX saved on the stack
     AL = 0;
     rt_out8(0x43, AL, AT(0x8FD5));
     AL = rt_in8(0x40, AT(0x8FD7));
@@ -1349,7 +1353,7 @@ next:
     lodsw();
     cmp16(AX, 0xFFFF);
     if (je()) RET();
-L9007:  // AX = a table word, SI past it, DS = CS
+    ENTRY(9007);  // AX = a table word, SI past it, DS = CS
     call_near(gm_01_900c, 0x900A);
     POLL();
     goto next;

@@ -50,7 +50,9 @@ data_delay:
 // the key bit. Out: BH = the channel, BL = its modulator offset, AX = the last write; keeps CX,
 // DX and SI. The entry 1:902C first takes the note word from the record's bytes 0 and 1.
 static void adlib_key_on(u16 entry) {
-    if (entry == 0x902c) CX = RD16(ds(SI));
+    if (entry == 0x902e) goto L902e;
+    CX = RD16(ds(SI));
+    ENTRY(902e);  // CX = the note word, DS:SI the instrument
     BH = 0;
     AL = RD8(cs(BX + 0x90BB));  // `adlib_operator_table`
     BH = BL;

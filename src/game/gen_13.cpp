@@ -122,7 +122,7 @@ LD5F1:
     test16(BX, 3);
     if (jne()) goto LD618;
     goto LD611;
-LD603:  // the joystick test of the wait; `key_last` and the registers as found
+    ENTRY(D603);  // the joystick test of the wait; `key_last` and the registers as found
     cmp8(RD8(ds(kInputDevice)), 2);
     if (jne()) goto LD611;
     call_near(gm_01_8c98, 0xD60D);
@@ -164,7 +164,11 @@ static void message_box(u16 entry) {
         // taller than the block holds keeps only the rows that fit.
         const u32 row_bytes = (RD16(local(kBoxWidth)) >> 2) * 4u;
         const u32 room = rt_block_room(RD16(cs(kBoxSaveSeg))) * 16;
-        if (row_bytes && static_cast<u16>(AX) * row_bytes > room) AX = room / row_bytes;
+        if (row_bytes && static_cast<u16>(AX) * row_bytes > room) {
+            host_log_once(AT(0xD623), "message box of %u rows cut to %u: its save block holds no more (1:d623)",
+                          static_cast<u16>(AX), room / row_bytes);
+            AX = room / row_bytes;
+        }
     }
     WR16(local(kBoxHeight), AX);
     WR16(local(kBoxY), (200 - static_cast<u16>(AX)) >> 1 & 0x7FFF);
@@ -201,7 +205,7 @@ L_wait:
     if (BX & 1) goto LD6F1;
     if (BX & 2) goto L_cf1;
     goto L_key;
-LD6C5:  // the joystick, when it is the input device
+    ENTRY(D6C5);  // the joystick, when it is the input device
     cmp8(RD8(ds(kInputDevice)), 2);
     if (jne()) goto L_key;
     call_near(gm_01_8c98, 0xD6CF);
@@ -221,7 +225,7 @@ L_key:
 L_cf1:
     cpu.cf = 1;
     goto L_exit;
-LD6F1:  // the first button
+    ENTRY(D6F1);  // the first button
     cpu.cf = 0;
 L_exit:
     pushf();
@@ -261,7 +265,7 @@ static void startup_data(u16 entry) {
     if (jae()) goto LD729;
     POLL();  // the jump to the fatal-error exit goes backwards
     JUMP(gm_01_d598_fatal);
-LD729:  // AX = the panel picture block; the caller's DS pushed, DS = the game's
+    ENTRY(D729);  // AX = the panel picture block; the caller's DS pushed, DS = the game's
     WR16(cs(kPanelPictureSeg), AX);
     AH = 0x48;
     BX = 0x0281;
@@ -269,7 +273,7 @@ LD729:  // AX = the panel picture block; the caller's DS pushed, DS = the game's
     if (jae()) goto LD739;
     POLL();
     JUMP(gm_01_d598_fatal);
-LD739:  // AX = the panel save block
+    ENTRY(D739);  // AX = the panel save block
     WR16(cs(kPanelSaveSeg), AX);
     AH = 0x48;
     BX = 0x0460;
@@ -277,7 +281,7 @@ LD739:  // AX = the panel save block
     if (jae()) goto LD749;
     POLL();
     JUMP(gm_01_d598_fatal);
-LD749:  // AX = the message-box save block
+    ENTRY(D749);  // AX = the message-box save block
     WR16(cs(kBoxSaveSeg), AX);
     whole_file_load(kIconBank);
     whole_file_load(kFontBank);
@@ -335,6 +339,7 @@ L_next:
     DS = RD16(cs(kGameDs));
     // A text without its end mark ends with the data segment.
     if (static_cast<u16>(DI) == 0 && read_any) {
+        host_log_once(AT(0xD87A), "text without its end mark: it ends with the data segment (1:d87a)");
         AL = 0xFE;
         goto LD8C2;
     }
@@ -365,7 +370,7 @@ L_advance:
     BX += 8;
     POLL();
     goto L_next;
-LD8C2:  // the end: BX back to the start x
+    ENTRY(D8C2);  // the end: BX back to the start x
     BX = pop16();
     RET();
 }

@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "gm.h"
+#include "host.h"  // host_log_once: an unknown shake value is logged
 #include "panel.h"
 
 using namespace gm;
@@ -288,7 +289,7 @@ static void game_pointer(u16 entry) {
     DS = RD16(cs(kGameDs));
     if (RD8(ds(kPointerObject)) != 0) goto LE9E8;
     goto LEA6C;
-LE9E8:  // the pointer is active; DS pushed
+    ENTRY(E9E8);  // the pointer is active; DS pushed
     DL = RD8(cs(kRecordDirty));
     push16(DX);
     WR8(cs(kRecordDirty), 0);  // the pointer is no dirty rectangle
@@ -302,7 +303,7 @@ LE9E8:  // the pointer is active; DS pushed
     WR16(cs(kPointerSaveA001 + 2), DS);
     WR16(cs(kPointerSaveA001), SI);
     goto L_save;
-LEA1F:  // a page other than 0xA001: DS = the page, SI = the block's offset
+    ENTRY(EA1F);  // a page other than 0xA001: DS = the page, SI = the block's offset
     ES = RD16(cs(kPointerSaveSegOther));
     WR16(cs(kPointerSaveOther + 2), DS);
     WR16(cs(kPointerSaveOther), SI);
@@ -327,14 +328,14 @@ L_save:
     WR8(cs(kRecordDirty), DL);
     DS = pop16();
     RET();
-LEA6C:  // the pointer is inactive: nothing saved on this page
+    ENTRY(EA6C);  // the pointer is inactive: nothing saved on this page
     AX = ES;
     cmp16(AX, 0xA001);
     if (jne()) goto LEA7C;
     WR16(cs(kPointerSaveA001 + 2), 0);
     DS = pop16();
     RET();
-LEA7C:
+    ENTRY(EA7C);  // the other page: forget its saved block; DS on the stack
     WR16(cs(kPointerSaveOther + 2), 0);
     DS = pop16();
     RET();
@@ -355,7 +356,7 @@ static void pointer_restore(u16 entry) {
     AX = RD16(cs(kPointerSaveA001 + 2));
     DI = RD16(cs(kPointerSaveA001));
     goto L_test;
-LEA9E:  // a page other than 0xA001
+    ENTRY(EA9E);  // a page other than 0xA001
     DS = RD16(cs(kPointerSaveSegOther));
     AX = RD16(cs(kPointerSaveOther + 2));
     DI = RD16(cs(kPointerSaveOther));
@@ -416,7 +417,7 @@ L_render:  // 1:EAF6
     if (jb()) goto LEB1F;
     POLL();
     goto L_render;
-LEB14:  // AX = the player's centre, right of the left limit
+    ENTRY(EB14);  // AX = the player's centre, right of the left limit
     cmp16(AX, RD16(ds(kScrollRightLimit)));
     if (jl()) goto LEB1F;
     call_near(gm_01_ec8a, 0xEB1D);
@@ -434,18 +435,22 @@ LEB1F:
     BX = RD8(ds(kScreenShake));
     // The writers store 0, 1 and 2, and the table has three paths; any other value flips
     // without a shake.
-    if (static_cast<u16>(BX) > 2) BX = 0;
+    if (static_cast<u16>(BX) > 2) {
+        host_log_once(AT(0xEB48), "screen shake %u unknown: the page flips without a shake (1:eb48)",
+                      static_cast<u16>(BX));
+        BX = 0;
+    }
     BX = static_cast<u16>(BX) * 2;
     rt_jump(RD16(cs(kShakeTable + BX)), AT(0xEB48));
     return;
-LEB53:  // no shake
+    ENTRY(EB53);  // no shake
     BX = 0;
     goto L_flip;
-LEB57:  // shake phase 1: two rows lower
+    ENTRY(EB57);  // shake phase 1: two rows lower
     WR8(ds(kScreenShake), 2);
     BX = 224;
     goto L_flip;
-LEB61:  // shake phase 2
+    ENTRY(EB61);  // shake phase 2
     WR8(ds(kScreenShake), 1);
     BX = 0;
 L_flip:  // 1:EB68 the start address of the page just drawn
@@ -459,14 +464,14 @@ L_flip:  // 1:EB68 the start address of the page just drawn
     }
     crtc_write(0x0C, BH, AT(0xEB86));
     goto LEB89;
-LEB89:
+    ENTRY(EB89);  // the high start byte written: the low one next
     goto LEB8B;
-LEB8B:  // the start address's low byte
+    ENTRY(EB8B);  // the start address's low byte
     crtc_write(0x0D, BL, AT(0xEB8F));
     goto LEB92;
-LEB92:
+    ENTRY(EB92);  // the low start byte written: the retrace wait next
     goto LEB94;
-LEB94:  // the new start takes effect at the next retrace
+    ENTRY(EB94);  // the new start takes effect at the next retrace
     push16(AX);
     push16(DX);
     wait_retrace_start(AT(0xEB97));
@@ -560,7 +565,7 @@ L_record:
     SP += 4;
     DS = RD16(cs(kGameDs));
     goto L_next_overlay;
-LEC7B:  // the next object record of the overlay test
+    ENTRY(EC7B);  // the next object record of the overlay test
     DI += kRecordSize;
     cmp16(DI, kObjectTableEnd);
     if (jb()) {
@@ -676,16 +681,21 @@ void scroll_slide(Slide from, int dir, u16 d1) {
         case Slide::kFinish: goto L_finish;
     }
 L_wait:  // a step: the next retrace, then the next start
+    ENTRY_PASS(d1 + 0x2E * step_of() + 0x0B);
     wait_retrace_start(AT(d1 + 0x2E * step_of() + 0x0B));
     BX += dir;
 L_high:
     crtc_write(0x0C, BH, AT(d1 + 0x2E * step_of() - 3));
-L_delay1:
-L_low:
+L_delay1:  // the step's high start byte written
+    ENTRY_PASS(d1 + 0x2E * step_of());
+L_low:  // the step's low start byte next
+    ENTRY_PASS(d1 + 0x2E * step_of() + 2);
     crtc_write(0x0D, BL, AT(d1 + 0x2E * step_of() + 6));
-L_delay2:
+L_delay2:  // the step's start written: the last step's, or a wait
+    ENTRY_PASS(d1 + 0x2E * step_of() + 9);
     if (static_cast<u16>(BX) != end) goto L_wait;
 L_finish:  // the page shows the new view; the other page gets it too, without objects
+    ENTRY_PASS(d1 + 0x2E * 8 + 0x0B);
     wait_retrace_start(AT(d1 + 0x2E * 9 - 0x20));
     WR8(cs(kTimerTicks), 0);
     DS = RD16(cs(kBackgroundSeg));
@@ -732,7 +742,7 @@ static void scroll_right(u16 entry) {
     cmp8(AL, 10);
     if (jg()) goto LEC99;  // a column lies beyond the ten shown
     goto LEF7C;
-LEC99:
+    ENTRY(EC99);  // a column beyond the view: scroll it in; DS on the stack
     WR8(ds(kScrollColumn), RD8(ds(kScrollColumn)) + 1);
     WR16(ds(kMouseButtonsPrev), 0);
     // The background 32 pixels to the left.
@@ -761,7 +771,7 @@ LEC99:
     BX = (static_cast<u16>(RD16(cs(kDrawPage)) << 4)) - 8;  // the old view, shown through the kept column
     scroll_slide(Slide::kHigh, 1, 0xEDB8);
     return;
-LEF7C:  // the room ends here
+    ENTRY(EF7C);  // the room ends here
     cpu.cf = 1;
     DS = pop16();
     RET();
@@ -830,32 +840,32 @@ void scroll_left(u16 entry) {
     push16(DS);
     if (RD8(ds(kScrollColumn)) != 0) goto LEF8A;
     goto LF297;
-LEF8A:
+    ENTRY(EF8A);  // a column before the view: scroll it in; DS on the stack
     WR8(ds(kScrollColumn), RD8(ds(kScrollColumn)) - 1);
     WR16(ds(kMouseButtonsPrev), 0);
     // The background 32 pixels to the right, row by row from the bottom, through the latches.
     AX = 0x0F02;
     rt_out16(0x3C4, AX, AT(0xEF9A));
     goto LEF9D;
-LEF9D:
+    ENTRY(EF9D);  // the map mask set to all planes
     goto LEF9F;
-LEF9F:  // graphics controller register 5
+    ENTRY(EF9F);  // graphics controller register 5
     DX = 0x3CE;
     AL = 5;
     rt_out8(0x3CE, AL, AT(0xEFA4));
     goto LEFA7;
-LEFA7:
+    ENTRY(EFA7);  // register 5 selected
     goto LEFA9;
-LEFA9:  // write mode 1, the mode register's value kept in AH
+    ENTRY(EFA9);  // write mode 1, the mode register's value kept in AH
     DX = 0x3CF;
     AL = rt_in8(0x3CF, AT(0xEFAC));
     AH = AL;
     AL = (AL & 0xFD) | 1;
     rt_out8(0x3CF, AL, AT(0xEFAF));
     goto LEFB2;
-LEFB2:
+    ENTRY(EFB2);  // write mode 1 set; the old mode in AH
     goto LEFB4;
-LEFB4:  // the backward copy: bytes 0 to 71 of each row to 8 to 79
+    ENTRY(EFB4);  // the backward copy: bytes 0 to 71 of each row to 8 to 79
     cpu.df = 1;
     DS = RD16(cs(kBackgroundSeg));
     ES = DS;
@@ -875,9 +885,9 @@ LEFB4:  // the backward copy: bytes 0 to 71 of each row to 8 to 79
     AL = AH & 0xFC;  // write mode 0
     rt_out8(0x3CF, AL, AT(0xEFD9));
     goto LEFDC;
-LEFDC:
+    ENTRY(EFDC);  // write mode 0 again
     goto LEFDE;
-LEFDE:  // the back page's old right column into bytes 80 to 87 of each row
+    ENTRY(EFDE);  // the back page's old right column into bytes 80 to 87 of each row
     DS = RD16(cs(kDrawPage));
     ES = DS;
     AX = 32;
@@ -892,7 +902,7 @@ LEFDE:  // the back page's old right column into bytes 80 to 87 of each row
     BX = (static_cast<u16>(RD16(cs(kDrawPage)) << 4)) + 8;  // the old view, the kept column behind it
     scroll_slide(Slide::kHigh, -1, 0xF0D3);
     return;
-LF297:  // the room starts here
+    ENTRY(F297);  // the room starts here
     cpu.cf = 1;
     DS = pop16();
     RET();

@@ -95,7 +95,7 @@ L_next:
         goto L_pass;
     }
     RET();
-LF2F2:  // exchange the entries at SI and DI
+    ENTRY(F2F2);  // exchange the entries at SI and DI
     AX = RD16(ds(SI));
     WR16(ds(SI), RD16(ds(DI)));
     WR16(ds(DI), AX);

@@ -585,6 +585,11 @@ inline void iret_frame() { SP = static_cast<u32>(static_cast<u16>(SP)) + 6; }
     L##off:        \
     if (rt_entry_hook) [[unlikely]] rt_entry_hook(AT(0x##off))
 
+// A label that stands for several continuation entries, as a loop written once for a straight
+// run of the game's code does: the hook with the offset of the entry that this pass stands for.
+#define ENTRY_PASS(off) \
+    if (rt_entry_hook) [[unlikely]] rt_entry_hook(AT(off))
+
 #define POLL()                          \
     do {                                \
         if (rt_irq_pending) irq_poll(); \

@@ -950,7 +950,6 @@ void gm_01_77e4();
 void gm_01_77ff();
 void gm_01_787e();
 void gm_01_788e();
-void gm_01_78ea();
 void gm_01_78fd();
 void gm_01_7925();
 void gm_01_7937();

@@ -50,11 +50,15 @@ constexpr size_t kMaxHost = 299;  // longest host path
 constexpr size_t kMaxCwd = 127;
 constexpr size_t kDtaNameMax = 12;
 constexpr u32 kChunk = 4096;  // host transfer piece of read and write
+// No game file comes near this size; a write that would put data past it (after a seek far
+// out, say) is refused instead of making a file of gigabytes.
+constexpr long kMaxFileBytes = 64L << 20;
 
 // DOS error codes.
 constexpr u32 kErrNotFound = 0x02;
 constexpr u32 kErrPathNotFound = 0x03;
 constexpr u32 kErrTooManyFiles = 0x04;
+constexpr u32 kErrAccessDenied = 0x05;
 constexpr u32 kErrBadHandle = 0x06;
 constexpr u32 kErrNoMemory = 0x08;
 constexpr u32 kErrBadBlock = 0x09;
@@ -152,8 +156,8 @@ bool is_device(const std::string& comp) {
         return true;
     if (base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0)) {
         const unsigned char d = static_cast<unsigned char>(base[3]);
-        // Windows also takes the Latin-1 superscript digits 1, 2 and 3 as the unit number.
-        return (d >= '1' && d <= '9') || d == 0xB9 || d == 0xB2 || d == 0xB3;
+        // Windows reserves units 0 to 9 and the Latin-1 superscript digits 1, 2 and 3.
+        return (d >= '0' && d <= '9') || d == 0xB9 || d == 0xB2 || d == 0xB3;
     }
     return false;
 }
@@ -497,7 +501,7 @@ void read_file() {
     cpu.cf = 0;
 }
 
-void write_file() {
+void write_file(u32 at) {
     const u32 h = lo16(R_BX);
     const u32 count = lo16(R_CX);
     if (h == 1 || h == 2) {  // standard output and error: accepted, discarded
@@ -511,6 +515,13 @@ void write_file() {
         return;
     }
     switch_to(h, true);
+    const long pos = std::ftell(f);
+    if (count > 0 && (pos < 0 || pos > kMaxFileBytes - static_cast<long>(count))) {
+        host_log_once(at, "DOS write of %u bytes at %ld refused: a file may not grow past 64 MB (1:%04x)", count, pos,
+                      at & 0xFFFF);
+        fail(kErrAccessDenied);
+        return;
+    }
     const u32 lin = ds_dx();
     u8 buf[kChunk];
     for (u32 done = 0; done < count;) {
@@ -676,6 +687,11 @@ std::tm local_now(int* ms) {
 
 }  // namespace
 
+long dos_file_position(int handle) {
+    if (handle < 0 || handle >= kHandles || dos.fh[handle] == nullptr) return -1;
+    return std::ftell(dos.fh[handle]);
+}
+
 void dos_services_reset() {
     close_all();
     dos.cwd.clear();
@@ -750,7 +766,7 @@ void int21(u32 at) {
         case 0x3D: open_file(false); break;
         case 0x3E: close_file(); break;
         case 0x3F: read_file(); break;
-        case 0x40: write_file(); break;
+        case 0x40: write_file(at); break;
         case 0x42: seek_file(); break;
         case 0x47: {  // the directory is always reported as the root
             const u32 a = cpu.sbase[SR_DS] + lo16(R_SI);

@@ -107,6 +107,9 @@ extern int nblk;
 extern u32 dta;
 
 void int21(u32 at);
+// Test seam: the position in the file of DOS handle `handle`; -1 when the handle is not open.
+long dos_file_position(int handle);
+constexpr int DOS_HANDLES = 32;
 // Resets the DOS state (handles, current directory, search, DTA, blocks) for a machine start.
 void dos_services_reset();
 

@@ -42,16 +42,17 @@ std::string entry_name(const u8* e) {
 
 }  // namespace
 
-std::optional<std::vector<u8>> fat12_file(std::span<const u8> img, std::string_view want) {
+Fat12File fat12_find(std::span<const u8> img, std::string_view want) {
+    const auto damaged = [](const char* why) { return Fat12File{Fat12Status::damaged, {}, why}; };
     const u64 len = img.size();
-    if (len < kSector) return std::nullopt;
+    if (len < kSector) return {};
     const u32 bps = le16(img, 0x0B);
     const u32 spc = img[0x0D];
     const u32 res = le16(img, 0x0E);
     const u32 nfat = img[0x10];
     const u32 roots = le16(img, 0x11);
     const u32 spf = le16(img, 0x16);
-    if (bps != kSector || spc == 0 || nfat == 0 || roots == 0 || spf == 0) return std::nullopt;
+    if (bps != kSector || spc == 0 || nfat == 0 || roots == 0 || spf == 0) return {};
 
     const u64 fat = res * kSector;
     const u64 root = fat + nfat * spf * kSector;
@@ -60,7 +61,7 @@ std::optional<std::vector<u8>> fat12_file(std::span<const u8> img, std::string_v
 
     for (u32 j = 0; j < roots; j++) {
         const u64 at = root + 32ull * j;
-        if (at + 32 > len) return std::nullopt;
+        if (at + 32 > len) return {};
         const u8* e = img.data() + at;
         if (e[0] == 0x00 || e[0] == 0xE5 || (e[11] & 0x18) != 0) continue;
         if (!same_name(entry_name(e), want)) continue;
@@ -68,17 +69,17 @@ std::optional<std::vector<u8>> fat12_file(std::span<const u8> img, std::string_v
         // The first matching entry decides.
         const u64 size = le32(img, at + 28);
         u32 cl = le16(img, at + 26);
-        if (size > len) return std::nullopt;  // cannot lie in the image
+        if (size > len) return damaged("its size is larger than the image");
         std::vector<u8> out(size);
         u64 got = 0;
         std::bitset<kLastCluster + 1> seen;
         if (size > 0 && cl >= 2) {
             while (cl <= kLastCluster) {
-                if (seen[cl]) return std::nullopt;  // the chain loops
+                if (seen[cl]) return damaged("its cluster chain loops");
                 seen[cl] = true;
                 const u64 n = std::min(size - got, cluster);
                 const u64 from = data + (cl - 2) * cluster;
-                if (from + n > len) break;
+                if (from + n > len) return damaged("its cluster chain leads outside the image");
                 std::copy_n(img.data() + from, n, out.data() + got);
                 got += n;
                 const u64 entry = fat + cl * 3ull / 2;
@@ -89,8 +90,14 @@ std::optional<std::vector<u8>> fat12_file(std::span<const u8> img, std::string_v
                 cl = next;
             }
         }
-        if (got != size) return std::nullopt;
-        return out;
+        if (got != size) return damaged("its cluster chain ends before its size");
+        return {Fat12Status::found, std::move(out), nullptr};
     }
-    return std::nullopt;
+    return {};
+}
+
+std::optional<std::vector<u8>> fat12_file(std::span<const u8> img, std::string_view want) {
+    Fat12File f = fat12_find(img, want);
+    if (f.status != Fat12Status::found) return std::nullopt;
+    return std::move(f.bytes);
 }

@@ -16,3 +16,7 @@ extern const char* gl_grab_path;
 // points, 2 as on one that has them all but glUniform1f. 0 (the default) uses what the
 // driver offers.
 extern int gl_test_limit;
+// Test seam: while set, a grab takes the whole client area (the letterbox bars included) as a
+// PAM file of RGB and alpha ("P7", TUPLTYPE RGB_ALPHA), so that the bars can be checked to be
+// opaque black.
+extern bool gl_grab_window;

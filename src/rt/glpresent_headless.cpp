@@ -3,6 +3,7 @@
 
 const char* gl_grab_path = nullptr;
 int gl_test_limit = 0;
+bool gl_grab_window = false;
 
 int gl_init(void*) { return 0; }
 int gl_ok() { return 0; }

@@ -20,6 +20,7 @@
 
 const char* gl_grab_path = nullptr;
 int gl_test_limit = 0;
+bool gl_grab_window = false;
 
 namespace {
 
@@ -320,6 +321,20 @@ void grab(const char* path, int ch, int x, int y, int w, int h) {
     std::fclose(f);
 }
 
+// The whole client area, alpha included, as a PAM file, top row first (the test seam).
+void grab_window(const char* path, int cw, int ch) {
+    const int gw = std::min(cw, kGrabW), gh = std::min(ch, kGrabH * 3 / 4);
+    if (gw <= 0 || gh <= 0) return;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, ch - gh, gw, gh, GL_RGBA, GL_UNSIGNED_BYTE, grab_buf);
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return;
+    std::fprintf(f, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n", gw, gh);
+    const size_t row = static_cast<size_t>(gw) * 4;
+    for (int r = gh - 1; r >= 0; --r) std::fwrite(grab_buf + row * r, 1, row, f);
+    std::fclose(f);
+}
+
 }  // namespace
 
 int gl_init(void* hwnd) {
@@ -347,7 +362,9 @@ int gl_init(void* hwnd) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kTexW, kTexH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // No alpha in the texture: the frames' top bytes are 0, and a texture that kept them would
+    // draw the picture see-through wherever no shader sets the alpha (the fixed-function road).
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kTexW, kTexH, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glEnable(GL_TEXTURE_2D);
 
     build_program();
@@ -367,14 +384,20 @@ void gl_present(const u32* fb, int sw, int sh, int cw, int ch, int x, int y, int
         // The same picture into the off-screen target, grabbed from there.
         draw(sw, sh, cw, ch, x, y, w, h, filter);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        grab(path, ch, x, y, w, h);
+        if (gl_grab_window)
+            grab_window(path, cw, ch);
+        else
+            grab(path, ch, x, y, w, h);
         g.BindFramebuffer(GL_FRAMEBUFFER, 0);
         path = nullptr;
     }
     draw(sw, sh, cw, ch, x, y, w, h, filter);
     if (path) {
         glReadBuffer(GL_BACK);
-        grab(path, ch, x, y, w, h);
+        if (gl_grab_window)
+            grab_window(path, cw, ch);
+        else
+            grab(path, ch, x, y, w, h);
     }
     SwapBuffers(g.dc);
 }

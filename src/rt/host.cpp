@@ -41,7 +41,8 @@ constexpr u8 kDefaultConfig[12] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 3, 1, 1};
 
 const char kNeedCopy[] =
     "Gloam of Brackwold needs your own copy of the DOS game.\n\n"
-    "Pick disk 1 of your 4 floppy disk images (.img) - keep all 4 in the same folder -\n"
+    "Pick disk 1 of your 4 floppy disk images (.img, .ima, .dsk, .vfd or .flp) - keep all 4\n"
+    "in the same folder - "
     "or GLOAM.EXE from an installed DOS copy.";
 const char kImportFailed[] =
     "The game files could not be built from that copy.\nSee brackwold.log for what was missing.";
@@ -81,9 +82,15 @@ std::FILE* open_game() {
             host_log("game\\GLOAM.EXE not found.");  // an unattended run never waits for a person
             return nullptr;
         }
-        if (!platform_message(kNeedCopy, MessageKind::OkCancel)) return nullptr;
+        if (!platform_message(kNeedCopy, MessageKind::OkCancel)) {
+            host_log("start cancelled: no copy of the game was chosen");
+            return nullptr;
+        }
         const std::string copy = platform_pick_copy();
-        if (copy.empty()) return nullptr;
+        if (copy.empty()) {
+            host_log("start cancelled: no copy of the game was chosen");
+            return nullptr;
+        }
         if (!game_import(copy.c_str())) platform_message(kImportFailed, MessageKind::Error);
     }
 }
@@ -143,17 +150,18 @@ int host_main(const char* program_path, int argc, char** argv) {
 
     const OptionScan scan = parse_options(argc, argv);
     if (scan.import) return game_import(scan.import_path.c_str()) ? 0 : 1;
+    if (scan.stop) return 1;
 
     platform_quiet_errors();
 
     std::FILE* f = open_game();
     if (!f) return 1;
     std::memset(exe_file, 0, sizeof exe_file);  // a short file reads as zeros past its end
-    std::fread(exe_file, 1, sizeof exe_file, f);
+    const size_t read = std::fread(exe_file, 1, sizeof exe_file, f);
     std::fclose(f);
     std::memset(img, 0, sizeof img);
     ExeLayout exe;
-    if (!load_exe(exe_file, img, kLoadSeg, exe)) return 1;
+    if (!load_exe(exe_file, static_cast<u32>(read), img, kLoadSeg, exe)) return 1;
     write_default_config();
 
     host.hwnd = platform_create_window(!host.hidden);

@@ -25,7 +25,18 @@ u32 word(const u8* p, u32 off) { return static_cast<u32>(p[off] | p[off + 1] << 
 
 }  // namespace
 
-bool load_exe(const u8* d, u8* img, u16 load, ExeLayout& out) {
+bool load_exe(const u8* d, u32 n, u8* img, u16 load, ExeLayout& out) {
+    // An MZ executable: the signature (DOS takes it either way round) and the header's fixed
+    // fields, then the whole header that they size.
+    if (n < 2 || !((d[0] == 'M' && d[1] == 'Z') || (d[0] == 'Z' && d[1] == 'M'))) {
+        host_log("game\\GLOAM.EXE refused: it is no DOS executable (%u bytes, no MZ signature)", n);
+        return false;
+    }
+    // (A file that fills the buffer may be longer: its header is tested against the buffer below.)
+    if (n < kRelocTable + 2 || (n < kExeBuffer && n < word(d, kHeaderParas) * 16)) {
+        host_log("game\\GLOAM.EXE refused: its %u bytes are shorter than its header", n);
+        return false;
+    }
     const s64 last = word(d, kLastPageBytes) ? word(d, kLastPageBytes) : 512;
     const s64 start = s64{word(d, kHeaderParas)} * 16;
     const s64 size = last + (s64{word(d, kPages)} - 1) * 512 - start;

@@ -34,7 +34,12 @@ void settings_write(const char* section, const char* key, const char* value) {
 
 void settings_read_at_start() {
     const std::string file = settings_file();
-    if (!host.hidden && platform_ini_int(file, "video", "fullscreen", 0) != 0) set_fullscreen(1);
+    if (!host.hidden && platform_ini_int(file, "video", "fullscreen", 0) != 0) {
+        set_fullscreen(1);
+        int cw = 0, ch = 0;
+        platform_client_size(&cw, &ch);
+        host_log("window: fullscreen from brackwold.ini, %d x %d", cw, ch);  // what the window became
+    }
 
     const std::string filter = platform_ini_string(file, "video", "filter", "crt", kValueLen);
     const int f = filter_index(filter.c_str());

@@ -78,6 +78,7 @@ void host_reset();
 struct OptionScan {
     bool import = false;      // --import ended the scan
     std::string import_path;  // its argument
+    bool stop = false;        // a --hidden run whose frame limit cannot be read: end at once
 };
 // Scans argv[1..argc-1] into the host state.
 OptionScan parse_options(int argc, char** argv);
@@ -96,11 +97,12 @@ struct ExeLayout {
     u32 module_size = 0;
     u16 cs = 0, ip = 0, ss = 0, sp = 0, minalloc = 0;
 };
-// d: the first kExeBuffer bytes of the file (zero past its end); img: kExeBuffer bytes that
-// receive the load module relocated for `load`. A header whose load module or relocations
-// lie outside the buffers is refused with a log line (false); nothing outside the buffers
-// is read or written.
-bool load_exe(const u8* d, u8* img, u16 load, ExeLayout& out);
+// d: the first kExeBuffer bytes of the file (zero past its end), n of them read from it; img:
+// kExeBuffer bytes that receive the load module relocated for `load`. A file that is no DOS
+// executable (no "MZ" signature, shorter than its header) and a header whose load module or
+// relocations lie outside the buffers are refused with a log line (false); nothing outside
+// the buffers is read or written.
+bool load_exe(const u8* d, u32 n, u8* img, u16 load, ExeLayout& out);
 
 // ---- settings (brackwold.ini) ----
 

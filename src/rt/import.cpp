@@ -12,12 +12,13 @@
 //
 // The copy is outside input. The archive is walked and checked whole (record bounds, names,
 // unpacking) before anything is written, so a damaged or hostile copy leaves the game folder
-// as it was. A record name must stay a relative path inside the game folder (no "..", no
-// drive or ':', no leading '\', no '/', no device names). Files are written under a temporary
-// name and renamed, so no partly written file ever stands under a final name, and GLOAM.EXE,
-// whose presence makes the next start take the folder as complete, is written last and only
-// when everything else was written. An existing GLOAM.CFG (the player's device choice) is kept,
-// and nothing that the import does not write (the player's save files) is touched.
+// as it was; then each record is unpacked again and written, one at a time, so the memory a
+// record's bytes take is bounded by the largest record, not by the copy. A record name must stay a relative path inside
+// the game folder (no "..", no drive or ':', no leading '\', no '/', no device names). Files are written under a
+// temporary name and renamed, so no partly written file ever stands under a final name, and GLOAM.EXE, whose presence
+// makes the next start take the folder as complete, is written last and only when everything else was written. An
+// existing GLOAM.CFG (the player's device choice) is kept, and nothing that the import does not write (the player's
+// save files) is touched.
 #include "import.h"
 
 #include <algorithm>
@@ -73,11 +74,21 @@ std::string join(const std::string& dir, std::string_view name) {
     return p;
 }
 
-// A name as it goes into the log: control bytes (which could fake log lines) become '?'.
+// A name as it goes into the log: bytes outside printable ASCII (control bytes could fake log
+// lines, others show differently on every system) are written as escapes, "\x0a".
 std::string printable(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    std::string out;
+    for (const char c : s) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {  // the backslashes of record names stay as they are
+            out += c;
+        } else {
+            static const char* const kHex = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        }
+    }
     return out;
 }
 
@@ -112,6 +123,13 @@ std::string narrow(const fs::path& p) {
 #else
     return p.string();
 #endif
+}
+
+// The bytes of unpacked records held at once, for the test seam.
+unsigned long long g_held = 0;
+void held_changes(long long by) {
+    g_held = static_cast<unsigned long long>(static_cast<long long>(g_held) + by);
+    if (import_held_hook) import_held_hook(g_held);
 }
 
 bool path_exists(const fs::path& p) {
@@ -263,6 +281,8 @@ int copy_installed(const std::string& dir, const std::string& game) {
     for (const fs::path& name : data_files) copy(data_dir / name, fs::path(join(game, "DATA")) / name);
     if (exe && all_written && n + 1 >= kMinFiles) copy(exe_src, start_file(game));
     host_log("import: copied %d files from installed copy %s", n, printable(dir).c_str());
+    if (n < kMinFiles) host_log("import: a complete copy has more than %d files", kMinFiles - 1);
+    if (!exe) host_log("import: the installed copy has no readable GLOAM.EXE");
     // As for the floppies, success means the next start finds GLOAM.EXE.
     return n >= kMinFiles && path_exists(start_file(game)) ? 1 : 0;
 }
@@ -303,8 +323,12 @@ std::vector<std::pair<std::string, fs::path>> list_images(const std::string& dir
     return found;
 }
 
+// Why a volume that an image's directory names could not be read: "disk1.img: its cluster chain
+// loops"; slot k for GLOAM.k, empty while no image had a damaged entry of it.
+using Damage = std::array<std::string, 5>;
+
 // Fills the empty volume slots from the disk images of the folder.
-void search_images(const std::string& dir, Volumes& part) {
+void search_images(const std::string& dir, Volumes& part, Damage& damage) {
     for (const char* pattern : kPatterns) {
         for (const auto& [name, path] : list_images(dir, pattern)) {
             if (all_found(part)) return;
@@ -313,26 +337,53 @@ void search_images(const std::string& dir, Volumes& part) {
             for (int k = 1; k <= 4; k++) {
                 if (part[k]) continue;
                 const std::string want = "GLOAM." + std::to_string(k);
-                part[k] = fat12_file(*img, want);
-                if (part[k]) host_log("import: %s from %s", want.c_str(), printable(name).c_str());
+                Fat12File f = fat12_find(*img, want);
+                if (f.status == Fat12Status::found) {
+                    part[k] = std::move(f.bytes);
+                    host_log("import: %s from %s", want.c_str(), printable(name).c_str());
+                } else if (f.status == Fat12Status::damaged && damage[k].empty()) {
+                    damage[k] = printable(name) + ": " + f.damage;
+                }
             }
         }
     }
 }
 
-// One archive record, checked and ready to be written.
+// One archive record, checked: its name and its data as they stand in the archive.
 struct Record {
     std::string name;
-    std::span<const u8> stored;  // the data as it stands in the archive
-    std::vector<u8> unpacked;    // a packed record's unpacked bytes
-    bool was_packed = false;
-    std::span<const u8> bytes() const { return was_packed ? std::span<const u8>(unpacked) : stored; }
+    std::span<const u8> stored;
+    bool packed = false;  // an RNC block to unpack
 };
 
 u32 le32(const u8* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
 
-// Walks the archive's records, checking each and unpacking the packed ones. False (with its
-// log line) at the first record that cannot be taken.
+// A record's bytes, unpacked when packed: held only while the object lives.
+class RecordBytes {
+public:
+    explicit RecordBytes(const Record& r) : r_(r) {}
+    ~RecordBytes() { held_changes(-static_cast<long long>(unpacked_.size())); }
+    RecordBytes(const RecordBytes&) = delete;
+    RecordBytes& operator=(const RecordBytes&) = delete;
+    // False when a packed record does not unpack.
+    bool take() {
+        if (!r_.packed) return true;
+        if (rnc_unpack(r_.stored.data(), r_.stored.size(), unpacked_) < 0) {
+            unpacked_.clear();
+            return false;
+        }
+        held_changes(static_cast<long long>(unpacked_.size()));
+        return true;
+    }
+    std::span<const u8> bytes() const { return r_.packed ? std::span<const u8>(unpacked_) : r_.stored; }
+
+private:
+    const Record& r_;
+    std::vector<u8> unpacked_;
+};
+
+// Walks the archive's records, checking each (a packed one by unpacking it, and letting the
+// bytes go again). False (with its log line) at the first record that cannot be taken.
 bool read_records(const std::vector<u8>& blob, std::vector<Record>& records) {
     const u64 total = blob.size();
     u64 pos = 4;
@@ -353,14 +404,11 @@ bool read_records(const std::vector<u8>& blob, std::vector<Record>& records) {
             return false;
         }
         const u8* data = &blob[pos + len + 5];
-        if ((head & 0x80) && size > 17 && data[0] == 'R' && data[1] == 'N' && data[2] == 'C') {
-            if (rnc_unpack(data, size, r.unpacked) < 0) {
-                host_log("import: unpack failed: %s", printable(r.name).c_str());
-                return false;
-            }
-            r.was_packed = true;
-        } else {
-            r.stored = std::span<const u8>(data, size);
+        r.stored = std::span<const u8>(data, size);
+        r.packed = (head & 0x80) && size > 17 && data[0] == 'R' && data[1] == 'N' && data[2] == 'C';
+        if (r.packed && !RecordBytes(r).take()) {
+            host_log("import: unpack failed: %s", printable(r.name).c_str());
+            return false;
         }
         records.push_back(std::move(r));
         pos = next;
@@ -373,7 +421,8 @@ int import_archive(const Volumes& part, const std::string& game) {
     std::vector<u8> blob;
     for (int k = 1; k <= 4; k++) blob.insert(blob.end(), part[k]->begin(), part[k]->end());
     if (blob.size() < 10) {
-        host_log("import: %d files (%d unpacked) into %s", 0, 0, game.c_str());
+        host_log("import: %d files (%d unpacked) into %s", 0, 0, printable(game).c_str());
+        host_log("import: the archive of the four volumes holds no records");
         return 0;
     }
     std::vector<Record> records;
@@ -390,18 +439,27 @@ int import_archive(const Volumes& part, const std::string& game) {
         const fs::path path(record_path(game, r.name));
         // The player's device choice survives a new import.
         const bool keep = same_text(r.name, "GLOAM.CFG") && path_exists(path);
-        if (!keep && !write_file(path, r.bytes())) return 0;
+        if (!keep) {
+            RecordBytes b(r);
+            if (!b.take() || !write_file(path, b.bytes())) return 0;
+        }
         files++;
-        if (r.was_packed) unpacked++;
+        if (r.packed) unpacked++;
     }
     if (files + static_cast<int>(start_records.size()) >= kMinFiles) {
         for (const Record* r : start_records) {
-            if (!write_file(start_file(game), r->bytes())) return 0;
+            RecordBytes b(*r);
+            if (!b.take() || !write_file(start_file(game), b.bytes())) return 0;
             files++;
-            if (r->was_packed) unpacked++;
+            if (r->packed) unpacked++;
         }
     }
-    host_log("import: %d files (%d unpacked) into %s", files, unpacked, game.c_str());
+    host_log("import: %d files (%d unpacked) into %s", files, unpacked, printable(game).c_str());
+    if (files + static_cast<int>(start_records.size()) < kMinFiles)
+        host_log("import: the archive holds %d records; a complete copy has more than %d",
+                 files + static_cast<int>(start_records.size()), kMinFiles - 1);
+    else if (start_records.empty())
+        host_log("import: the archive holds no GLOAM.EXE");
     return files >= kMinFiles && path_exists(start_file(game)) ? 1 : 0;
 }
 
@@ -415,18 +473,23 @@ int import_copy(const std::string& source) {
     if (path_exists(fs::path(join(dir, "DATA")) / "SPRITES.PAL")) return copy_installed(dir, game);
 
     Volumes part;
+    Damage damage;
     for (int k = 1; k <= 4; k++) part[k] = slurp(fs::path(join(dir, "GLOAM." + std::to_string(k))));
-    if (!all_found(part)) search_images(dir, part);
+    if (!all_found(part)) search_images(dir, part, damage);
     for (int k = 1; k <= 4; k++) {
-        if (!part[k]) {
+        if (part[k]) continue;
+        if (!damage[k].empty())
+            host_log("import: GLOAM.%d in %s is damaged (%s)", k, printable(dir).c_str(), damage[k].c_str());
+        else
             host_log("import: GLOAM.%d not found in %s", k, printable(dir).c_str());
-            return 0;
-        }
+        return 0;
     }
     return import_archive(part, game);
 }
 
 }  // namespace
+
+void (*import_held_hook)(unsigned long long held) = nullptr;
 
 int game_import(const char* src) {
     const std::string source = src ? src : "";

@@ -5,3 +5,7 @@
 // any file in (or the folder of) the copy. 1 when the folder was built (more than 100 files
 // written and game\GLOAM.EXE present), else 0; every finding goes to the log as "import: ...".
 int game_import(const char* src);
+
+// Test seam: called with the bytes of unpacked records that the import holds at once, each time
+// that changes. The records are unpacked one at a time, so it never exceeds the largest.
+extern void (*import_held_hook)(unsigned long long held);

@@ -41,6 +41,9 @@ void* platform_create_window(bool visible);
 void platform_pump();
 // Client area of the window (0 x 0 without one).
 void platform_client_size(int* w, int* h);
+// Test seam of the headless layer: the client area it reports from now on (0 x 0 at start, a
+// window without an area). The Windows layer has no such call.
+void platform_headless_client_size(int w, int h);
 // True when the window is the foreground window.
 bool platform_window_in_front();
 // on: clip the cursor to the client area, hide it and put it on the centre; off: free and

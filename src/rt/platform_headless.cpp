@@ -43,9 +43,18 @@ std::string platform_pick_copy() { return {}; }
 void* platform_create_window(bool) { return nullptr; }
 void platform_pump() {}
 
+namespace {
+int g_client_w = 0, g_client_h = 0;
+}  // namespace
+
 void platform_client_size(int* w, int* h) {
-    *w = 0;
-    *h = 0;
+    *w = g_client_w;
+    *h = g_client_h;
+}
+
+void platform_headless_client_size(int w, int h) {
+    g_client_w = w;
+    g_client_h = h;
 }
 
 bool platform_window_in_front() { return false; }

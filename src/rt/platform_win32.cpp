@@ -122,7 +122,8 @@ std::string platform_pick_copy() {
     OPENFILENAMEA o = {};
     o.lStructSize = sizeof o;
     o.lpstrFilter =
-        "Disk images or GLOAM.EXE\0*.img;*.ima;*.dsk;*.vfd;*.flp;GLOAM.EXE;GLOAM.1\0"
+        "Disk images (*.img, *.ima, *.dsk, *.vfd, *.flp) or "
+        "GLOAM.EXE\0*.img;*.ima;*.dsk;*.vfd;*.flp;GLOAM.EXE;GLOAM.1\0"
         "All files\0*.*\0";
     o.nFilterIndex = 1;
     o.lpstrFile = file;

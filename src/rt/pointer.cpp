@@ -167,7 +167,9 @@ void pointer_draw(u32* out, int scale, u32 vga_start, const u8* dac) {
         d -= kPageDistance;
     else if (d < -0x4000)
         d += kPageDistance;
-    const int sy0 = d >= 0 ? d / kRowBytes : -((-d + kRowBytes - 1) / kRowBytes);
+    // The nearest whole row, so that the bytes left over are the few of a slide, either way
+    // (rounding down would take a start 8 bytes before the page for one row up and 104 bytes on).
+    const int sy0 = (d >= 0 ? d + kRowBytes / 2 : d - kRowBytes / 2) / kRowBytes;
     const int rem = d - kRowBytes * sy0;
     px -= 4 * rem;
     py -= sy0;

@@ -198,6 +198,11 @@ TEST_F(DosFiles, NamesThatLeaveTheFolderOrNameADeviceAreRefused) {
         "nul.dat",
         "Com1",
         "LPT9.TXT",
+        "COM0",
+        "lpt0.txt",
+        "COM\xB9",
+        "LPT\xB2.DAT",
+        "com\xB3",
         "SUB\\AUX\\OUT.DAT",
         "PRN .TXT",
         "SUB\\A:B",
@@ -507,6 +512,38 @@ TEST_F(DosFiles, WriteAndSeek) {
     ASSERT_EQ(file.size(), 21u);
     EXPECT_EQ(std::string(file.begin(), file.begin() + 10), "0123456789");
     EXPECT_EQ(file[20], '!');
+}
+
+// A write that would put data past 64 MB fails with access denied and a log line, and the file
+// keeps its size; a seek alone there is accepted, and a write that ends at 64 MB is not refused.
+TEST_F(DosFiles, WritesPast64MegabytesAreRefused) {
+    const struct {
+        u32 pos;
+        const char* data;
+        bool refused;
+    } cases[] = {{0x7FFFFFF0u, "!", true},
+                 {64u << 20, "!", true},
+                 {(64u << 20) - 2, "!!!", true},
+                 {(64u << 20) - 1, "!", false},
+                 {0x7FFFFFF0u, "", false}};
+    for (const auto& c : cases) {
+        host_log_reset();
+        const u16 h = create("BIG.DAT");
+        EXPECT_EQ(seek(h, 0, c.pos), c.pos);
+        write(h, c.data);
+        const std::string what = std::to_string(c.pos) + " + " + std::to_string(std::strlen(c.data));
+        EXPECT_EQ(cpu.cf, c.refused ? 1u : 0u) << what;
+        EXPECT_EQ(AX, c.refused ? 5 : static_cast<int>(std::strlen(c.data))) << what;
+        close(h);
+        const auto size = std::filesystem::file_size(game_dir() / "BIG.DAT");
+        EXPECT_EQ(size, c.refused || !*c.data ? 0u : c.pos + std::strlen(c.data)) << what;
+        char line[120];
+        std::snprintf(line, sizeof line,
+                      "DOS write of %zu bytes at %u refused: a file may not grow past 64 MB (1:4ceb)",
+                      std::strlen(c.data), c.pos);
+        EXPECT_EQ(log_has(line), c.refused) << what << "\n" << log_text();
+        std::filesystem::remove(game_dir() / "BIG.DAT");
+    }
 }
 
 TEST_F(DosFiles, ReadsAndWritesMayFollowEachOtherWithoutASeek) {

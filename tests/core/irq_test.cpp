@@ -232,6 +232,29 @@ TEST_F(Irq, SoftwareIntRunsTheGameHandlerWithoutSaving) {
     EXPECT_TRUE(log_has("MISSING CODE: int to 1010:9999 from 1:4321 - added to misses.txt"));
 }
 
+// A software INT into a vector whose segment is neither F000 nor the game's is not the game's
+// handler: the built-in services answer, no frame is pushed, and nothing is missing. Table of
+// services: INT 21h (DOS version), INT 33h (mouse reset), INT 16h (no key waiting), INT 60h
+// (no service: nothing changes).
+TEST_F(Irq, SoftwareIntIntoAForeignSegmentGetsTheBuiltInService) {
+    const struct {
+        u32 n;
+        u16 ax;
+        u16 ax_after;
+    } cases[] = {{0x21, 0x3000, 0x0005}, {0x33, 0x0000, 0xFFFF}, {0x60, 0x1234, 0x1234}};
+    for (const auto& c : cases) {
+        WR16(c.n * 4, 0x0010);
+        WR16(c.n * 4 + 2, 0x2000);
+        AX = c.ax;
+        const u16 sp0 = static_cast<u16>(SP);
+        EXPECT_EQ(exit_code_of([&] { rt_int(c.n, AT(0x4321)); }), -1) << std::hex << c.n;
+        EXPECT_EQ(static_cast<u16>(AX), c.ax_after) << std::hex << c.n;
+        EXPECT_EQ(static_cast<u16>(SP), sp0) << std::hex << c.n;
+        EXPECT_EQ(g_trace, "") << std::hex << c.n;
+    }
+    EXPECT_EQ(log_text().find("MISSING CODE"), std::string::npos) << log_text();
+}
+
 TEST_F(Irq, FramesAreServedAtTheFramePeriod) {
     next_frame = 0;
     set_time(0.001);

@@ -87,6 +87,7 @@ TEST_F(Seams, EquivalenceFindsAWrongLabelAnUnreachedPassAndHostState) {
         [&] { call(toy_0000, 0x1234); });
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010_wrong, 1}}), "ends unlike the head's run");
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 4}}), "passes the label 3 times");
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 1, "no reason"}}), "is marked unreached");
     EntryEquivalence local([&] { start_machine(); }, [&] { call(keeps_local_0000); });
     EXPECT_NONFATAL_FAILURE(local.check({{0x0030, keeps_local_0030, 1}}), "AX");
 }
@@ -224,6 +225,19 @@ TEST_F(Seams, EquivalenceKeepsTheTestsStandInThroughEachRun) {
     EXPECT_EQ(rt_standin, stand_in);
     EXPECT_EQ(g_callee_runs, 0);
     EXPECT_EQ(cpu.r[R_BX] & 0xFFFF, 0x300u);  // the entry's run: 0x100 before the label, then 0x200
+}
+
+// A set-up that leaves the run before in place: the head's second run differs from its first.
+void counts_runs() {
+    WR16(ds(0x0200), RD16(ds(0x0200)) + 1);
+    host_log("run %u", RD16(ds(0x0200)));
+    toy(0x0000);
+}
+
+TEST_F(Seams, EquivalenceFindsASetUpThatDoesNotRepeat) {
+    EntryEquivalence eq([&] { use_data_segment(); }, [&] { call(counts_runs, 0x1234); });
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 1}}),
+                            "the set-up does not bring the machine to the same state");
 }
 
 // ---- the once-only log ----

@@ -229,13 +229,15 @@ TEST_F(Pointer, CorrectsForTheStartInEffect) {
         {"other page shown, back", 0xA587, 0x0010, 0, 0},
         {"room slide", 0xA001, 0x0013, -12, 0},
         {"slide and shake", 0xA587, 0x5870 + 112 + 2, -8, -1},
+        {"start before the page (a slide to the right)", 0xA001, 0x0008, 32, 0},
+        {"before the page and shaken", 0xA587, 0x5870 + 224 - 8, 32, -2},
     };
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
         ask(100, 50, c.page);
         expect_sprite_at(draw(c.start), 100 + c.dx, 50 + c.dy);
     }
-    // 8 bytes before the page: one row down and 416 pixels left, off the screen.
+    // 8 bytes before the page, from x = 300: 32 pixels right, past the screen's right edge.
     ask(300, 50);
     EXPECT_TRUE(blank(draw(0x0008)));
     const auto f = draw(0x0008);

@@ -6,8 +6,8 @@
 # Pass condition, for both programs:
 #   1. --hidden 4000 --shots DIR 10, Enter from frame 300 on every 100 frames (the menu's key,
 #      then the intro's skip): the first pass of the loop runs and the object update ends the
-#      run (until it is built) with "MISSING CODE: call to 1010:10ec from 1:0000 - added to
-#      misses.txt", exit code 3, 10ec in misses.txt; the last frame dump shows room 0, every probe
+#      run (until it is built) with "MISSING CODE: call to 1010:10ec from 1:XXXX - added to
+#      misses.txt" (XXXX the caller's return offset), exit code 3, 10ec in misses.txt; the last frame dump shows room 0, every probe
 #      point of `make_game --probes room` with exactly its colour.
 #   2. the same with Ctrl (1d) and C (2e) held from frame 300 until far past the room's first
 #      pass: the quit path frees the game's twelve blocks, the log holding "int21 49 at 15266",
@@ -43,7 +43,9 @@ run() { # run ARGS...: the exit code of the program in $dir
   fi
   echo "$rc"
 }
-missing() { has_line "$dir/brackwold.log" "MISSING CODE: call to 1010:$1 from 1:0000 - added to misses.txt"; }
+missing() { # missing OFFSET: the missing-code line of a call to OFFSET, from whichever caller
+  tr -d '\r' <"$dir/brackwold.log" | grep -Eq "^MISSING CODE: call to 1010:$1 from 1:[0-9a-f]{4} - added to misses.txt$"
+}
 
 # The roads into the loop that other parts of the game build: a run that ends at one of them
 # has not reached the loop yet.

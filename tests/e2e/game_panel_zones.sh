@@ -59,6 +59,10 @@ run() { # run ARGS...: the exit code of the program in $dir
   echo "$rc"
 }
 missing_from() { has_line "$dir/brackwold.log" "MISSING CODE: call to 1010:$1 from 1:$2 - added to misses.txt"; }
+# A placeholder's missing-code line, whichever caller (its return offset) it names.
+missing_any() {
+  tr -d '\r' <"$dir/brackwold.log" | grep -Eq "^MISSING CODE: (call|fall-through) to 1010:$1 from 1:[0-9a-f]{4} - added to misses.txt$"
+}
 
 # The roads into the rooms that other parts of the game build: a run that ends at one of them
 # has not reached the panel or the zones yet.
@@ -68,7 +72,7 @@ road_not_built() { # road_not_built RC: true (and a note) when the run ended on 
     06e5:"frame loop" 10ec:"object update" 0bf8:"walk animation" 0f5f:"walk set-up" 53b4:"event zones"; do
     what=${off#*:}
     off=${off%%:*}
-    if missing_from "$off" 0000; then
+    if missing_any "$off"; then
       [ "$1" = 3 ] || fail "missing code at $off, but exit code $1"
       echo "game_panel_zones ($kind, $road): the road ends at 1010:$off (the $what, not built yet)"
       return 0

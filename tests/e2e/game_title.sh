@@ -9,9 +9,9 @@
 #      f01000.bmp (the menu waiting) the second, every probe point of `make_game --probes N`
 #      with exactly its colour; the log has "timer set to 70.29 Hz" and no "MISSING CODE" line.
 #   2. a key at the menu (Enter): exit code 3, the log line
-#      "MISSING CODE: call to 1010:28b2 from 1:0000 - added to misses.txt" (the intro) and 28b2
-#      in misses.txt.
-#   3. Esc at the menu: exit code 3 and the same line for 1010:e19f (the restore panel).
+#      "MISSING CODE: call to 1010:28b2 from 1:0674 - added to misses.txt" (the intro, called by the
+#      menu, which goes on at 1:0674) and 28b2 in misses.txt.
+#   3. Esc at the menu: exit code 3 and the line for 1010:e19f from 1:0667 (the restore panel).
 #   4. a left click at the menu (mouse input): the intro's line, as in 2.
 # The menu's input is given every 100 frames from frame 300 on: a frame service that is slow
 # (a hidden window under Wine) stretches the first title's fade over more frames than the
@@ -51,9 +51,9 @@ check_title() { # check_title N DUMP
     [ "$got" = "$want" ] || fail "$(basename "$2"): pixel $x,$y is $got, title $1 has $want"
   done < <("$make_game" --probes "$1")
 }
-expect_missing() { # expect_missing RC OFFSET
+expect_missing() { # expect_missing RC OFFSET FROM
   [ "$1" = 3 ] || fail "exit code $1, expected 3"
-  has_line "$dir/brackwold.log" "MISSING CODE: call to 1010:$2 from 1:0000 - added to misses.txt" ||
+  has_line "$dir/brackwold.log" "MISSING CODE: call to 1010:$2 from 1:$3 - added to misses.txt" ||
     fail "no missing-code line for $2"
   has_line "$dir/misses.txt" "$2" || fail "misses.txt does not hold $2"
 }
@@ -76,10 +76,10 @@ for kind in native wine; do
   check_title 2 "$dir/shots/f01000.bmp"
 
   setup new-game
-  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --key 1c))" 28b2
+  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --key 1c))" 28b2 0674
   setup restore
-  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --key 01))" e19f
+  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --key 01))" e19f 0667
   setup click
-  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --click 100:100))" 28b2
+  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --click 100:100))" 28b2 0674
   echo "game_title ($kind): passed"
 done

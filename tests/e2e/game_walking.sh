@@ -108,7 +108,8 @@ for kind in native wine; do
 
   if [ -n "$road_end" ]; then
     [ "$rc" = 3 ] || fail "exit code $rc, expected 3 at the road's end 1010:$road_end"
-    has_line "$dir/brackwold.log" "MISSING CODE: call to 1010:$road_end from 1:0000 - added to misses.txt" ||
+    tr -d '\r' <"$dir/brackwold.log" |
+      grep -Eq "^MISSING CODE: call to 1010:$road_end from 1:[0-9a-f]{4} - added to misses.txt$" ||
       fail "the run does not end at 1010:$road_end"
     echo "game_walking ($kind): the road ends at 1010:$road_end for now; passed that far"
     continue

@@ -11,7 +11,9 @@
 #      [mouse] speed=1.0 and written=1.
 #   2. visible run (a window under Xvfb, fullscreen from the settings) with the player's own
 #      GLOAM.CFG and settings: exit code 3 with the same log line; GLOAM.CFG unchanged; the
-#      player's [mouse] speed kept; [video] fullscreen=1.
+#      player's [mouse] speed kept; the window covers the whole 1280 x 1024 screen of the X
+#      server ("window: fullscreen from brackwold.ini, 1280 x 1024" in the log, the size the
+#      window reports), and [video] fullscreen=1 is still set.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -59,5 +61,7 @@ has_line "$work/brackwold.log" "MISSING CODE: entry to 1010:0006 from 1:0000 - a
   fail "visible run: no missing-code line for the entry"
 [ "$(od -An -tx1 -v "$work/game/GLOAM.CFG" | tr -d ' \n')" = 010203 ] || fail "the player's GLOAM.CFG was changed"
 [ "$(ini_value "$work/brackwold.ini" mouse speed)" = 2.5 ] || fail "the player's mouse speed was changed"
+has_line "$work/brackwold.log" "window: fullscreen from brackwold.ini, 1280 x 1024" ||
+  fail "the window did not become fullscreen (the screen is 1280 x 1024)"
 [ "$(ini_value "$work/brackwold.ini" video fullscreen)" = 1 ] || fail "[video] fullscreen is not 1"
 echo "host_start: passed"

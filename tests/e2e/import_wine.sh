@@ -4,8 +4,8 @@
 # and must build exactly the expected game folder with exit code 0; a missing path, a missing
 # volume, a cut archive and a record name that leads out of the game folder must end with
 # exit code 1 and their log lines, with nothing written outside the program's folder.
-# The copies come from the native importer tests (test_import writes them when
-# BRAK_IMPORT_INPUTS names a folder). $1: the repository root.
+# The copies come from the native tool import_inputs (the importer tests' builders; the test
+# ScriptedRunInputs imports the same copies natively). $1: the repository root.
 set -euo pipefail
 root=${1:?repository root}
 exe=$root/build-win/brackwold.exe
@@ -13,17 +13,18 @@ if [ ! -f "$exe" ]; then
   echo "skip: $exe is not built"
   exit 0
 fi
-gen=$root/build-asan/test_import
-[ -x "$gen" ] || gen=$root/build-rel/test_import
-[ -x "$gen" ] || { echo "test_import is not built: no inputs for the import runs" >&2; exit 1; }
+gen=$root/build-asan/import_inputs
+[ -x "$gen" ] || gen=$root/build-rel/import_inputs
+[ -x "$gen" ] || { echo "import_inputs is not built: no inputs for the import runs" >&2; exit 1; }
 
 export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/brackwold-wine-import-$(id -u)}
 source "$root/scripts/wine-env.sh"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+start_xvfb  # in this shell: the runs' subshells share it, and it ends with the script
 in=$scratch/in
-BRAK_IMPORT_INPUTS=$in ASAN_OPTIONS=detect_leaks=0 "$gen" --gtest_filter=ScriptedRunInputs.Write >/dev/null
+ASAN_OPTIONS=detect_leaks=0 "$gen" "$in"
 read -r files unpacked <"$in/counts.txt"
 (cd "$in" && find . -type f | sort | xargs md5sum) >"$scratch/inputs.md5"
 failures=0

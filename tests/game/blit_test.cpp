@@ -3,7 +3,9 @@
 // memory against where the Sprite format puts each pixel, plus the DirtyList append and what
 // a call gives back.
 #include <algorithm>
+#include <cstdio>
 
+#include "entry_equivalence.h"
 #include "game_fixture.h"
 #include "sprites.h"
 
@@ -247,6 +249,8 @@ TEST_F(Blit, AFullDirtyListGrowsItsLastBox) {
     EXPECT_EQ(RD16(data_lin(0x0358)), 87u);
     EXPECT_EQ(RD16(data_lin(0x0616)), 0x1234u);
     EXPECT_EQ(dirty(0x0358, 86), (std::array<u16, 4>{10, 20, 310, 180}));
+    EXPECT_EQ(log_count("dirty list full"), 1) << "the merge is logged once\n" << log_text();
+    EXPECT_TRUE(log_has("dirty list full: the box merged into its last one, at 060a (1:6f14)")) << log_text();
 }
 
 TEST_F(Blit, HeightZeroDrawsNothing) {
@@ -265,6 +269,9 @@ TEST_F(Blit, HeightZeroDrawsNothing) {
     cpu.r[R_SP] += 4;
     expect_planes(background_, "height 0");
     EXPECT_EQ(RD16(data_lin(0x0358)), 0u);
+    char line[96];
+    std::snprintf(line, sizeof line, "sprite in segment %04x refused: its height is 0 (1:6e0b)", bank_);
+    EXPECT_TRUE(log_has(line)) << log_text();
 }
 
 TEST_F(Blit, PlanesAndSequencerLeftBehind) {
@@ -279,6 +286,104 @@ TEST_F(Blit, PlanesAndSequencerLeftBehind) {
     vga_out(0x3C4, 0);
     draw(sprite20(), 400, 20);
     EXPECT_EQ(vga_in(0x3C4), 0u);
+}
+
+// ---- every continuation entry of the blitter and its drawers against the blitter's run ----
+
+// The blitter hands over to a drawer by a jump, so its call is the head of the drawers' runs
+// as well: each fixture places a sprite so that the call passes the entries in its table.
+TEST_F(Blit, EveryEntryEndsAsTheHeadsRun) {
+    static constexpr const char* kAfterJump =
+        "a jump to the row's end after the unconditional jump that closes the rest-of-row pass: only a transfer "
+        "reaches it";
+    const Picture pic = sprite20();
+    const struct {
+        const char* what;
+        int x, y;
+        u16 mirror, page;
+        std::vector<EntryCase> cases;
+    } fixtures[] = {
+        {"whole",
+         100,
+         50,
+         0,
+         kPage0,
+         {{0x6dcb, gm_01_6dcb},
+          {0x6dd6, gm_01_6dd6},
+          {0x6df5, gm_01_6df5},
+          {0x6e00, gm_01_6e00},
+          {0x6e0b, gm_01_6e0b},
+          {0x6f4e, gm_01_6f4e}}},
+        {"whole, mirrored, other page",
+         100,
+         50,
+         1,
+         kPage1,
+         {{0x6dd8, gm_01_6dd8},
+          {0x6dea, gm_01_6dea},
+          {0x6df5, gm_01_6df5},
+          {0x6ed6, gm_01_6ed6},
+          {0x6f14, gm_01_6f14},
+          {0x6f50, gm_01_6f50},
+          {0x6f57, gm_01_6f57},
+          {0x6f5e, gm_01_6f5e}}},
+        {"top rows above the screen",
+         100,
+         -4,
+         0,
+         kPage0,
+         {{0x6e38, gm_01_6e38},
+          {0x6e38, gm_01_6e38, 3},
+          {0x6e4d, gm_01_6e4d},
+          {0x6e62, gm_01_6e62},
+          {0x6e77, gm_01_6e77}}},
+        {"left cut", -7, 50, 0, kPage0, {{0x6ffb, gm_01_6ffb}}},
+        {"right cut",
+         306,
+         50,
+         0,
+         kPage0,
+         {{0x708b, gm_01_708b, 1, kAfterJump},
+          {0x708d, gm_01_708d},
+          {0x70a1, gm_01_70a1, 1, kAfterJump},
+          {0x70a3, gm_01_70a3},
+          {0x70bc, gm_01_70bc, 1, kAfterJump},
+          {0x70be, gm_01_70be},
+          {0x70dc, gm_01_70dc},
+          {0x70df, gm_01_70df}}},
+        {"mirrored, both cuts", -5, 50, 1, kPage0, {{0x6ea3, gm_01_6ea3}}},
+        {"mirrored, right cut", 306, 50, 1, kPage0, {{0x7181, gm_01_7181}}},
+        {"mirrored, left cut",
+         -7,
+         50,
+         1,
+         kPage0,
+         {{0x7215, gm_01_7215, 1, kAfterJump},
+          {0x7217, gm_01_7217},
+          {0x722e, gm_01_722e, 1, kAfterJump},
+          {0x7230, gm_01_7230},
+          {0x7249, gm_01_7249, 1, kAfterJump},
+          {0x724b, gm_01_724b},
+          {0x7267, gm_01_7267},
+          {0x726a, gm_01_726a}}},
+    };
+    for (const auto& f : fixtures) {
+        SCOPED_TRACE(f.what);
+        EntryEquivalence eq(
+            [&] {
+                reset();
+                put(lin(bank_, 0x20), encode_sprite(pic));
+                set_marker_registers();
+                cpu.r[R_AX] = f.mirror;
+                cpu.r[R_SI] = 0x20;
+                rt_load_seg(SR_DS, bank_);
+                rt_load_seg(SR_ES, f.page);
+                push16(static_cast<u16>(f.y));
+                push16(static_cast<u16>(f.x));
+            },
+            [&] { call(gm_01_6d8c, 0xEC05); });
+        eq.check(f.cases);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // for a digit write nothing.
 #include <string>
 
+#include "entry_equivalence.h"
 #include "gm.h"
 #include "machine.h"
 
@@ -22,6 +23,9 @@ class Console : public Machine {
 protected:
     void SetUp() override {
         Machine::SetUp();
+        prepare();
+    }
+    void prepare() {
         next_frame = 1e9;
         next_timer = 1e9;
         use_data_segment();
@@ -57,33 +61,30 @@ protected:
     }
 };
 
-TEST_F(Console, LineOutputOnTheLastRowWrapsToRowZero) {
-    put_string(data_lin(kString), "AB");
+// The line advance from the last row: the cursor wraps to row zero, which is blanked.
+TEST_F(Console, LineAdvanceOnTheLastRowWrapsToRowZero) {
     WR16(kCursor, 3840);
-    mark();
-    SI = kString;
     const u16 sp = SP;
-    call(gm_01_78ea);
-    EXPECT_EQ(cell(3840), 0x0741);
-    EXPECT_EQ(cell(3842), 0x0742);
+    push16(0xFFFF);  // return offset
+    push16(0x1234);  // AX
+    push16(0x5678);  // CX
+    push16(0x9ABC);  // DI
+    push16(0x0777);  // ES
+    ES = kTextSeg;
+    rt_run(gm_01_78fd);
     EXPECT_EQ(RD16(kCursor), 0u);
-    std::vector<u32> want = range(0, 160);
-    want.push_back(3840);
-    want.push_back(3842);
-    EXPECT_EQ(written(), want);
+    EXPECT_EQ(written(), range(0, 160));
     for (u32 off = 0; off < 160; off += 2) EXPECT_EQ(cell(off), 0x0000) << off;
-    EXPECT_EQ(static_cast<u16>(SI), kString + 3);
     EXPECT_EQ(static_cast<u16>(SP), sp);
-    expect_marked("line output");
+    expect_marked("line advance");
 }
 
-TEST_F(Console, LineOutputOfAnEmptyStringStillAdvances) {
-    put_string(data_lin(kString), "");
-    WR16(kCursor, 800);
-    SI = kString;
-    call(gm_01_78ea);
-    EXPECT_EQ(RD16(kCursor), 960u);
-    EXPECT_EQ(written(), range(960, 1120));
+// The line output's first half, 1:78EA, is no entry point: a transfer there is missing code.
+TEST_F(Console, TheLineOutputsFirstHalfIsNoEntry) {
+    EXPECT_EQ(find_fn(0x78EA), nullptr);
+    EXPECT_EQ(exit_code_of([] { rt_call_far(load_seg, 0x78EA, AT(0x1234)); }), 3);
+    EXPECT_TRUE(log_has("MISSING CODE: call to 1010:78ea from 1:1234 - added to misses.txt")) << log_text();
+    EXPECT_TRUE(written().empty());
 }
 
 TEST_F(Console, LineAdvanceEntry) {
@@ -246,10 +247,36 @@ TEST_F(Console, FormatterAfterTheLastDigit) {
 }
 
 TEST_F(Console, EveryEntryIsInTheTable) {
-    for (u16 off : {0x788E, 0x78EA, 0x78FD, 0x7925, 0x7937, 0x793B, 0x7957, 0x7970, 0x799F})
+    for (u16 off : {0x788E, 0x78FD, 0x7925, 0x7937, 0x793B, 0x7957, 0x7970, 0x799F})
         EXPECT_NE(find_fn(off), nullptr) << std::hex << off;
     for (u16 off : {0x78DE, 0x78E6, 0x78E8, 0x796F, 0x79B8, 0x79C8})
         EXPECT_EQ(find_fn(off), nullptr) << std::hex << off << " is data";
+}
+
+// Every continuation entry against its routine's run from the head: a string written at a
+// position, a negative number formatted into a wide field.
+TEST_F(Console, EveryEntryEndsAsTheHeadsRun) {
+    EntryEquivalence write(
+        [&] {
+            start_machine();
+            prepare();
+            put_string(data_lin(0x3000), "HELLO");
+            SI = 0x3000;
+            DI = 160;
+        },
+        [&] { call(gm_01_7925); });
+    write.check({{0x7937, gm_01_7937}});
+    EntryEquivalence number(
+        [&] {
+            start_machine();
+            prepare();
+            AX = static_cast<u16>(-42);
+            BX = 10;
+            CX = 6;
+            SI = 0x2008;
+        },
+        [&] { call(gm_01_7970); });
+    number.check({{0x799f, gm_01_799f}});
 }
 
 }  // namespace

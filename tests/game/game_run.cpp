@@ -82,9 +82,9 @@ const Blk* GameRun::block(u16 seg) {
     return nullptr;
 }
 
-bool GameRun::missing_line(u16 off) const {
+bool GameRun::missing_line(u16 off, u16 from) const {
     char line[96];
-    std::snprintf(line, sizeof line, "MISSING CODE: call to 1010:%04x from 1:0000 - added to misses.txt", off);
+    std::snprintf(line, sizeof line, "MISSING CODE: call to 1010:%04x from 1:%04x - added to misses.txt", off, from);
     return log_has(line);
 }
 

@@ -56,7 +56,8 @@ protected:
     // Bytes of memory as a vector, and the DOS block that starts at seg (nullptr: none).
     static std::vector<u8> bytes(u32 lin, u32 n);
     static const Blk* block(u16 seg);
-    bool missing_line(u16 off) const;
+    // The missing-code line of a call to off that returns to 1:from.
+    bool missing_line(u16 off, u16 from) const;
 };
 
 }  // namespace test

@@ -1,6 +1,7 @@
 // The game's joystick: the link in the timer chain (installation, chaining to the BIOS tick,
 // sampling only in joystick mode), the button read and axis timing against the runtime's game
 // port (which reads 0xF0: no stick), and the reading of a sample as directions and presses.
+#include "entry_equivalence.h"
 #include "gm.h"
 #include "machine.h"
 
@@ -340,6 +341,85 @@ TEST_F(Joystick, EveryEntryIsInTheTable) {
          {0x69BE, 0x69C5, 0x69C7, 0x69CD, 0x69E2, 0x69E4, 0x69E8, 0x69EA, 0x69F0, 0x69F2, 0x69FF, 0x6A01, 0x6A05,
           0x6A07, 0x6A0D, 0x6A0F, 0x6A1B, 0x6A1D, 0x6A4B, 0x8C26, 0x8C44, 0x8C51, 0x8C86, 0x8C98, 0x8CB4, 0x8CCD})
         EXPECT_NE(find_fn(off), nullptr) << std::hex << off;
+}
+
+// ---- every continuation entry against its routine's run from the head ----
+
+// A stick behind the game port: both axis bits high for `x` and `y` reads after each fire.
+struct Stick {
+    int x = 0, y = 0, reads = 0;
+};
+Stick g_stick;
+int stick_port(u32 port, int out, u32* v) {
+    if (port != 0x201) return 0;
+    if (out) {
+        g_stick.reads = 0;
+        return 1;
+    }
+    ++g_stick.reads;
+    *v = 0xF0 | (g_stick.reads <= g_stick.x ? 1 : 0) | (g_stick.reads <= g_stick.y ? 2 : 0);
+    return 1;
+}
+
+class JoystickEntries : public Joystick {
+protected:
+    void TearDown() override {
+        dos_port_hook = nullptr;
+        Joystick::TearDown();
+    }
+    void check(const Stick& stick, const std::function<void()>& more, const std::function<void()>& head,
+               const std::vector<EntryCase>& cases) {
+        EntryEquivalence eq(
+            [&] {
+                fresh();
+                g_stick = stick;
+                dos_port_hook = stick.x || stick.y ? stick_port : nullptr;
+                dos_clock_hook = moving_clock;
+                more();
+            },
+            head);
+        eq.check(cases);
+    }
+};
+
+TEST_F(JoystickEntries, ButtonsAxesLinkAndReading) {
+    check(
+        {}, [] {}, [&] { call(gm_01_69be); }, {{0x69c5, gm_01_69c5}, {0x69c7, gm_01_69c7}});
+    // A stick: x falls at the third pass, y at the fifth.
+    check(
+        {3, 5}, [] {}, [&] { call(gm_01_69cd); },
+        {{0x69e2, gm_01_69e2},
+         {0x69e4, gm_01_69e4},
+         {0x69e8, gm_01_69e8},
+         {0x69ea, gm_01_69ea},
+         {0x69f0, gm_01_69f0},
+         {0x69f2, gm_01_69f2},
+         {0x69ff, gm_01_69ff},
+         {0x6a01, gm_01_6a01},
+         {0x6a05, gm_01_6a05},
+         {0x6a07, gm_01_6a07},
+         {0x6a0d, gm_01_6a0d},
+         {0x6a0f, gm_01_6a0f},
+         {0x6a1b, gm_01_6a1b},
+         {0x6a1d, gm_01_6a1d},
+         {0x6a01, gm_01_6a01, 4},
+         {0x6a1d, gm_01_6a1d, 5}});
+    // No stick: the read after the fire times out.
+    check(
+        {}, [] {}, [&] { call(gm_01_69cd); }, {{0x6a4b, gm_01_6a4b}});
+    // The link in joystick mode without a stick: the time-out's thresholds.
+    check(
+        {},
+        [] {
+            WR8(kInputDevice, 2);
+            WR16(code_lin(0x8C94), 0xFF53);
+            WR16(code_lin(0x8C96), 0xF000);
+            push_frame();
+        },
+        [&] { rt_run(gm_01_8c51); }, {{0x8c86, gm_01_8c86}});
+    // Both axes below their low thresholds.
+    check(
+        {}, [] { set_sample(0, 50, 60); }, [&] { call(gm_01_8c98); }, {{0x8cb4, gm_01_8cb4}, {0x8ccd, gm_01_8ccd}});
 }
 
 }  // namespace

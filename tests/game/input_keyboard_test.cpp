@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "entry_equivalence.h"
 #include "gm.h"
 #include "machine.h"
 
@@ -221,6 +222,26 @@ TEST_F(Keyboard, EveryEntryIsInTheTable) {
     for (u16 off : {0x6A4E, 0x6A77, 0x6A8C, 0x6A99, 0x6A9B, 0x6AA1, 0x6AA3, 0x6AA9, 0x6AAB, 0x6AB1, 0x6AB3, 0x6AC9})
         EXPECT_NE(find_fn(off), nullptr) << std::hex << off;
     EXPECT_EQ(find_fn(0x6ADB), nullptr) << "the byte after the IRET is no code";
+}
+
+// Every continuation entry against the handler's run from its head, for a make and a break code.
+TEST_F(Keyboard, EveryEntryEndsAsTheHeadsRun) {
+    for (u8 scan : {0x1E, 0x9E}) {
+        EntryEquivalence eq(
+            [&] {
+                fresh();
+                port60 = scan;
+                push16(0x0202);
+                push16(0xF000);
+                push16(0xFFF0);
+            },
+            [] { rt_run(gm_01_6a8c); });
+        std::vector<EntryCase> cases = {{0x6a99, gm_01_6a99}, {0x6a9b, gm_01_6a9b}, {0x6aa1, gm_01_6aa1},
+                                        {0x6aa3, gm_01_6aa3}, {0x6aa9, gm_01_6aa9}, {0x6aab, gm_01_6aab},
+                                        {0x6ab1, gm_01_6ab1}, {0x6ab3, gm_01_6ab3}};
+        if (scan & 0x80) cases.push_back({0x6ac9, gm_01_6ac9});
+        eq.check(cases);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The game's mouse calls: new presses from INT 33h function 5, its own pointer moved by half
 // the motion counts of function 0Bh inside its limits, and setting the position and limits.
+#include "entry_equivalence.h"
 #include "gm.h"
 #include "machine.h"
 
@@ -265,6 +266,40 @@ TEST_F(Mouse, ContinuationEntries) {
 TEST_F(Mouse, EveryEntryIsInTheTable) {
     for (u16 off : {0x6ADC, 0x6AF7, 0x6B12, 0x6B30, 0x6B41, 0x6B46, 0x6B58, 0x6B6E, 0x6B82, 0x6BCF, 0x6BEC})
         EXPECT_NE(find_fn(off), nullptr) << std::hex << off;
+}
+
+// Every continuation entry against its routine's run from the head: motion, a position and
+// limits that each meet both bounds' tests.
+TEST_F(Mouse, EveryEntryEndsAsTheHeadsRun) {
+    const auto again = [this] {
+        start_machine();
+        next_frame = 1e9;
+        next_timer = 1e9;
+        use_data_segment();
+        set_limits({10, 300, 10, 190});
+        set_pos(160, 100);
+    };
+    EntryEquivalence motion(
+        [&] {
+            again();
+            dos_mouse_move(20, 30);
+        },
+        [&] { call(gm_01_6af7); });
+    motion.check({{0x6b12, gm_01_6b12}, {0x6b30, gm_01_6b30}});
+    EntryEquivalence position(
+        [&] {
+            again();
+            CX = 400, DX = 150;
+        },
+        [&] { call(gm_01_6b46); });
+    position.check({{0x6b58, gm_01_6b58}, {0x6b6e, gm_01_6b6e}});
+    EntryEquivalence limits(
+        [&] {
+            again();
+            AX = 20, CX = 100, BX = 20, DX = 90;
+        },
+        [&] { call(gm_01_6b82); });
+    limits.check({{0x6bcf, gm_01_6bcf}, {0x6bec, gm_01_6bec}});
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The whole-file loads of the main routine and the start-up data loader, the fatal-error exit,
 // the exit-time frees and a continuation entry of the main routine, on the synthetic game.
+#include "entry_equivalence.h"
 #include "game_run.h"
 #include "host.h"
+#include "standins.h"
 #include "vga.h"
 
 using namespace test;
@@ -180,6 +182,87 @@ TEST_F(MainRoutine, Entry0281RunsTheRestWithoutTheLoader) {
     EXPECT_NE(w(var::strip_buffer_seg), 0);
     EXPECT_NE(w(var::player_bank), 0);
     EXPECT_EQ(std::vector<u8>(vga_dac(), vga_dac() + 768), synthetic::title_palette(1));
+}
+
+// ---- every continuation entry of the main routine against its head's run ----
+
+// The banks long enough for the 32 KB chunk loops, the sample bank and the title music loaded
+// (Sound Blaster effects, MPU-401 music, whose strings a stand-in takes), the joystick as the
+// input device, so that the title waits and the menu take its branches. `keys` end the titles;
+// the run ends at the frame limit.
+class MainRoutineEntries : public MainRoutine {
+protected:
+    void TearDown() override {
+        set_standins({});
+        MainRoutine::TearDown();
+    }
+    void check(int frames, const std::vector<int>& keys, const std::vector<EntryCase>& cases) {
+        write_data("MAN.BNK", pattern(100000));
+        write_data("SFX.SMP", pattern(70000));
+        EntryEquivalence eq(
+            [&] {
+                load_image();
+                resize();
+                hooks();
+                WR8(var::music_device, 4);
+                WR8(var::effects_device, 3);
+                WR8(var::input_device, 2);
+                set_standins({{gm_01_7d6a}});
+                for (int k : keys) key_at(k, 0x1C, 12);
+            },
+            [&] {
+                host.max_frames = frames;
+                call(gm_01_0276);
+            });
+        eq.check(cases);
+    }
+};
+
+TEST_F(MainRoutineEntries, LoadsEndAsTheHeadsRun) {
+    check(30, {}, {{0x0281, gm_01_0281},    {0x028d, gm_01_028d}, {0x029d, gm_01_029d},    {0x02f0, gm_01_02f0},
+                   {0x02f0, gm_01_02f0, 2}, {0x0300, gm_01_0300}, {0x0300, gm_01_0300, 2}, {0x0305, gm_01_0305},
+                   {0x031f, gm_01_031f},    {0x0325, gm_01_0325}, {0x0331, gm_01_0331},    {0x0339, gm_01_0339},
+                   {0x0381, gm_01_0381},    {0x038e, gm_01_038e}, {0x0391, gm_01_0391},    {0x03b9, gm_01_03b9},
+                   {0x03c5, gm_01_03c5},    {0x03c9, gm_01_03c9}, {0x03cc, gm_01_03cc},    {0x03ce, gm_01_03ce},
+                   {0x03da, gm_01_03da},    {0x03e7, gm_01_03e7}, {0x03e7, gm_01_03e7, 2}, {0x03fd, gm_01_03fd},
+                   {0x0403, gm_01_0403},    {0x040b, gm_01_040b}, {0x040d, gm_01_040d}});
+}
+
+// Keys end both titles; the menu's key starts a new game, whose intro is not built yet.
+TEST_F(MainRoutineEntries, TitlesAndMenuEndAsTheHeadsRun) {
+    check(400, {40, 150, 300},
+          {{0x0545, gm_01_0545},
+           {0x0545, gm_01_0545, 20},
+           {0x056c, gm_01_056c},
+           {0x0638, gm_01_0638},
+           {0x0638, gm_01_0638, 100}});
+}
+
+// The start-up data loader's entries after each fixed allocation, and the fatal exit's joystick
+// test of its wait (a key ends the wait).
+TEST_F(MainRoutineEntries, LoaderAndFatalExitEndAsTheHeadsRun) {
+    EntryEquivalence loader(
+        [&] {
+            load_image();
+            resize();
+            use_data_segment();
+        },
+        [&] { call(gm_01_d717); });
+    loader.check({{0xd729, gm_01_d729}, {0xd739, gm_01_d739}, {0xd749, gm_01_d749}});
+    EntryEquivalence fatal(
+        [&] {
+            load_image();
+            resize();
+            hooks();
+            call(gm_01_d717);
+            WR8(var::input_device, 2);
+            key_at(40, 0x1C);
+        },
+        [&] {
+            host.max_frames = 100;
+            call(gm_01_d598_fatal);
+        });
+    fatal.check({{0xd603, gm_01_d603}, {0xd603, gm_01_d603, 50}});
 }
 
 }  // namespace

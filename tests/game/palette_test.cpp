@@ -1,5 +1,6 @@
 // The DAC load 1:787E and the fade to black 1:77E4: the colours each retrace shows, the work
 // block, the registers and flags callers rely on, and palettes outside the six-bit range.
+#include "entry_equivalence.h"
 #include "screen_fixture.h"
 
 using namespace test;
@@ -163,6 +164,24 @@ TEST_F(Palette, MoreThan256ColoursStayInTheWorkBlock) {
     EXPECT_EQ(cpu.cf, 0u);
     EXPECT_EQ(std::vector<u8>(vga_dac(), vga_dac() + 768), std::vector<u8>(768, 0));
     EXPECT_EQ(RD16(code_lin(0x787A)), 256u);
+    EXPECT_TRUE(log_has("fade of 300 colours cut to 256 (1:77e4)")) << log_text();
+}
+
+// The fade's entry after its work block is allocated, against its run from the head.
+TEST_F(Palette, EveryEntryEndsAsTheHeadsRun) {
+    std::vector<u8> pal(768);
+    for (size_t i = 0; i < pal.size(); ++i) pal[i] = static_cast<u8>((i * 5) % 64);
+    EntryEquivalence eq(
+        [&] {
+            now = 1.0;
+            reset();
+            set_palette(pal);
+            cpu.r[R_AX] = 4;
+            cpu.r[R_BX] = 16;
+            cpu.r[R_SI] = 0x0AEF;
+        },
+        [&] { call(gm_01_77e4, 0x0ADE); });
+    eq.check({{0x77ff, gm_01_77ff}});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // copy, the clear through set/reset, the plane-sequential save and restore, and the dirty
 // flush, checked in all four planes; with the register results callers rely on and the
 // zero-size rectangles that must not run their loops 65536 times.
+#include "entry_equivalence.h"
 #include "screen_fixture.h"
 
 using namespace test;
@@ -202,6 +203,50 @@ TEST_F(Rect, DirtyFlushRestoresWholeByteColumns) {
     write_planes(pl);
     run(gm_01_759c, kBackgroundSeg, kPage1, 0, 0, 0, 0, 0);
     EXPECT_EQ(read_planes(), pl);
+}
+
+// The flush's entry for the other page, against its run from the head.
+TEST_F(Rect, EveryEntryEndsAsTheHeadsRun) {
+    EntryEquivalence eq(
+        [&] {
+            now = 1.0;
+            reset();
+            write_planes(pattern_planes(1));
+            WR16(data_lin(0x0616), 1);
+            const u16 box[4] = {4, 10, 8, 2};
+            for (u32 f = 0; f < 4; ++f) WR16(data_lin(0x0616 + 2 + 2 * f), box[f]);
+            rt_load_seg(SR_DS, kBackgroundSeg);
+            rt_load_seg(SR_ES, kPage1);
+        },
+        [&] { call(gm_01_759c); });
+    eq.check({{0x75ae, gm_01_75ae}});
+}
+
+// The flags every rectangle routine leaves after a normal end: CF = 0 and ZF = 1, but for the
+// latched copy, whose ZF tells whether AL (the mode register without its write-mode bits) is 0.
+TEST_F(Rect, FlagsAfterANormalEnd) {
+    const u16 buf = alloc(0x100);
+    write_planes(pattern_planes(4));
+    const struct {
+        const char* what;
+        fn f;
+        u16 ds_, es_, si, di, ax, bx, cx, dx;
+    } cases[] = {
+        {"chunky to planar", gm_01_7636, buf, kPage0, 0, 0, 24, 5, 448, 0},
+        {"planar to chunky", gm_01_7679, kPage0, buf, 0, 0, 24, 5, 448, 0},
+        {"latched copy", gm_01_76bc, kPage0, kPage1, 0, 0, 24, 5, 448, 448},
+        {"clear", gm_01_7714, 0, kPage0, 0, 0, 24, 5, 448, 0},
+        {"save", gm_01_7795, kPage0, buf, 0, 0, 24, 5, 448, 0},
+        {"restore", gm_01_7747, buf, kPage0, 0, 0, 24, 5, 448, 0},
+        {"save of no rows", gm_01_7795, kPage0, buf, 0, 0, 24, 0, 448, 0},
+        {"restore of no rows", gm_01_7747, buf, kPage0, 0, 0, 24, 0, 448, 0},
+    };
+    for (const auto& c : cases) {
+        cpu.cf = 1, cpu.zf = 0;
+        run(c.f, c.ds_, c.es_, c.si, c.di, c.ax, c.bx, c.cx, c.dx);
+        EXPECT_EQ(cpu.cf, 0u) << c.what;
+        EXPECT_EQ(cpu.zf, c.f == gm_01_76bc ? ((cpu.r[R_AX] & 0xFF) == 0 ? 1u : 0u) : 1u) << c.what;
+    }
 }
 
 }  // namespace

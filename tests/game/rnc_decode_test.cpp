@@ -2,7 +2,12 @@
 // streams of every command, chunk ends and outputs past 64 KB, in-place unpacking with and
 // without the move of the packed block, refused blocks, and damaged streams that must leave the
 // caller's buffer as a refused block leaves it.
+#include <cstdio>
+#include <string>
+
+#include "entry_equivalence.h"
 #include "game_fixture.h"
+#include "host.h"
 #include "rnc_propack.h"
 #include "rnc_streams.h"
 
@@ -312,6 +317,9 @@ TEST_F(Rnc, Method2DamagedBlocksLeaveTheBufferAlone) {
         EXPECT_EQ(get(lin(out), c.unpacked), std::vector<u8>(c.unpacked, 0xA5)) << c.what;
         EXPECT_EQ(get(lin(in), b.size()), b) << c.what;
         EXPECT_EQ(cpu.zf, 1u) << c.what << ": given up as a refused block";
+        char line[96];
+        std::snprintf(line, sizeof line, "packed block at %04x damaged: the unpacking is given up (1:67bc)", in);
+        EXPECT_TRUE(log_has(line)) << c.what << "\n" << log_text();
     }
 }
 
@@ -330,14 +338,15 @@ TEST_F(Rnc, BlocksThatDoNotFitTheirBuffersAreRefused) {
     EXPECT_EQ(get(lin(guard), 64), std::vector<u8>(64, 0x77));
     EXPECT_EQ(cpu.zf, 1u);
 
-    // In place, the move of the packed block would end past the buffer: nothing is moved.
+    // In place, the move of the packed block ends past the buffer: the output fits, so the block
+    // is unpacked as the game unpacks it, and the memory behind the buffer stays as it was.
     fresh();
     const u16 buf = alloc(static_cast<u16>((n + 15) / 16));  // room for the output, not for U
     const u16 after = alloc(4);
     fill(lin(after), 64, 0x77);
     put(lin(buf), b);
     unpack(gm_01_67bc, buf, buf);
-    EXPECT_EQ(get(lin(buf), b.size()), b);
+    EXPECT_EQ(get(lin(buf), n), Expect().lit(counting(72)).copy(263, 10).copy(263, 10).out);
     EXPECT_EQ(get(lin(after), 64), std::vector<u8>(64, 0x77));
 
     // A block that starts inside its output area elsewhere than at its start.
@@ -583,11 +592,138 @@ TEST_F(RoundTrip, IncompressibleAndRepetitiveData) {
     }
 }
 
+// In place with the header's leeway and slack: the move of the packed block ends U paragraphs
+// above the output's start, which may lie past the end of the buffer's DOS block. While the
+// output fits the block the picture unpacks, the block holds what the game's decoder leaves in
+// it (as in a buffer with room behind it) and the memory behind it stays as it was; a block too
+// small for the output is refused with a log line. The title and panel pictures, both methods,
+// leeways from the encoder's own up to 255, buffers from one paragraph too small to past U.
+TEST_F(RoundTrip, LeewayPastTheBlocksEndUnpacksAsTheGameDoes) {
+    const struct {
+        const char* what;
+        size_t size;
+        u32 seed;
+    } pictures[] = {{"title", 64000, 2}, {"panel", 10240, 3}};
+    for (int method : {1, 2})
+        for (const auto& pic : pictures) {
+            const auto data = picture(pic.size, pic.seed);
+            std::vector<u8> packed;
+            RncPackOptions opt;
+            opt.method = method;
+            ASSERT_EQ(rnc_pack(data, packed, opt), RncCode::ok);
+            const u32 slack = (16 - packed.size() % 16) % 16;
+            const u32 need = static_cast<u32>(pic.size + 15) / 16;
+            const u32 file = static_cast<u32>(packed.size() + 15) / 16;
+            for (u32 leeway : {static_cast<u32>(packed[16]), packed[16] + 20u, 255u}) {
+                if (leeway > 255) continue;
+                auto b = packed;
+                b[16] = static_cast<u8>(leeway);
+                const u32 u = (static_cast<u32>(pic.size) + leeway + slack + 15) / 16;
+                // What the game leaves, with room for the whole move.
+                fresh();
+                const u16 big = alloc(static_cast<u16>(std::max(u, file) + 8));
+                put(lin(big), b);
+                unpack(method == 1 ? gm_01_64e0 : gm_01_67bc, big, big);
+                const auto left = get(lin(big), (u + 8) * 16);
+                ASSERT_EQ(std::vector<u8>(left.begin(), left.begin() + static_cast<long>(pic.size)), data)
+                    << pic.what << " method " << method << " leeway " << leeway;
+                for (u32 room : {need - 1, need, need + 1, u - 1, u, u + 1}) {
+                    if (room < file) continue;  // the buffer holds the file first
+                    const std::string what = std::string(pic.what) + " method " + std::to_string(method) + " leeway " +
+                                             std::to_string(leeway) + " room " + std::to_string(room) + " of " +
+                                             std::to_string(u);
+                    fresh();
+                    host_log_reset();
+                    const u16 buf = alloc(static_cast<u16>(room));
+                    const u16 behind = alloc(0x400);
+                    fill(lin(behind), 0x4000, 0x77);
+                    put(lin(buf), b);
+                    unpack(method == 1 ? gm_01_64e0 : gm_01_67bc, buf, buf);
+                    EXPECT_EQ(get(lin(behind), 0x4000), std::vector<u8>(0x4000, 0x77)) << what;
+                    if (room < need) {
+                        EXPECT_EQ(get(lin(buf), static_cast<u32>(b.size())), b) << what << ": refused, untouched";
+                        char line[160];
+                        std::snprintf(line, sizeof line,
+                                      "packed block at %04x refused: %u unpacked bytes do not fit the %u of its block "
+                                      "(1:%04x)",
+                                      buf, static_cast<u32>(pic.size), room * 16, method == 1 ? 0x64E0 : 0x67BC);
+                        EXPECT_TRUE(log_has(line)) << what << "\n" << log_text();
+                        continue;
+                    }
+                    EXPECT_TRUE(get(lin(buf), room * 16) ==
+                                std::vector<u8>(left.begin(), left.begin() + static_cast<long>(room) * 16))
+                        << what;
+                }
+            }
+        }
+}
+
 TEST_F(RoundTrip, OutputsPast64K) {
     for (int method : {1, 2}) {
         fresh();
         in_place(picture(150000, 9), method);
     }
+}
+
+// ---- every continuation entry against the decoder's run from its head ----
+
+class RncEntries : public Rnc {
+protected:
+    // A packed block of `data` unpacked from a block of its own (or in place) by the head.
+    void check(const std::vector<u8>& packed, u32 unpacked, bool in_place, fn head,
+               const std::vector<EntryCase>& cases) {
+        EntryEquivalence eq(
+            [&] {
+                fresh();
+                const u16 in = alloc(static_cast<u16>(packed.size() / 16 + 2));
+                const u16 out = in_place ? in : alloc(static_cast<u16>(unpacked / 16 + 1));
+                put(lin(in), packed);
+                set_marker_registers();
+                rt_load_seg(SR_DS, in);
+                rt_load_seg(SR_ES, out);
+            },
+            [&] { call(head, 0x4321); });
+        eq.check(cases);
+    }
+    static std::vector<u8> packed(const std::vector<u8>& data, int method) {
+        std::vector<u8> b;
+        RncPackOptions opt;
+        opt.method = method;
+        EXPECT_EQ(rnc_pack(data, b, opt), RncCode::ok);
+        return b;
+    }
+};
+
+// Method 1: a picture of two chunks; a block whose method byte is wrong.
+TEST_F(RncEntries, Method1) {
+    const auto data = picture(40000, 4);
+    check(packed(data, 1), 40000, false, gm_01_64e0,
+          {{0x64f7, gm_01_64f7},
+           {0x6500, gm_01_6500},
+           {0x65c4, gm_01_65c4},
+           {0x65c4, gm_01_65c4, 500},
+           {0x6652, gm_01_6652},
+           {0x6663, gm_01_6663},
+           {0x6668, gm_01_6668}});
+    auto bad = packed(data, 1);
+    bad[3] = 7;
+    check(bad, 40000, false, gm_01_64e0, {{0x64f7, gm_01_64f7}, {0x665e, gm_01_665e}});
+}
+
+// Method 2: a picture of two chunks, every bit-buffer load of the commands on the way; a block
+// whose method byte is wrong.
+TEST_F(RncEntries, Method2) {
+    const auto data = picture(40000, 5);
+    check(packed(data, 2), 40000, false, gm_01_67bc,
+          {{0x67d3, gm_01_67d3}, {0x67dc, gm_01_67dc}, {0x686b, gm_01_686b},     {0x6870, gm_01_6870},
+           {0x6884, gm_01_6884}, {0x6889, gm_01_6889}, {0x688e, gm_01_688e},     {0x6893, gm_01_6893},
+           {0x6898, gm_01_6898}, {0x689d, gm_01_689d}, {0x68a2, gm_01_68a2},     {0x68a7, gm_01_68a7},
+           {0x68f0, gm_01_68f0}, {0x6925, gm_01_6925}, {0x6936, gm_01_6936},     {0x693b, gm_01_693b},
+           {0x6940, gm_01_6940}, {0x6945, gm_01_6945}, {0x694a, gm_01_694a},     {0x694f, gm_01_694f},
+           {0x6980, gm_01_6980}, {0x6994, gm_01_6994}, {0x68f0, gm_01_68f0, 300}});
+    auto bad = packed(data, 2);
+    bad[3] = 7;
+    check(bad, 40000, false, gm_01_67bc, {{0x67d3, gm_01_67d3}, {0x698b, gm_01_698b}, {0x698f, gm_01_698f}});
 }
 
 }  // namespace

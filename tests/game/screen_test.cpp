@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "entry_equivalence.h"
 #include "screen_fixture.h"
 
 using namespace test;
@@ -20,10 +21,20 @@ class Screen : public ScreenMachine {
 protected:
     void SetUp() override {
         ScreenMachine::SetUp();
+        prepare();
+    }
+    void prepare() {
         // The DrawList names the records 1 to 69 once each.
         for (u32 i = 0; i < 69; ++i) WR16(data_lin(kDrawList + 4 * i + 2), kObjects + 33 * (i + 1));
         background_ = pattern_planes(11);
         write_planes(background_);
+    }
+    // The machine as the set-up leaves it, the same at every call (the clock first: the machine
+    // start reads it).
+    void again() {
+        now = 1.0;
+        reset();
+        prepare();
     }
 
     void object(int k, u8 state, u8 frame, int x, int y, int w, int h, int bias, u16 bank) {
@@ -309,6 +320,8 @@ TEST_F(Update, ScreenShakeAlternatesTwoRows) {
         EXPECT_EQ(crtc_start(), s.start);
         EXPECT_EQ(RD8(data_lin(0x0DEF)), s.shake_after);
     }
+    EXPECT_EQ(log_count("screen shake"), 1) << log_text();
+    EXPECT_TRUE(log_has("screen shake 7 unknown: the page flips without a shake (1:eb48)")) << log_text();
 }
 
 TEST_F(Update, ThePointerCallIsTakenOver) {
@@ -344,6 +357,103 @@ TEST_F(Screen, ScrollsRefuseAtTheRoomsEdges) {
         EXPECT_EQ(cpu.sreg[SR_DS], kData);
         EXPECT_EQ(RD8(data_lin(0x3597)), c.column);
         expect_same_planes(before, read_planes(), "a refused scroll");
+    }
+}
+
+// ---- every continuation entry against its routine's run from the head ----
+
+TEST_F(Screen, PointerEntriesEndAsTheHeadsRun) {
+    const Picture arrow = make_picture(7, 12, 33, [](int x, int y) { return x > y; });
+    for (bool active : {true, false})
+        for (u16 page : {kPage0, kPage1}) {
+            EntryEquivalence eq(
+                [&] {
+                    again();
+                    const u16 bank = make_bank({arrow});
+                    WR8(rec(0), active ? 1 : 0);
+                    WR16(rec(0) + 31, bank);
+                    WR16(code_lin(0xEACF), kPage0);
+                    WR16(code_lin(0xEAD3), kPage1);
+                    cpu.r[R_AX] = 5;
+                    cpu.r[R_BX] = 70;
+                    rt_load_seg(SR_ES, page);
+                },
+                [&] { call(gm_01_e9d8_orig, 0xDC14); });
+            std::vector<EntryCase> cases;
+            if (active) cases.push_back({0xe9e8, gm_01_e9e8});
+            if (active && page == kPage1) cases.push_back({0xea1f, gm_01_ea1f});
+            if (!active) cases.push_back({0xea6c, gm_01_ea6c});
+            if (!active && page == kPage1) cases.push_back({0xea7c, gm_01_ea7c});
+            eq.check(cases);
+        }
+    EntryEquivalence restore(
+        [&] {
+            again();
+            WR16(code_lin(0xEAD3), kPage1);
+            WR16(code_lin(0xEAD1), 20 * 112 + 25);
+            rt_load_seg(SR_ES, kPage1);
+        },
+        [&] { call(gm_01_ea85, 0xEAE4); });
+    restore.check({{0xea9e, gm_01_ea9e}});
+}
+
+TEST_F(Screen, SceneAndSortEntriesEndAsTheHeadsRun) {
+    const Picture f0 = make_picture(12, 10, 10, [](int x, int y) { return x == 3 && y == 3; });
+    const Picture ov = make_picture(8, 8, 200, [](int x, int y) { return x == y; });
+    EntryEquivalence eq(
+        [&] {
+            again();
+            const u16 bank = make_bank({f0});
+            const u16 ov_bank = make_bank({ov});
+            for (int k = 1; k <= 6; ++k) object(k, 1, 0, 20 * k, 100 - 10 * k, 12, 10, 0, bank);
+            WR16(data_lin(0x3510), 61);
+            WR16(data_lin(0x3512), 49);
+            WR16(data_lin(0x3514), 8);
+            WR16(data_lin(0x3516), 8);
+            WR16(data_lin(0x3518), static_cast<u16>(ov_bank + RD16(lin(ov_bank))));
+            WR16(data_lin(0x358A), 1);
+            WR8(code_lin(0x0BF7), 0);
+        },
+        [&] { call(gm_01_ebbd, 0xEAF9); });
+    eq.check({{0xec7b, gm_01_ec7b}, {0xec7b, gm_01_ec7b, 3}});
+    EntryEquivalence sort(
+        [&] {
+            again();
+            for (int k = 1; k <= 69; ++k) object(k, 0, 0, 0, (k * 37) % 150, 0, (k * 11) % 40, -(k % 3), 0);
+        },
+        [&] { call(gm_01_f29a, 0xEBC5); });
+    sort.check({{0xf2f2, gm_01_f2f2}, {0xf2f2, gm_01_f2f2, 40}});
+}
+
+TEST_F(Update, EveryEntryEndsAsTheHeadsRun) {
+    const struct {
+        u8 shake;
+        std::vector<EntryCase> cases;
+    } fixtures[] = {
+        {0,
+         {{0xeb14, gm_01_eb14},
+          {0xeb53, gm_01_eb53},
+          {0xeb89, gm_01_eb89},
+          {0xeb8b, gm_01_eb8b},
+          {0xeb92, gm_01_eb92},
+          {0xeb94, gm_01_eb94}}},
+        {1, {{0xeb57, gm_01_eb57}}},
+        {2, {{0xeb61, gm_01_eb61}}},
+    };
+    for (const auto& f : fixtures) {
+        EntryEquivalence eq(
+            [&] {
+                again();
+                object(1, 0, 0, 150, 100, 20, 30, 0, 0);
+                WR16(data_lin(0x358D), 64);
+                WR16(data_lin(0x358F), 223);
+                WR8(rec(0), 0);
+                WR8(data_lin(0x0DEF), f.shake);
+                WR8(code_lin(0x0275), 5);
+                cpu.r[R_BP] = 0x5A5A;
+            },
+            [&] { call(gm_01_ead5, 0x06E8); });
+        eq.check(f.cases);
     }
 }
 

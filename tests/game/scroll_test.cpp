@@ -1,6 +1,7 @@
 // The room scroll transitions 1:EC8A (right) and 1:EF7F (left): the new view built in the
 // background and both pages, the old column kept in the unseen bytes of the shown page, the
 // display-start sequence of the slide, every screen x shifted by 32, and a blank column.
+#include "entry_equivalence.h"
 #include "rnc_propack.h"
 #include "screen_fixture.h"
 
@@ -24,10 +25,13 @@ class Scroll : public ScreenMachine {
 protected:
     void SetUp() override {
         ScreenMachine::SetUp();
+        prepare();
+    }
+    void prepare() {
         // The room picture: strips 0 to 15 (column c shows strip c, column 5 is blank) packed with
         // method 2 behind a StripDirectory.
-        std::vector<std::vector<u8>> blocks;
-        for (int s = 0; s < kColumns; ++s) {
+        static std::vector<std::vector<u8>> blocks;  // packed once for all the tests
+        for (int s = static_cast<int>(blocks.size()); s < kColumns; ++s) {
             std::vector<u8> b;
             RncPackOptions opt;
             opt.method = 2;
@@ -197,6 +201,71 @@ TEST_F(Scroll, TheScreenUpdateScrollsUntilThePlayerIsInside) {
     EXPECT_EQ(RD16(data_lin(0x2C2D)), 186u);
     EXPECT_EQ(RD16(code_lin(0x0008)), kPage1) << "two scrolls and the flip: three swaps";
     EXPECT_EQ(crtc_start(), 0x0010u) << "the page the last render drew is shown";
+}
+
+// ---- every continuation entry of both scrolls against their runs from the head ----
+
+// The slide's entries: four in each of its nine steps from the first delay entry d1 on, the
+// last one (the finish) at d1 + 8 x 2Eh + 0Bh.
+std::vector<EntryCase> slide_cases(u16 d1, void (*const (&fns)[36])()) {
+    std::vector<EntryCase> cases;
+    for (u16 step = 0; step < 9; ++step)
+        for (u16 k = 0; k < 4; ++k) {
+            const u16 part[4] = {0x00, 0x02, 0x09, 0x0B};
+            cases.push_back({static_cast<u16>(d1 + 0x2E * step + part[k]), fns[4 * step + k]});
+        }
+    return cases;
+}
+
+class ScrollEntries : public Scroll {
+protected:
+    void check(fn head, u8 width, u8 column, const std::vector<EntryCase>& cases) {
+        EntryEquivalence eq(
+            [&] {
+                now = 1.0;
+                reset();
+                prepare();
+                WR8(data_lin(0x0AEC), width);
+                WR8(data_lin(0x3597), column);
+                WR16(data_lin(0x3591), column * 32);
+                use_data_segment();
+            },
+            [&] { call(head, 0xEB1D); });
+        eq.check(cases);
+    }
+};
+
+TEST_F(ScrollEntries, Right) {
+    static void (*const kSlide[36])() = {
+        gm_01_edb8, gm_01_edba, gm_01_edc1, gm_01_edc3, gm_01_ede6, gm_01_ede8, gm_01_edef, gm_01_edf1, gm_01_ee14,
+        gm_01_ee16, gm_01_ee1d, gm_01_ee1f, gm_01_ee42, gm_01_ee44, gm_01_ee4b, gm_01_ee4d, gm_01_ee70, gm_01_ee72,
+        gm_01_ee79, gm_01_ee7b, gm_01_ee9e, gm_01_eea0, gm_01_eea7, gm_01_eea9, gm_01_eecc, gm_01_eece, gm_01_eed5,
+        gm_01_eed7, gm_01_eefa, gm_01_eefc, gm_01_ef03, gm_01_ef05, gm_01_ef28, gm_01_ef2a, gm_01_ef31, gm_01_ef33};
+    std::vector<EntryCase> cases = slide_cases(0xEDB8, kSlide);
+    cases.push_back({0xec99, gm_01_ec99});
+    check(gm_01_ec8a, kColumns, 2, cases);
+    check(gm_01_ec8a, 10, 0, {{0xef7c, gm_01_ef7c}});
+}
+
+TEST_F(ScrollEntries, Left) {
+    static void (*const kSlide[36])() = {
+        gm_01_f0d3, gm_01_f0d5, gm_01_f0dc, gm_01_f0de, gm_01_f101, gm_01_f103, gm_01_f10a, gm_01_f10c, gm_01_f12f,
+        gm_01_f131, gm_01_f138, gm_01_f13a, gm_01_f15d, gm_01_f15f, gm_01_f166, gm_01_f168, gm_01_f18b, gm_01_f18d,
+        gm_01_f194, gm_01_f196, gm_01_f1b9, gm_01_f1bb, gm_01_f1c2, gm_01_f1c4, gm_01_f1e7, gm_01_f1e9, gm_01_f1f0,
+        gm_01_f1f2, gm_01_f215, gm_01_f217, gm_01_f21e, gm_01_f220, gm_01_f243, gm_01_f245, gm_01_f24c, gm_01_f24e};
+    std::vector<EntryCase> cases = slide_cases(0xF0D3, kSlide);
+    for (const EntryCase& c : std::initializer_list<EntryCase>{{0xef8a, gm_01_ef8a},
+                                                               {0xef9d, gm_01_ef9d},
+                                                               {0xef9f, gm_01_ef9f},
+                                                               {0xefa7, gm_01_efa7},
+                                                               {0xefa9, gm_01_efa9},
+                                                               {0xefb2, gm_01_efb2},
+                                                               {0xefb4, gm_01_efb4},
+                                                               {0xefdc, gm_01_efdc},
+                                                               {0xefde, gm_01_efde}})
+        cases.push_back(c);
+    check(gm_01_ef7f, kColumns, 2, cases);
+    check(gm_01_ef7f, kColumns, 0, {{0xf297, gm_01_f297}});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // (also under the real poll and clocks that run fast, slow or in real time), the register table
 // load, the register write, key on and key off, and the sequencer that the timer interrupt
 // steps through a song's order lists and patterns.
+#include "entry_equivalence.h"
+#include "host.h"
 #include "sound_drivers.h"
 
 using namespace sound_drivers;
@@ -427,7 +429,101 @@ TEST_F(Adlib, ACycleWithoutANoteStopsTheChannel) {
         EXPECT_TRUE(g_opl.empty()) << c.what;
         tick();
         EXPECT_TRUE(g_opl.empty()) << c.what;
+        EXPECT_EQ(log_count("AdLib channel 0 stopped: its song cycles without a note (1:8e5f)"), 1) << c.what << "\n"
+                                                                                                    << log_text();
+        host_log_reset();
     }
+}
+
+// ---- every continuation entry of the driver against its routine's run from the head ----
+
+class AdlibEntries : public Adlib {
+protected:
+    void check(const std::function<void()>& more, fn head, const std::vector<test::EntryCase>& cases) {
+        test::EntryEquivalence eq(
+            [&] {
+                fresh_models();
+                for (int i = 0; i < 9; ++i) set_cb(0x90BB + i, kOperators[i]);
+                g_clock = 1.0;
+                g_clock_step = 1e-6;
+                dos_clock_hook = stepping_clock;
+                g_timings = Timings{100, 0};
+                g_ports.device = timed_port40;
+                set_cw(kIndexDelay, 1);
+                set_cw(kDataDelay, 1);
+                more();
+            },
+            [&] { call(head); });
+        eq.check(cases);
+    }
+};
+
+// The initialisation with a table of two registers, one measurement, the table load.
+TEST_F(AdlibEntries, InitialisationMeasurementAndTable) {
+    check(
+        [] {
+            set_table({0x2001, 0x00BD, 0xFFFF});
+        },
+        gm_01_8f4f, {{0x8f73, gm_01_8f73}, {0x8f79, gm_01_8f79}, {0x8f7d, gm_01_8f7d}});
+    check([] {}, gm_01_8fd1, {{0x8fd3, gm_01_8fd3}});
+    check(
+        [] {
+            set_table({0x2001, 0x00BD, 0xFFFF});
+            SI = kInitTable;
+        },
+        gm_01_8ffc, {{0x9007, gm_01_9007}, {0x9007, gm_01_9007, 2}});
+}
+
+// Key on from the record's own note word.
+TEST_F(AdlibEntries, KeyOn) {
+    check(
+        [] {
+            put_data(0x4000, {0x81, 0x0D, 0, 0, 0x21, 0x10, 0xF2, 0x54, 0x01, 0x31, 0x00, 0xF3, 0x64, 0x02, 0x0E});
+            BX = 0x0004;
+            SI = 0x4000;
+        },
+        gm_01_902c, {{0x902e, gm_01_902e}});
+}
+
+// One step of channel 0 whose note has ended: a pattern of an instrument, a transpose and a
+// length, its end without repeats, then the order list's repeat word, a jump and the next
+// pattern, whose note keys on; and a step that meets the order list's end.
+TEST_F(AdlibEntries, ChannelStep) {
+    const auto record = [](u16 order) {
+        set_cb(rec(0, 0), 0);
+        set_cw(rec(0, 1), 5);  // step_count
+        set_cw(rec(0, 3), 6);  // note_length: this step ends the note
+        set_cw(rec(0, 5), 0xA200);
+        set_cw(rec(0, 7), 0xA200);
+        set_cw(rec(0, 11), order);
+        set_cb(rec(0, 13), 0);
+        set_cw(kInstrumentTable, static_cast<u16>(kInstrument - 0x958F));
+        put_code(kInstrument, {0, 0, 0, 0, 0x21, 0x10, 0xF2, 0x54, 0x01, 0x31, 0x00, 0xF3, 0x64, 0x02, 0x0E});
+        put_code(0xA200, {0xFE, 0x00, 0xFD, 0x02, 0x85, 0xFF});
+        put_code(0xA220, {0x30});
+        for (u16 w : {0xFFFE, 0x0001, 0xFFFD, 0xA110}) {
+            set_cw(order, w);
+            order += 2;
+        }
+        set_cw(0xA110, 0xA220);
+        set_cw(0xA112, 0xFFFF);
+        rt_load_seg(SR_DS, test::kCode);
+        DI = rec(0, 0);
+    };
+    check([&] { record(0xA100); }, gm_01_8e5f,
+          {{0x8e67, gm_01_8e67},
+           {0x8e77, gm_01_8e77},
+           {0x8e77, gm_01_8e77, 2},
+           {0x8eba, gm_01_8eba},
+           {0x8f16, gm_01_8f16},
+           {0x8f33, gm_01_8f33},
+           {0x8f44, gm_01_8f44},
+           {0x8ecf, gm_01_8ecf},
+           {0x8eed, gm_01_8eed},
+           {0x8ef9, gm_01_8ef9},
+           {0x8f04, gm_01_8f04},
+           {0x8e9e, gm_01_8e9e}});
+    check([&] { record(0xA112); }, gm_01_8e5f, {{0x8ecf, gm_01_8ecf}, {0x8eed, gm_01_8eed}});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // `effects_device` (device bytes without a back end included), the global and room tables of the
 // PC speaker, Sound Blaster and MPU-401 back ends, the priorities of a busy speaker or card, and
 // sample banks and entries that are missing or do not fit their bank.
+#include "entry_equivalence.h"
 #include "sound_drivers.h"
 
 using namespace sound_drivers;
@@ -216,6 +217,11 @@ TEST_F(Dispatch, TheDeviceChoosesTheBackEnd) {
         EXPECT_EQ(static_cast<u16>(CX), 0xC0C0) << int(c.device);
         EXPECT_EQ(static_cast<u16>(DS), test::kData);
     }
+    for (u32 device : {5, 0x80, 0xFF}) {
+        const std::string line =
+            "GLOAM.CFG effects device " + std::to_string(device) + " has no driver: no effect plays (1:52ad)";
+        EXPECT_EQ(log_count(line), 1) << log_text();
+    }
 }
 
 // A busy speaker takes a new effect only with a higher priority (unsigned) than the playing
@@ -296,6 +302,9 @@ TEST_F(Dispatch, SoundBlasterEffects) {
         EXPECT_EQ(cw(kDmaCount), bytes - 1) << c.what;
         EXPECT_EQ(cb(kSbPriority), c.sample == 1 ? 5 : 7) << c.what;
     }
+    // Each bad entry once (every case starts the machine afresh).
+    EXPECT_EQ(log_count("lies outside its block: not played (1:5307)"), 3) << log_text();
+    EXPECT_EQ(log_count("leaves nothing to play (1:5307)"), 3) << log_text();
 }
 
 // MPU-401 effects: the value goes into `midi_effect_string` and the string out, with no
@@ -328,6 +337,36 @@ TEST_F(Dispatch, ASpeakerEffectPlaysAtTheTicks) {
     for (int i = 0; i < 3; ++i) call(gm_01_7ac6);
     EXPECT_EQ(writes_to(0x42), (std::vector<u32>{0x9B, 0x0A}));
     EXPECT_EQ(db(kSpeakerBusy), 0);
+}
+
+// Every continuation entry against the dispatcher's run from its head: a global and a room
+// effect on each back end, and no device.
+TEST_F(Dispatch, EveryEntryEndsAsTheHeadsRun) {
+    const struct {
+        u8 device, effect;
+        std::vector<test::EntryCase> cases;
+    } fixtures[] = {
+        {0, 3, {{0x52bd, gm_01_52bd}}},
+        {1, 3, {{0x52bf, gm_01_52bf}}},
+        {1, 17, {{0x52bf, gm_01_52bf}, {0x52cd, gm_01_52cd}}},
+        {3, 3, {{0x5307, gm_01_5307}}},
+        {3, 17, {{0x5307, gm_01_5307}, {0x531e, gm_01_531e}}},
+        {4, 3, {{0x5376, gm_01_5376}, {0x5383, gm_01_5383}}},
+        {4, 17, {{0x5376, gm_01_5376}, {0x5383, gm_01_5383}, {0x538c, gm_01_538c}}},
+    };
+    for (const auto& f : fixtures) {
+        test::EntryEquivalence eq(
+            [&] {
+                fresh_models();
+                setup();
+                set_db(kEffectsDevice, f.device);
+                use_data_segment();
+                AL = f.effect;
+                SI = kObject;
+            },
+            [&] { call(gm_01_5288); });
+        eq.check(f.cases);
+    }
 }
 
 }  // namespace

@@ -87,6 +87,15 @@ protected:
         sb_reset();
         prepare();
     }
+    // A fresh machine and fresh sound models, the same at every call (for the replays of the
+    // entry-equivalence checks).
+    void fresh_models() {
+        start_machine();
+        audio_reset();
+        opl2_power_on();
+        sb_reset();
+        prepare();
+    }
     void prepare() {
         next_frame = 1e9;  // no frames and no timer interrupts unless a test asks for them
         next_timer = 1e9;

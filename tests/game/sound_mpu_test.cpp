@@ -4,6 +4,7 @@
 // messages and the end of a song.
 #include <deque>
 
+#include "entry_equivalence.h"
 #include "sound_drivers.h"
 
 using namespace sound_drivers;
@@ -443,6 +444,104 @@ TEST_F(Mpu, TheInterruptHandler) {
         EXPECT_EQ(writes_to(0x20), with_byte ? std::vector<u32>{0x20} : std::vector<u32>{}) << with_byte;
     }
     EXPECT_EQ(g_mpu.commands, (std::vector<u8>{0x15})) << "FCh: `midi_all_end_string`";
+}
+
+// ---- every continuation entry of the driver against its routine's run from the head ----
+
+class MpuEntries : public Mpu {
+protected:
+    // The machine, the models and the test interface as the fixture's set-up leaves them.
+    void again(bool fake) {
+        fresh_models();
+        g_mpu = FakeMpu{};
+        g_clock = 1.0;
+        dos_clock_hook = mpu_clock;
+        set_cw(0x7B2C, test::kData);
+        put_data(0x9956, {0x00, 0x3F, 0xFF});
+        put_data(0x995B, {0x00, 0x15, 0xFF});
+        put_data(0x995E, {0xF8, 0xFC});
+        put_data(0x9961, {0x01, 0xE7, 0x04, 0xFF});
+        put_data(0x9966, {0x00, 0x94, 0xFF});
+        set_cw(kOldVector, 0x000D);
+        set_cw(kOldVector + 2, 0xF000);
+        if (fake) use_fake();
+    }
+    void check(bool fake, const std::function<void()>& more, fn head, const std::vector<test::EntryCase>& cases) {
+        test::EntryEquivalence eq(
+            [&] {
+                again(fake);
+                more();
+            },
+            [&] { call(head); });
+        eq.check(cases);
+    }
+};
+
+// The set-up: an interface that never shows ready; the machine's status port (no interrupt
+// comes); an interface that interrupts.
+TEST_F(MpuEntries, SetUp) {
+    check(true,
+          [] { g_ports.device = [](u32 port, int out, u32* v) { return port == 0x331 && !out && (*v = 0x40, true); }; },
+          gm_01_7b2e, {{0x7bd3, gm_01_7bd3}, {0x7c72, gm_01_7c72}});
+    check(false, [] {}, gm_01_7b2e, {{0x7bd6, gm_01_7bd6}, {0x7bf3, gm_01_7bf3}, {0x7c72, gm_01_7c72}});
+    check(true, [] { g_mpu.interrupts = true; }, gm_01_7b2e, {{0x7bd6, gm_01_7bd6}, {0x7bf6, gm_01_7bf6}});
+}
+
+// A string, an item with data bytes that goes out whole, and one whose acknowledge never comes.
+TEST_F(MpuEntries, StringsAndItems) {
+    check(true, [] { put_data(0x7000, {0x00, 0xE0, 0xFF}), SI = 0x7000; }, gm_01_7d6a, {{0x7d79, gm_01_7d79}});
+    check(true,
+          [] {
+              put_data(0x7000, {0xE7, 0x11, 0x22});
+              AH = 2;
+              SI = 0x7000;
+          },
+          gm_01_7d7d, {{0x7da7, gm_01_7da7}, {0x7da7, gm_01_7da7, 2}, {0x7dbb, gm_01_7dbb}});
+    check(false,
+          [] {
+              put_data(0x7000, {0xE7, 0x33});
+              AH = 1;
+              SI = 0x7000;
+          },
+          gm_01_7d7d, {{0x7dbd, gm_01_7dbd}});
+}
+
+// The interrupt handler without a byte for the host: another device's interrupt.
+TEST_F(MpuEntries, InterruptHandler) {
+    check(false, [] { push_irq_frame(); }, gm_01_7dbf, {{0x7de8, gm_01_7de8}});
+}
+
+// The message handler: the clock's end, a track event under running status, a stop request, and
+// another byte recorded while receiving is on.
+TEST_F(MpuEntries, Messages) {
+    check(true,
+          [] {
+              set_db(kClock, 1);
+              AL = 0xFD;
+          },
+          gm_01_7df9, {{0x7e13, gm_01_7e13}});
+    check(true,
+          [] {
+              put_data(0x6000, {0x05, 0x3E, 0x40});
+              set_track(2, test::kData, 0x6000);
+              set_cb(kRunningStatus, 0x90);
+              AL = 0xF2;
+          },
+          gm_01_7df9, {{0x7e21, gm_01_7e21}, {0x7e28, gm_01_7e28}, {0x7e2f, gm_01_7e2f}, {0x7e86, gm_01_7e86}});
+    check(true,
+          [] {
+              set_db(kStopRequest, 1);
+              AL = 0xF0;
+          },
+          gm_01_7df9, {{0x7ea5, gm_01_7ea5}});
+    check(true,
+          [] {
+              set_dw(kReceivePtr, 0x0010);
+              set_dw(kReceivePtr + 2, 0x6000);
+              set_db(kReceiveOn, 1);
+              AL = 0x11;
+          },
+          gm_01_7df9, {{0x7ec4, gm_01_7ec4}, {0x7eda, gm_01_7eda}});
 }
 
 }  // namespace

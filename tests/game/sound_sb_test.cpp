@@ -2,6 +2,7 @@
 // detection with its interrupt probe under the real poll and clocks that run fast, slow or in
 // real time, cards elsewhere or missing, the DSP primitives and their time-outs, playback cut
 // at 64 KB pages with the interrupt handler's further blocks, and the removal.
+#include "entry_equivalence.h"
 #include "sound_drivers.h"
 
 using namespace sound_drivers;
@@ -286,6 +287,7 @@ TEST_F(SbDriver, ReadAndResetNestOnlyOnce) {
     EXPECT_EQ(cpu.cf, 1u);
     EXPECT_EQ(reads_of(0x22C), 65536u);
     EXPECT_EQ(reads_of(0x22E), 131072u);
+    EXPECT_EQ(log_count("Sound Blaster DSP at 226 never answers: the reset is given up (1:83d9)"), 1) << log_text();
 }
 
 // Playback as the Part's cases: the first block runs to the end of its 64 KB page, the
@@ -368,6 +370,7 @@ TEST_F(SbDriver, ANewSampleReplacesTheRunningOne) {
     play(0x5000, 0x0010, 0);
     call(gm_01_7fb3);
     EXPECT_TRUE(g_ports.writes.empty()) << "a length of 0";
+    EXPECT_TRUE(log_has("Sound Blaster: a sample of 0 bytes at 5000:0010 is not played (1:7fb3)")) << log_text();
     EXPECT_EQ(RD32(code_lin(kLeftLo)), 0x2000u);
     play(0x5000, 0x0010, 1);
     call(gm_01_7fb3);
@@ -408,6 +411,96 @@ TEST_F(SbDriver, RemoveSilencesAndGivesTheVectorBack) {
     EXPECT_EQ(writes_to(0x22C), (std::vector<u32>{0xD3, 0xD0}));
     EXPECT_EQ(vector(0x0D), 0x12345678u);
     EXPECT_EQ(static_cast<u16>(DS), 0x0777);
+}
+
+// ---- every continuation entry of the driver against its routine's run from the head ----
+
+class SbEntries : public SbDriver {
+protected:
+    void check(const std::function<void()>& more, const std::function<void()>& head,
+               const std::vector<test::EntryCase>& cases) {
+        test::EntryEquivalence eq(
+            [&] {
+                fresh_models();
+                g_clock = 1.0;
+                g_clock_step = 1e-6;
+                dos_clock_hook = stepping_clock;
+                more();
+            },
+            head);
+        eq.check(cases);
+    }
+    static void no_card() {
+        g_ports.device = [](u32 port, int out, u32* v) {
+            if (port < 0x210 || port > 0x26F) return false;
+            if (!out) *v = 0xFF;
+            return true;
+        };
+    }
+};
+
+// The detection without a card (every base fails) and with the machine's card at 220h.
+TEST_F(SbEntries, Detection) {
+    check(no_card, [&] { call(gm_01_8073); }, {{0x8097, gm_01_8097}, {0x80bb, gm_01_80bb}, {0x8240, gm_01_8240}});
+    check([] { mask_reads(0xFC); }, [&] { call(gm_01_8073); }, {{0x8142, gm_01_8142}});
+}
+
+// A transfer that fits its page (the first block takes all of it) and one that crosses it.
+TEST_F(SbEntries, Play) {
+    for (u32 bytes : {0x100u, 0x12000u})
+        check(
+            [&] {
+                installed();
+                play(0x5000, 0x0100, bytes);
+            },
+            [&] { call(gm_01_7fb3); },
+            bytes < 0x10000 ? std::vector<test::EntryCase>{{0x7ffc, gm_01_7ffc}, {0x8000, gm_01_8000}}
+                            : std::vector<test::EntryCase>{{0x8000, gm_01_8000}});
+}
+
+// The handler with whole pages left, with the last block left, and in an input transfer.
+TEST_F(SbEntries, InterruptHandler) {
+    const struct {
+        u8 playing;
+        u32 left;
+        std::vector<test::EntryCase> cases;
+    } fixtures[] = {{1, 0x18000, {{0x82ed, gm_01_82ed}}},
+                    {1, 0x00100, {{0x82ed, gm_01_82ed}, {0x831c, gm_01_831c}}},
+                    {2, 0x00100, {{0x833b, gm_01_833b}}}};
+    for (const auto& f : fixtures)
+        check(
+            [&] {
+                installed();
+                set_cb(kBlockPlaying, f.playing);
+                set_cb(kPage, 3);
+                WR32(code_lin(kLeftLo), f.left);
+                push_irq_frame();
+            },
+            [&] { rt_run(gm_01_82c6); }, f.cases);
+}
+
+// The DSP primitives' time-outs: a reset without an answer, a write port that stays busy, a
+// read status that never shows a byte (its first time-out, in the read's own frame).
+TEST_F(SbEntries, DspTimeOuts) {
+    check(
+        [] {
+            set_ports(0x220);
+            no_card();
+        },
+        [&] { call(gm_01_8357); }, {{0x839c, gm_01_839c}});
+    check(
+        [] {
+            set_ports(0x220);
+            g_ports.device = [](u32 port, int out, u32* v) { return port == 0x22C && !out && (*v = 0xFF, true); };
+            AL = 0x40;
+        },
+        [&] { call(gm_01_839f); }, {{0x83ba, gm_01_83ba}});
+    check(
+        [] {
+            set_ports(0x220);
+            g_ports.device = [](u32 port, int out, u32* v) { return port == 0x22E && !out && (*v = 0x00, true); };
+        },
+        [&] { call(gm_01_83bf); }, {{0x83d9, gm_01_83d9}});
 }
 
 }  // namespace

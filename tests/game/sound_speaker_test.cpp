@@ -1,6 +1,7 @@
 // The game's PC speaker driver: the start, the stop and the tick that steps a `SpeakerEffect`
 // once per timer interrupt, programming PIT channel 2 and the speaker gate (which the machine
 // does not sound).
+#include "entry_equivalence.h"
 #include "sound_drivers.h"
 
 using namespace sound_drivers;
@@ -173,6 +174,37 @@ TEST_F(Speaker, StepsFromTheTimerInterrupt) {
     EXPECT_EQ(writes_to(0x42), (std::vector<u32>{0x34, 0x12}));
     EXPECT_EQ(writes_to(0x61), (std::vector<u32>{0x03, 0x00})) << "on at tick 1, off at tick 3";
     EXPECT_EQ(db(kBusy), 0);
+}
+
+// Every continuation entry of the stop of the timer hook, the tick and the timer hook against
+// the run from its head: the tick reads a step to sound, the hook does not chain.
+TEST_F(Speaker, EveryEntryEndsAsTheHeadsRun) {
+    using test::EntryEquivalence;
+    EntryEquivalence unhook(
+        [&] {
+            fresh_models();
+            set_cw(0x7B28, 0xFF53);
+            set_cw(0x7B2A, 0xF000);
+        },
+        [&] { call(gm_01_7aa8); });
+    unhook.check({{0x7ab3, gm_01_7ab3}});
+    EntryEquivalence tick(
+        [&] {
+            fresh_models();
+            put_effect(0x5000, {{2, 0x1234}});
+            SI = 0x5000;
+            call(gm_01_7a46);
+        },
+        [&] { call(gm_01_7ac6); });
+    tick.check({{0x7af2, gm_01_7af2}});
+    EntryEquivalence timer(
+        [&] {
+            fresh_models();
+            set_cw(0x7B26, 0);
+            push_irq_frame();
+        },
+        [&] { rt_run(gm_01_7b0d); });
+    timer.check({{0x7b1f, gm_01_7b1f}});
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // from its entries.
 #include <cmath>
 
+#include "entry_equivalence.h"
 #include "game_run.h"
 #include "host.h"
+#include "standins.h"
 #include "vga.h"
 
 using namespace test;
@@ -285,3 +287,46 @@ TEST_F(StartUp, ShutdownStopsTheSelectedDevicesFirst) {
 }
 
 }  // namespace
+
+// ---- every continuation entry of the start-up against its head's run ----
+
+class StartUpEntries : public StartUp {
+protected:
+    void TearDown() override {
+        set_standins({});
+        StartUp::TearDown();
+    }
+    // A start-up whose main routine returns at once, so that the shutdown follows, with the
+    // device bytes and sound set-ups given.
+    void check(const std::vector<u8>& cfg, bool no_mouse_vector, std::vector<StandIn> standins,
+               const std::vector<EntryCase>& cases) {
+        write_game_file("GLOAM.CFG", cfg);
+        standins.push_back({gm_01_0276});
+        EntryEquivalence eq(
+            [&] {
+                load_image();
+                if (no_mouse_vector) WR32(0x33 * 4, 0);
+                set_standins(standins);
+            },
+            [&] {
+                host.max_frames = kSoundFrames;
+                call(gm_01_001a);
+            });
+        eq.check(cases);
+    }
+};
+
+TEST_F(StartUpEntries, EveryEntryEndsAsTheHeadsRun) {
+    // The mouse driver answers; the AdLib's set-up fails; the MPU-401 (effects) fails.
+    check({0, 0, 0, 0, 0, 0, 0, 0, 2, 4, 1, 1}, false, {{gm_01_8f4f, carry_set}},
+          {{0x010b, gm_01_010b}, {0x010d, gm_01_010d}, {0x010f, gm_01_010f}, {0x0111, gm_01_0111}, {0x0113, gm_01_0113},
+           {0x0118, gm_01_0118}, {0x012d, gm_01_012d}, {0x012f, gm_01_012f}, {0x0148, gm_01_0148}, {0x0176, gm_01_0176},
+           {0x01ac, gm_01_01ac}, {0x01ae, gm_01_01ae}, {0x01b5, gm_01_01b5}, {0x01b7, gm_01_01b7}, {0x01bd, gm_01_01bd},
+           {0x01bf, gm_01_01bf}, {0x01c0, gm_01_01c0}, {0x01ca, gm_01_01ca}, {0x01cc, gm_01_01cc}, {0x01d2, gm_01_01d2},
+           {0x01d4, gm_01_01d4}, {0x01d8, gm_01_01d8}, {0x01da, gm_01_01da}, {0x01df, gm_01_01df}, {0x01f4, gm_01_01f4},
+           {0x0203, gm_01_0203}, {0x020f, gm_01_020f}, {0x021a, gm_01_021a}, {0x0229, gm_01_0229}, {0x022c, gm_01_022c},
+           {0x022e, gm_01_022e}, {0x0231, gm_01_0231}, {0x0233, gm_01_0233}, {0x0236, gm_01_0236}});
+    // No mouse driver with the mouse chosen; an MPU-401 that answers (music), stopped at the end.
+    check({0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 1, 1}, true, {{gm_01_7b2e, carry_clear}, {gm_01_7cf3}},
+          {{0x0104, gm_01_0104}, {0x0109, gm_01_0109}, {0x0211, gm_01_0211}});
+}

@@ -1,6 +1,7 @@
 // Text drawing 1:D87A and the message box 1:D623: glyph placement, line breaks, characters
 // without glyphs, texts without their end mark, and the box on the shown page with its wait,
 // its answer and the background put back.
+#include "entry_equivalence.h"
 #include "screen_fixture.h"
 
 using namespace test;
@@ -114,6 +115,10 @@ TEST_F(Text, ATextWithoutItsEndEndsWithTheDataSegment) {
     EXPECT_EQ(RD16(data_lin(0x0358)), 8u);
     EXPECT_EQ(cpu.r[R_DI] & 0xFFFF, 0u);
     EXPECT_EQ(cpu.r[R_BX] & 0xFFFF, 0u);
+    // Logged once, however often the text is drawn.
+    cpu.r[R_DI] = 0xFFF8;
+    call(gm_01_d87a, 0xD6A5);
+    EXPECT_EQ(log_count("text without its end mark: it ends with the data segment (1:d87a)"), 1) << log_text();
 }
 
 class Box : public Text {
@@ -207,6 +212,7 @@ TEST_F(Box, ABoxTallerThanItsSaveBlockKeepsTheRowsThatFit) {
     expect_same_planes(box_at(0, 72, 320, 56, {{&glyph_a_, 0}}), shown_, "the clipped box");
     EXPECT_EQ(get(lin(guard_), 0x1000), std::vector<u8>(0x1000, 0x5A));
     expect_same_planes(background_, read_planes(), "the page as it was");
+    EXPECT_TRUE(log_has("message box of 100 rows cut to 56: its save block holds no more (1:d623)")) << log_text();
 }
 
 TEST_F(Box, TheAnswerComesFromTheInputDevice) {
@@ -254,6 +260,50 @@ TEST_F(Box, TheAnswerComesFromTheInputDevice) {
         dos_mouse_button(0, 0);
         dos_mouse_button(1, 0);
     }
+}
+
+// The box's joystick test of its wait and its first-button end, with the joystick's button 1
+// pressed during the wait; the text's end, reached from the box's text.
+TEST_F(Box, EveryEntryEndsAsTheHeadsRun) {
+    EntryEquivalence eq(
+        [&] {
+            now = 1.0;  // the machine start reads the clock
+            reset();
+            text_init();
+            box_init();
+            WR8(data_lin(0x0AD5), 2);
+            WR8(data_lin(0x99C2), 0);
+            WR16(data_lin(0x5000), 64);
+            WR16(data_lin(0x5002), 20);
+            WR8(data_lin(0x5004), 'A');
+            WR8(data_lin(0x5005), 0xFE);
+            on_look_ = [](u64 n) {
+                if (n == 3000) WR8(data_lin(0x99C3), 1);
+            };
+            use_data_segment();
+            cpu.r[R_SI] = 0x5000;
+        },
+        [&] { call(gm_01_d623, 0x0B00); });
+    eq.check({{0xd6c5, gm_01_d6c5}, {0xd6c5, gm_01_d6c5, 5}, {0xd6f1, gm_01_d6f1}});
+}
+
+TEST_F(Text, EveryEntryEndsAsTheHeadsRun) {
+    EntryEquivalence eq(
+        [&] {
+            now = 1.0;
+            reset();
+            text_init();
+            for (u8 i = 0; i < 6; ++i)
+                WR8(data_lin(0x4000 + i), static_cast<u8>("AB\xFF"
+                                                          "A\xFE"[i]));
+            use_data_segment();
+            rt_load_seg(SR_ES, kPage0);
+            cpu.r[R_DI] = 0x4000;
+            cpu.r[R_BX] = 20;
+            cpu.r[R_CX] = 30;
+        },
+        [&] { call(gm_01_d87a, 0xD6A5); });
+    eq.check({{0xd8c2, gm_01_d8c2}});
 }
 
 }  // namespace

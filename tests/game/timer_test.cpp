@@ -3,6 +3,7 @@
 // device ticks, and the registers and stack on both paths.
 #include <algorithm>
 
+#include "entry_equivalence.h"
 #include "game_run.h"
 
 using namespace test;
@@ -130,6 +131,30 @@ TEST_F(TimerIrq, DeviceTicks) {
         EXPECT_EQ(RD16(code_lin(0x8E5B)), c.music == 2 ? 7u : 1u);
         start_machine();
         prepare();
+    }
+}
+
+// Every continuation entry against the handler's run from its head, on both paths (the IRET and
+// the chain to the old vector), with the speaker chosen so that its tick is reached.
+TEST_F(TimerIrq, EveryEntryEndsAsTheHeadsRun) {
+    for (u16 acc : {0x0000, 0xC000}) {
+        EntryEquivalence eq(
+            [&] {
+                start_machine();
+                prepare();
+                WR8(var::effects_device, 1);
+                WR8(var::music_device, 2);
+                WR16(var::timer_chain_acc, acc);
+                push16(0x0202);
+                push16(0xF000);
+                push16(0xFFF0);
+            },
+            [] { rt_run(gm_01_0238); });
+        std::vector<EntryCase> cases = {{0x023a, gm_01_023a}, {0x023b, gm_01_023b}, {0x0240, gm_01_0240},
+                                        {0x0245, gm_01_0245}, {0x0247, gm_01_0247}, {0x024a, gm_01_024a},
+                                        {0x025a, gm_01_025a}};
+        if (acc == 0) cases.insert(cases.end(), {{0x0269, gm_01_0269}, {0x026e, gm_01_026e}});
+        eq.check(cases);
     }
 }
 

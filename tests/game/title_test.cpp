@@ -83,7 +83,7 @@ TEST_F(Title, MenuChoices) {
             continue;
         }
         EXPECT_EQ(code, 3) << c.what;
-        EXPECT_TRUE(missing_line(c.leads)) << c.what << "\n" << log_text();
+        EXPECT_TRUE(missing_line(c.leads, c.leads == 0x28B2 ? 0x0674 : 0x0667)) << c.what << "\n" << log_text();
         if (c.key >= 0) {  // the key is taken in key_down only; key_last still holds it
             EXPECT_EQ(RD8(var::key_down + static_cast<u32>(c.key)), 0u) << c.what;
             EXPECT_EQ(RD8(var::key_last), static_cast<u32>(c.key)) << c.what;

@@ -17,12 +17,14 @@ protected:
     void file(const std::vector<u8>& bytes) {
         std::fill(d.begin(), d.end(), u8{0});
         std::copy(bytes.begin(), bytes.end(), d.begin());
+        n_ = static_cast<u32>(bytes.size());
     }
     void word(u32 at, u32 v) {
         d[at] = static_cast<u8>(v);
         d[at + 1] = static_cast<u8>(v >> 8);
     }
-    bool load() { return load_exe(d.data(), img.data(), 0x1010, out); }
+    bool load() { return load_exe(d.data(), n_, img.data(), 0x1010, out); }
+    u32 n_ = kExeBuffer;  // the bytes read from the file
     u32 img16(u32 a) const { return static_cast<u32>(img[a] | img[a + 1] << 8); }
 };
 
@@ -64,7 +66,8 @@ TEST_F(Exe, ModuleSizeFromTheHeader) {
         {312, 391, 32, kExeBuffer - 520},  // ends 8 bytes short of the buffer's end
     };
     for (const auto& c : cases) {
-        file({});
+        file({'M', 'Z'});
+        n_ = kExeBuffer;  // a file that fills the buffer
         word(2, c.last);
         word(4, c.pages);
         word(8, c.paras);
@@ -115,7 +118,8 @@ TEST_F(Exe, HeadersPointingOutsideTheBuffersAreRefused) {
     };
     for (const auto& c : cases) {
         host_log_reset();
-        file({});
+        file({'M', 'Z'});
+        n_ = kExeBuffer;  // a file that fills the buffer
         word(2, c.last);
         word(4, c.pages);
         word(6, c.count);
@@ -130,8 +134,47 @@ TEST_F(Exe, HeadersPointingOutsideTheBuffersAreRefused) {
     }
 }
 
+// A file that is no DOS executable is refused before its header is read: empty, without the
+// signature, shorter than the header's fixed fields or than the header it gives itself. "ZM" is
+// taken as DOS takes it.
+TEST_F(Exe, FilesThatAreNoExecutableAreRefused) {
+    Mz mz;
+    mz.module = {1, 2, 3, 4};
+    auto zm = mz.bytes();
+    zm[0] = 'Z', zm[1] = 'M';
+    auto long_header = mz.bytes();
+    long_header[8] = 0x40;  // a header of 1024 bytes in a file of far fewer
+    const struct {
+        const char* what;
+        std::vector<u8> bytes;
+        const char* line;  // nullptr: loaded
+    } cases[] = {
+        {"empty", {}, "game\\GLOAM.EXE refused: it is no DOS executable (0 bytes, no MZ signature)"},
+        {"text",
+         {'h', 'e', 'l', 'l', 'o'},
+         "game\\GLOAM.EXE refused: it is no DOS executable (5 bytes, no MZ signature)"},
+        {"one byte", {'M'}, "game\\GLOAM.EXE refused: it is no DOS executable (1 bytes, no MZ signature)"},
+        {"signature only",
+         {'M', 'Z', 0, 0, 0, 0, 0, 0, 0, 0},
+         "game\\GLOAM.EXE refused: its 10 bytes are shorter than its header"},
+        {"header past the file", long_header, "game\\GLOAM.EXE refused: its 36 bytes are shorter than its header"},
+        {"ZM", zm, nullptr},
+    };
+    for (const auto& c : cases) {
+        host_log_reset();
+        file(c.bytes);
+        std::fill(img.begin(), img.end(), u8{0x5A});
+        EXPECT_EQ(load(), c.line == nullptr) << c.what;
+        if (c.line) {
+            EXPECT_TRUE(log_has(c.line)) << c.what << "\n" << log_text();
+            EXPECT_EQ(img[0], 0x5A) << c.what;
+        }
+    }
+}
+
 TEST_F(Exe, LastWordOfTheImageIsRelocated) {
-    file({});
+    file({'M', 'Z'});
+    n_ = kExeBuffer;
     word(2, 0);
     word(4, 3);
     word(6, 1);

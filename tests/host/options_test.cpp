@@ -116,6 +116,43 @@ TEST_F(Options, ImportEndsTheScan) {
     EXPECT_FALSE(options({"--import"}).import);  // without its argument it is passed over
 }
 
+// What the scan passes over or cannot read is logged: an unknown word, an option without its
+// arguments, a number that is none, a folder that does not exist. A --hidden run without a
+// readable frame limit stops the scan.
+TEST_F(Options, WhatCannotBeTakenIsLogged) {
+    const std::string here = dir().string(), none = (dir() / "none").string();
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+        bool stop;
+    } cases[] = {
+        {{"--hidden", "abc"},
+         {"--hidden abc: abc is no number", "--hidden needs its number of frames: the run ends"},
+         true},
+        {{"--hidden", "12x"},
+         {"--hidden 12x: 12x is no number", "--hidden needs its number of frames: the run ends"},
+         true},
+        {{"--key", "1:1c", "--hidden"}, {"--hidden needs its number of frames: the run ends"}, true},
+        {{"--bogus", "--hidden", "5"}, {"option --bogus unknown: passed over"}, false},
+        {{"--shots", "d"}, {"option --shots takes 2 arguments: passed over", "option d unknown: passed over"}, false},
+        {{"--random", "x", "5"}, {"--random x 5: x is no number"}, false},
+        {{"--shots", here, "n"}, {"--shots " + here + " n: n is no number"}, false},
+        {{"--shots", none, "2"}, {"--shots " + none + " 2: the folder " + none + " does not exist"}, false},
+        {{"--glshot", "50", none + "/g.bmp", "1"},
+         {"--glshot 50 " + none + "/g.bmp 1: the folder " + none + " does not exist"},
+         false},
+        {{"--shots", here, "2", "--glshot", "5", here + "/g.bmp", "-1"}, {}, false},
+    };
+    for (const auto& c : cases) {
+        host_reset();
+        host_log_reset();
+        std::filesystem::remove(dir() / "brackwold.log");
+        const OptionScan s = options(c.args);
+        EXPECT_EQ(s.stop, c.stop) << c.args[0];
+        EXPECT_EQ(log_lines(), c.lines) << c.args[0];
+    }
+}
+
 TEST_F(Options, WavHeaderIsWrittenAtOnce) {
     const std::string wav = (dir() / "a.wav").string();
     options({"--wav", wav});

@@ -49,10 +49,11 @@ TEST_F(Start, VisibleRunWithoutTheGameAsksForTheCopy) {
     // Headless, the question is a log line answered with Cancel.
     const Outcome o = start({});
     EXPECT_EQ(o.code, 1);
-    EXPECT_EQ(log_lines(), std::vector<std::string>{
+    EXPECT_EQ(log_lines(), (std::vector<std::string>{
                                "message box: Gloam of Brackwold needs your own copy of the DOS game.  Pick disk 1 "
-                               "of your 4 floppy disk images (.img) - keep all 4 in the same folder - or GLOAM.EXE "
-                               "from an installed DOS copy."});
+                               "of your 4 floppy disk images (.img, .ima, .dsk, .vfd or .flp) - keep all 4 in the "
+                               "same folder - or GLOAM.EXE from an installed DOS copy.",
+                               "start cancelled: no copy of the game was chosen"}));
 }
 
 TEST_F(Start, ImportEndsTheProgram) {
@@ -107,6 +108,29 @@ TEST_F(Start, RefusedExecutableEndsTheStart) {
     EXPECT_EQ(o.code, 1);
     EXPECT_TRUE(log_has("game\\GLOAM.EXE refused: relocation 0 at 4000:0000 lies outside the 200000-byte image"));
     EXPECT_FALSE(std::filesystem::exists(game_dir() / "GLOAM.CFG"));
+}
+
+// An empty GLOAM.EXE is refused as a lying header is, not run into missing code.
+TEST_F(Start, EmptyExecutableEndsTheStart) {
+    write_game(small_game());
+    write_game_file("GLOAM.EXE", {});
+    const Outcome o = start({"--hidden", "10"});
+    EXPECT_FALSE(o.exited);
+    EXPECT_EQ(o.code, 1);
+    EXPECT_TRUE(log_has("game\\GLOAM.EXE refused: it is no DOS executable (0 bytes, no MZ signature)")) << log_text();
+    EXPECT_EQ(log_text().find("MISSING CODE"), std::string::npos);
+}
+
+// A hidden run whose frame limit cannot be read ends at once: no window, no game.
+TEST_F(Start, HiddenWithoutAFrameLimitEndsAtOnce) {
+    write_game(small_game());
+    for (const auto& args : {std::vector<std::string>{"--hidden", "abc"}, std::vector<std::string>{"--hidden"}}) {
+        const Outcome o = start(args);
+        EXPECT_FALSE(o.exited);
+        EXPECT_EQ(o.code, 1);
+        EXPECT_TRUE(log_has("--hidden needs its number of frames: the run ends")) << log_text();
+        EXPECT_FALSE(std::filesystem::exists(game_dir() / "GLOAM.CFG")) << "the game did not start";
+    }
 }
 
 TEST_F(Start, EntryWithoutCodeEndsAsMissingCode) {

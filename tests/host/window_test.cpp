@@ -4,6 +4,7 @@
 #include "hd.h"
 #include "host_fixture.h"
 #include "host_ini.h"
+#include "platform.h"
 
 using namespace test;
 
@@ -100,11 +101,27 @@ TEST_F(Window, HotKeys) {
     EXPECT_EQ(queued(), std::vector<int>{0xC3});
 }
 
+// The screenshot is the last picture as a 24-bit BMP, top row first: its header and every
+// pixel of a pattern, in the file's blue, green, red order.
 TEST_F(Window, ScreenshotOfTheLastPicture) {
+    for (u32 i = 0; i < kPicW * kPicH; ++i) pic[i] = (i * 2654435761u) & 0xFFFFFF;
     host.frames = 42;
     win_key_down(vk::F12, key(0x58));
     win_key_down(vk::F12, key(0x58, false, true));
-    EXPECT_EQ(read_file(dir() / "screenshots" / "brackwold_42.bmp").size(), 192054u);
+    const auto b = read_file(dir() / "screenshots" / "brackwold_42.bmp");
+    ASSERT_EQ(b.size(), 192054u);
+    auto le = [&](size_t at) { return static_cast<u32>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(le(2), 192054u);
+    EXPECT_EQ(le(10), 54u);
+    EXPECT_EQ(le(18), 320u);
+    EXPECT_EQ(le(22), static_cast<u32>(-200)) << "top row first";
+    EXPECT_EQ(b[28], 24);
+    for (u32 i = 0; i < kPicW * kPicH; ++i) {
+        const u32 got = static_cast<u32>(b[54 + 3 * i] | b[55 + 3 * i] << 8 | b[56 + 3 * i] << 16);
+        ASSERT_EQ(got, pic[i]) << "pixel " << i % kPicW << "," << i / kPicW;
+    }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir() / "screenshots"), {}), 1);
     host.frames = 43;
     win_key_down(vk::F12, key(0x58));  // the folder exists now
@@ -171,10 +188,26 @@ TEST_F(Window, MotionSpeedAndEmptyViewport) {
     EXPECT_EQ(mx, 319);
 }
 
+// A 960 x 720 client area whose centre is (480, 360): a move to (496, 376) is 16 pixels right
+// and down, 16 x 640 / 960 and 16 x 400 / 720 units times the mouse speed; it counts only while
+// the mouse is captured.
 TEST_F(Window, MotionOnlyWhileCaptured) {
-    win_mouse_move(0x00100010);
+    platform_headless_client_size(960, 720);
+    const u32 moved = 376u << 16 | 496u;
+    win_mouse_move(moved);
     EXPECT_EQ(mmick_x, 0);
     EXPECT_EQ(mmick_y, 0);
+    host.captured = 1;
+    win_mouse_move(moved);
+    const int ux = static_cast<int>(16.0 * 640 / 960 * host.mouse_speed);
+    const int uy = static_cast<int>(16.0 * 400 / 720 * host.mouse_speed);
+    ASSERT_GT(uy, 0);
+    EXPECT_EQ(mmick_x, ux);
+    EXPECT_EQ(mmick_y, uy);
+    host.captured = 0;
+    win_mouse_move(moved);
+    EXPECT_EQ(mmick_x, ux) << "released: no more motion";
+    platform_headless_client_size(0, 0);
 }
 
 TEST_F(Window, FocusLossReleasesWhatTheGameHolds) {

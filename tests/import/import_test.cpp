@@ -7,6 +7,7 @@
 
 #include "import_fixture.h"
 #include "rnc_streams.h"
+#include "synthetic_game.h"
 
 using namespace import_test;
 
@@ -136,6 +137,96 @@ TEST_F(ImportTest, MissingVolume) {
     EXPECT_TRUE(strays().empty());
 }
 
+// A volume whose directory entry is there but whose size, chain or data cannot give the file is
+// reported as damaged, with the image and the cause, not as missing.
+TEST_F(ImportTest, DamagedVolumeIsNamed) {
+    const Game& g = standard_game();
+    const struct {
+        const char* what;
+        void (*damage)(synth::Fat12&, std::size_t entry);
+        const char* cause;
+    } cases[] = {
+        {"size beyond the image",
+         [](synth::Fat12& f, std::size_t e) {
+             for (int i = 0; i < 4; i++) f.bytes()[e + 28 + i] = i == 3 ? 0x01 : 0;
+         },
+         "its size is larger than the image"},
+        {"chain that loops", [](synth::Fat12& f, std::size_t) { f.set_fat(3, 2); }, "its cluster chain loops"},
+        {"chain that ends early", [](synth::Fat12& f, std::size_t) { f.set_fat(3, 0xFFF); },
+         "its cluster chain ends before its size"},
+        {"chain out of the image", [](synth::Fat12& f, std::size_t) { f.set_fat(3, 0xFEF); },
+         "its cluster chain leads outside the image"},
+    };
+    for (const auto& c : cases) {
+        set_program_folder(prog_);
+        for (int k = 1; k <= 3; k++)
+            synth::write(copy_ / ("disk" + std::to_string(k) + ".img"), synth::floppy(g.volumes, {k}));
+        synth::Fat12 img;
+        img.add("GLOAM.4", g.volumes[3]);
+        c.damage(img, img.entry_offset(0));
+        synth::write(copy_ / "disk4.img", img.bytes());
+        EXPECT_EQ(run(copy_ / "disk1.img"), 0) << c.what;
+        EXPECT_TRUE(log_has("import: GLOAM.4 in " + copy_.string() + " is damaged (disk4.img: " + c.cause + ")"))
+            << c.what << "\n"
+            << log_text();
+        EXPECT_EQ(game_file_count(), 0) << c.what;
+    }
+}
+
+// The records are unpacked one at a time: the unpacked bytes held at once never exceed the
+// largest record, however many there are.
+unsigned long long g_held_max = 0;
+TEST_F(ImportTest, OneRecordAtATimeIsHeld) {
+    std::vector<synth::File> files = standard_game().files;
+    std::size_t largest = 0;
+    for (int i = 0; i < 20; i++) {
+        const std::size_t size = 100000 + 5000 * static_cast<std::size_t>(i);
+        files.push_back({"DATA\\BIG" + std::to_string(i) + ".PIC", synth::picture(static_cast<u32>(i), size), 2});
+        largest = std::max(largest, size);
+    }
+    for (const auto& f : files)
+        if (f.method) largest = std::max(largest, f.data.size());
+    write_floppies(synth::volumes(synth::archive(files)), copy_);
+    g_held_max = 0;
+    import_held_hook = [](unsigned long long held) { g_held_max = std::max(g_held_max, held); };
+    EXPECT_EQ(run(copy_), 1);
+    import_held_hook = nullptr;
+    expect_game(files);
+    EXPECT_GE(g_held_max, 100000u + 5000u * 19u) << "the largest record was held";
+    EXPECT_LE(g_held_max, largest);
+}
+
+// The synthetic game as make_game --floppies writes it: the importer builds from the four images
+// the same folder that make_game writes directly, and the filler records besides.
+TEST_F(ImportTest, SyntheticGameFloppies) {
+    synthetic::Options opt;
+    opt.music_device = 2;
+    opt.effects_device = 3;
+    std::vector<synth::File> files;
+    for (const auto& f : synthetic::archive_files(opt)) files.push_back({f.name, f.bytes, f.method});
+    ASSERT_EQ(static_cast<int>(files.size()), synthetic::kArchiveFiles);
+    const synth::Volumes v = synth::volumes(synth::archive(files));
+    for (int k = 1; k <= 4; k++) {
+        const Bytes img = synth::floppy(v, {k});
+        ASSERT_EQ(img.size(), 1474560u);
+        synth::write(copy_ / ("disk" + std::to_string(k) + ".img"), img);
+    }
+    EXPECT_EQ(run(copy_ / "disk1.img"), 1) << log_text();
+    std::string error;
+    const fs::path direct = root_ / "direct";
+    ASSERT_TRUE(synthetic::write_game(direct, opt, &error)) << error;
+    int compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(direct)) {
+        if (e.is_directory()) continue;
+        const fs::path rel = fs::relative(e.path(), direct);
+        EXPECT_TRUE(synth::read(game() / rel) == synth::read(e.path())) << rel.string();
+        compared++;
+    }
+    EXPECT_EQ(compared, static_cast<int>(synthetic::data_files().size()) + 2);  // GLOAM.EXE, GLOAM.CFG
+    EXPECT_EQ(game_file_count(), synthetic::kArchiveFiles);
+    expect_game(files);
+}
+
 // Archives made of the standard game's files and some records of a test's own.
 Bytes archive_with(const std::vector<Bytes>& extra, bool extra_first = false) {
     const Game& g = standard_game();
@@ -180,9 +271,13 @@ TEST_P(UnsafeName, IsRefusedAndNothingIsWritten) {
         set_program_folder(prog_);
         write_floppies(synth::volumes(archive_with({synth::record(name, Bytes{'x', 'y'}, false)}, first)), copy_);
         EXPECT_EQ(run(copy_), 0) << name;
-        std::string shown = name;
-        for (char& c : shown)
-            if (static_cast<unsigned char>(c) < 0x20) c = '?';
+        std::string shown;  // bytes outside printable ASCII as escapes
+        for (const char c : name) {
+            const unsigned char b = static_cast<unsigned char>(c);
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\x%02x", b);
+            shown += b >= 0x20 && b < 0x7F ? std::string(1, c) : std::string(esc);
+        }
         EXPECT_EQ(log_lines().back(), "import: unsafe record name \"" + shown + "\"");
         EXPECT_EQ(game_file_count(), 0) << name;
         EXPECT_TRUE(strays().empty()) << name;
@@ -231,6 +326,7 @@ TEST_F(ImportTest, TooFewRecordsOrNoGloamExe) {
     write_floppies(synth::volumes(synth::archive(no_exe)), copy_);
     EXPECT_EQ(run(copy_), 0);
     EXPECT_TRUE(log_has(count_line(106, g.packed, game_text())));
+    EXPECT_TRUE(log_has("import: the archive holds no GLOAM.EXE")) << log_text();
 
     fs::remove_all(game());
     set_program_folder(prog_);
@@ -239,6 +335,7 @@ TEST_F(ImportTest, TooFewRecordsOrNoGloamExe) {
     int packed = 0;
     for (const auto& f : few) packed += f.method != 0;
     EXPECT_TRUE(log_has(count_line(99, packed, game_text())));
+    EXPECT_TRUE(log_has("import: the archive holds 100 records; a complete copy has more than 100")) << log_text();
     EXPECT_FALSE(fs::exists(game() / "GLOAM.EXE"));  // the next start must not take this folder
 }
 
@@ -344,7 +441,8 @@ TEST_F(ImportTest, SmallInstalledCopy) {
     synth::write_installed(copy_ / "GLOAM", files);
     EXPECT_EQ(run(copy_ / "GLOAM" / "SETUP.EXE"), 0);
     EXPECT_EQ(log_lines(),
-              std::vector<std::string>{"import: copied 59 files from installed copy " + (copy_ / "GLOAM").string()});
+              (std::vector<std::string>{"import: copied 59 files from installed copy " + (copy_ / "GLOAM").string(),
+                                        "import: a complete copy has more than 100 files"}));
     EXPECT_FALSE(fs::exists(game() / "GLOAM.EXE"));
 }
 
@@ -355,6 +453,7 @@ TEST_F(ImportTest, InstalledCopyWithoutGloamExe) {
     synth::write(copy_ / "GLOAM" / "DATA" / "EXTRA.BIN", Bytes{1});
     EXPECT_EQ(run(copy_ / "GLOAM"), 0);
     EXPECT_TRUE(log_has("import: copied 106 files from installed copy " + (copy_ / "GLOAM").string()));
+    EXPECT_TRUE(log_has("import: the installed copy has no readable GLOAM.EXE"));
 }
 
 // Importing the game folder onto itself changes nothing and loses nothing.

@@ -1,51 +1,53 @@
-// Inputs of the scripted import runs (tests/e2e/import_*.sh): with BRAK_IMPORT_INPUTS naming a
-// folder, this test writes the copies the runs import and what the game folder must then hold.
-// Without it the test is skipped.
+// The inputs of the scripted import runs (tests/import/scripted_inputs.h), written into a
+// folder as the tool import_inputs writes them, and imported here as the runs import them: each
+// copy must end as its run expects.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "import_fixture.h"
+#include "scripted_inputs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ScriptedRunInputs, Write) {
-    const char* dir = std::getenv("BRAK_IMPORT_INPUTS");
-    if (!dir || !*dir) GTEST_SKIP() << "set BRAK_IMPORT_INPUTS to a folder to write the scripted runs' inputs";
-    const fs::path out(dir);
-    const import_test::Game& g = import_test::standard_game();
+class ScriptedRunInputs : public import_test::ImportTest {};
 
-    // floppy: the four disks; expect: the game folder they give; counts: files and unpacked.
-    for (int k = 1; k <= 4; k++)
-        synth::write(out / "floppy" / ("disk" + std::to_string(k) + ".img"), synth::floppy(g.volumes, {k}));
-    for (const synth::File& f : g.files) synth::write(synth::host_path(out / "expect", f.name), f.data);
-    const std::string counts = std::to_string(g.files.size()) + " " + std::to_string(g.packed) + "\n";
-    synth::write(out / "counts.txt", std::vector<u8>(counts.begin(), counts.end()));
+TEST_F(ScriptedRunInputs, EachCopyEndsAsItsRunExpects) {
+    const fs::path in = copy_ / "in";
+    synth::write_scripted_inputs(in);
+    const auto files = synth::scripted_game_files();
+    int packed = 0;
+    for (const auto& f : files) packed += f.method != 0;
+    const std::string counts = std::to_string(files.size()) + " " + std::to_string(packed) + "\n";
+    EXPECT_EQ(synth::read(in / "counts.txt"), std::vector<u8>(counts.begin(), counts.end()));
 
-    // installed: an installed copy of the same files.
-    synth::write_installed(out / "installed" / "GLOAM", g.files);
+    EXPECT_EQ(run(in / "floppy" / "disk1.img"), 1);
+    for (const auto& e : fs::recursive_directory_iterator(in / "expect")) {
+        if (e.is_directory()) continue;
+        EXPECT_TRUE(synth::read(game() / fs::relative(e.path(), in / "expect")) == synth::read(e.path()))
+            << e.path().string();
+    }
+    EXPECT_EQ(game_file_count(), static_cast<int>(files.size()));
 
-    // missing: disk 4 is not there.
-    for (int k = 1; k <= 3; k++)
-        synth::write(out / "missing" / ("disk" + std::to_string(k) + ".img"), synth::floppy(g.volumes, {k}));
-
-    // cut: the archive's last record runs past its end.
-    std::vector<u8> cut = g.archive;
-    const std::vector<u8> last = synth::record("DATA\\LAST.BIN", synth::noise(9, 400), false);
-    cut.insert(cut.end(), last.begin(), last.end() - 1);
-    const synth::Volumes cv = synth::volumes(cut);
-    for (int k = 1; k <= 4; k++)
-        synth::write(out / "cut" / ("disk" + std::to_string(k) + ".img"), synth::floppy(cv, {k}));
-
-    // escape: a record that would be written beside the program's folder.
-    std::vector<u8> esc = g.archive;
-    const std::vector<u8> bad = synth::record("..\\escape.txt", std::vector<u8>{'x'}, false);
-    esc.insert(esc.end(), bad.begin(), bad.end());
-    const synth::Volumes ev = synth::volumes(esc);
-    for (int k = 1; k <= 4; k++)
-        synth::write(out / "escape" / ("disk" + std::to_string(k) + ".img"), synth::floppy(ev, {k}));
+    const struct {
+        const char* copy;
+        fs::path src;
+        int result;
+        std::string line;
+    } cases[] = {
+        {"installed", in / "installed" / "GLOAM" / "GLOAM.EXE", 1,
+         "import: copied " + std::to_string(files.size()) + " files from installed copy " +
+             (in / "installed" / "GLOAM").string()},
+        {"missing", in / "missing" / "disk1.img", 0, "import: GLOAM.4 not found in " + (in / "missing").string()},
+        {"cut", in / "cut", 0, "import: archive cut short at DATA\\LAST.BIN"},
+        {"escape", in / "escape" / "disk2.img", 0, "import: unsafe record name \"..\\escape.txt\""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(game());
+        set_program_folder(prog_);
+        EXPECT_EQ(run(c.src), c.result) << c.copy;
+        EXPECT_TRUE(log_has(c.line)) << c.copy << "\n" << log_text();
+    }
 }
 
 }  // namespace

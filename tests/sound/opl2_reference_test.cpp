@@ -327,4 +327,49 @@ TEST(Opl2Math, WithinAnUlpOfLongDouble) {
     EXPECT_EQ(opl2_math::db_gain(0.0), 1.0);
 }
 
+// The ranges the model itself uses, each within one unit in the last place of the long-double
+// library's value: the phase of a sample (a fraction of a turn, its edges included), the
+// tremolo's cosine, the vibrato's factor (2 to the +-14 cents), the envelope's rate powers
+// (2 to the quarters up to 4) and the attenuation's gain (0 to 96 dB).
+TEST(Opl2Math, WithinOneUlpOverTheModelsRanges) {
+    const long double pi2 = 6.283185307179586476925286766559L;
+    auto sin_ref = [&](double p) {
+        const long double k = std::floor(p * 4 + 0.5L), r = p - k / 4;
+        const int q = static_cast<int>(k) & 3;
+        return q == 0 ? sinl(pi2 * r) : q == 1 ? cosl(pi2 * r) : q == 2 ? -sinl(pi2 * r) : -cosl(pi2 * r);
+    };
+    auto cos_ref = [&](double p) { return sin_ref(p + 0.25); };
+    double worst_sin = 0, worst_cos = 0, worst_vib = 0, worst_rate = 0, worst_gain = 0;
+    std::vector<double> phases;
+    for (int i = 0; i <= 4096; ++i) phases.push_back(i / 4096.0);
+    for (double e : {0.0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.75, 0.875})
+        for (double d : {-0x1p-40, 0x1p-40, -0x1p-52, 0x1p-52})
+            if (e + d >= 0 && e + d < 1) phases.push_back(e + d);
+    u32 seed = 99;
+    for (int i = 0; i < 100000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        phases.push_back((seed >> 8) / 16777216.0 + (seed & 0xFF) * 0x1p-32);
+    }
+    for (double p : phases) {
+        if (p >= 1) continue;
+        const long double s = sin_ref(p);
+        if (s != 0) worst_sin = std::max(worst_sin, ulps(opl2_math::sin2pi(p), s));
+        const long double c = cos_ref(p);
+        if (c != 0) worst_cos = std::max(worst_cos, ulps(opl2_math::cos2pi(p), c));
+        const double y = opl2_math::sin2pi(p) * (14.0 / 1200);
+        worst_vib = std::max(worst_vib, ulps(opl2_math::exp2(y), exp2l(y)));
+        const double a = 96 * p;
+        worst_gain = std::max(worst_gain, ulps(opl2_math::db_gain(a), powl(10.0L, -static_cast<long double>(a) / 20)));
+    }
+    for (int e = 0; e < 19 * 4; ++e) {
+        const double f = e / 4.0;
+        worst_rate = std::max(worst_rate, ulps(opl2_math::exp2(f), exp2l(f)));
+    }
+    EXPECT_LE(worst_sin, 1.0);
+    EXPECT_LE(worst_cos, 1.0);
+    EXPECT_LE(worst_vib, 1.0);
+    EXPECT_LE(worst_rate, 1.0);
+    EXPECT_LE(worst_gain, 1.0);
+}
+
 }  // namespace

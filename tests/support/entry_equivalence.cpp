@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -9,6 +10,7 @@
 #include "dosrt.h"
 #include "host.h"
 #include "machine.h"
+#include "opl2.h"
 #include "vga.h"
 
 namespace test {
@@ -25,7 +27,8 @@ struct Recorder {
     bool skip_next_call = false;  // the entry function itself, entered by the harness
     // Labels being watched: AT(offset) -> passes so far, and where in `events` each pass began.
     std::map<u32, std::vector<size_t>> passes;
-    u32 stop_at = 0;  // AT(label) of the case's stop; 0: none
+    bool (*standin)(fn) = nullptr;  // the fixture's own stand-in, asked after the recording
+    u32 stop_at = 0;                // AT(label) of the case's stop; 0: none
     int stop_pass = 0;
     bool stopped_in_irq = false;
 };
@@ -68,7 +71,8 @@ void record_label(u32 at) {
     }
 }
 
-// Installs the hooks for the life of the object.
+// Installs the hooks for the life of the object; a stand-in that the set-up installed stays in
+// force behind the recording one, and is back in place afterwards.
 class Watch {
 public:
     explicit Watch(Recorder& r) {
@@ -107,6 +111,10 @@ MachineState capture_state(int exit_code) {
     vga_snapshot(s.vga.data());
     for (int i = 0; i < nblk; ++i)
         if (blk[i].used) s.blocks.push_back(static_cast<u32>(blk[i].seg) << 16 | blk[i].size);
+    for (int h = 0; h < DOS_HANDLES; ++h) s.files.push_back(dos_file_position(h));
+    for (int r = 0; r < 256; ++r) s.opl2.push_back(static_cast<u8>(opl2_reg(r)));
+    s.input = {kq_r, kq_w, port60, mx, my, mbut, mpress[0], mpress[1], mpress[2], mmick_x, mmick_y, in_irq};
+    s.input.insert(s.input.end(), kq, kq + 64);
     s.exit_code = exit_code;
     return s;
 }
@@ -151,6 +159,21 @@ std::string state_difference(const MachineState& want, const MachineState& got) 
         };
         return "DOS blocks" + list(got.blocks) + ", expected" + list(want.blocks);
     }
+    for (int h = 0; h < DOS_HANDLES; ++h)
+        if (want.files[static_cast<size_t>(h)] != got.files[static_cast<size_t>(h)])
+            return "DOS handle " + std::to_string(h) + " at " + std::to_string(got.files[static_cast<size_t>(h)]) +
+                   ", expected " + std::to_string(want.files[static_cast<size_t>(h)]) + " (-1: closed)";
+    for (size_t r = 0; r < want.opl2.size(); ++r)
+        if (want.opl2[r] != got.opl2[r])
+            return "OPL2 register " + hex(static_cast<u32>(r), 2) + " " + hex(got.opl2[r], 2) + ", expected " +
+                   hex(want.opl2[r], 2);
+    static const char* const kInput[] = {
+        "key queue read index", "key queue write index", "port 60h",       "mouse x",   "mouse y",   "mouse buttons",
+        "left presses",         "right presses",         "middle presses", "mickeys x", "mickeys y", "interrupt depth"};
+    for (size_t i = 0; i < want.input.size(); ++i)
+        if (want.input[i] != got.input[i])
+            return (i < 12 ? std::string(kInput[i]) : "key queue byte " + std::to_string(i - 12)) + " " +
+                   std::to_string(got.input[i]) + ", expected " + std::to_string(want.input[i]);
     return "";
 }
 
@@ -175,9 +198,41 @@ void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
     }
     const MachineState want = capture_state(code);
 
+    // A second whole run must do the same: a set-up that leaves state of the run before in
+    // place (a host variable, a device model) would make every case compare unlike runs.
+    {
+        Recorder again;
+        setup_();
+        int code2;
+        {
+            Watch w(again);
+            code2 = exit_code_of(head_);
+        }
+        const std::string diff = state_difference(want, capture_state(code2));
+        const auto m =
+            std::mismatch(whole.events.begin(), whole.events.end(), again.events.begin(), again.events.end());
+        if (!diff.empty() || m.first != whole.events.end() || m.second != again.events.end()) {
+            ADD_FAILURE() << "the set-up does not bring the machine to the same state: a second run of the head "
+                          << (!diff.empty()
+                                  ? "ends unlike the first: " + diff
+                                  : "differs at event " + std::to_string(m.first - whole.events.begin()) + ": " +
+                                        (m.second != again.events.end() ? describe(*m.second)
+                                                                        : std::string("nothing")) +
+                                        ", the first run has " +
+                                        (m.first != whole.events.end() ? describe(*m.first) : std::string("nothing")));
+            return;
+        }
+    }
+
     for (const EntryCase& c : cases) {
         const std::string name = "entry 1:" + hex(c.label) + " (pass " + std::to_string(c.pass) + ")";
         const auto& passes = whole.passes[AT(c.label)];
+        if (c.unreached != nullptr) {
+            if (!passes.empty())
+                ADD_FAILURE() << "entry 1:" << hex(c.label) << " is marked unreached (" << c.unreached
+                              << "), but the head's run passes its label " << passes.size() << " times";
+            continue;
+        }
         if (static_cast<int>(passes.size()) < c.pass) {
             ADD_FAILURE() << name << ": the head's run passes the label " << passes.size()
                           << " times; give the entry a fixture that reaches it";

@@ -8,9 +8,12 @@
 // each label; then, for each case, the machine is set up again, the head is run until it
 // passes the label for the case's pass (ENTRY in gm.h calls rt_entry_hook there), that run is
 // stopped and the entry function is entered from exactly that state. Both ends are compared:
-// registers and flags, all of MEM, the VGA model, the DOS blocks and the exit code.
+// registers and flags, all of MEM, the VGA model, the DOS blocks, the positions of open files,
+// the OPL2's registers, the key queue and mouse state, and the exit code.
 //
-// A stand-in the test has set (rt_standin) goes on standing in while the runs are watched.
+// A stand-in the test has set (rt_standin) goes on standing in while the runs are watched: a
+// fixture can let a callee return at once, or stand in for a routine the head would not return
+// from.
 //
 // The label must lie in the routine's own frame of the head run (not in a callee that the
 // routine calls on the host stack), so that the entry's return is the head's return.
@@ -28,6 +31,9 @@ struct EntryCase {
     u16 label;     // the entry's offset: its ENTRY label in the routine's body
     fn entry;      // the entry's function
     int pass = 1;  // which pass of the head run over the label the entry starts from
+    // Why no run of the routine can pass the label (code after an unconditional jump, say): the
+    // case then only checks that the head's run indeed never passes it.
+    const char* unreached = nullptr;
 };
 
 // The state a run leaves behind.
@@ -36,6 +42,9 @@ struct MachineState {
     std::vector<u8> mem;
     std::vector<u8> vga;
     std::vector<u32> blocks;  // seg << 16 | size of every used DOS block, in table order
+    std::vector<long> files;  // the position of each DOS handle's file, -1 for a closed handle
+    std::vector<u8> opl2;     // the OPL2's register file
+    std::vector<int> input;   // key queue, mouse and interrupt state of the machine
     int exit_code = -1;       // -1: the run returned
 };
 MachineState capture_state(int exit_code);
@@ -58,7 +67,8 @@ public:
         : setup_(std::move(setup)), head_(std::move(head)) {}
 
     // Checks every case; each failure names the entry and the first difference. A case whose
-    // label the head's run does not pass that often fails too: the fixture must reach it.
+    // label the head's run does not pass that often fails too: the fixture must reach it. A case
+    // marked `unreached` fails when the head's run passes its label.
     void check(const std::vector<EntryCase>& cases);
 
     // How often the head's run passes each label (AT(offset) order), for writing fixtures.

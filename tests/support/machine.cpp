@@ -132,6 +132,12 @@ std::vector<std::string> Machine::log_lines() const {
     return out;
 }
 
+int Machine::log_count(const std::string& part) const {
+    int n = 0;
+    for (const auto& l : log_lines()) n += l.find(part) != std::string::npos;
+    return n;
+}
+
 bool Machine::log_has(const std::string& line) const {
     auto ls = log_lines();
     return std::find(ls.begin(), ls.end(), line) != ls.end();

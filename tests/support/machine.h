@@ -81,7 +81,8 @@ protected:
     std::vector<u8> read_file(const std::filesystem::path& p) const;
 
     std::string log_text() const;
-    bool log_has(const std::string& line) const;  // one whole line of the log
+    bool log_has(const std::string& line) const;   // one whole line of the log
+    int log_count(const std::string& part) const;  // lines of the log that hold `part`
     std::vector<std::string> log_lines() const;
 
     // Writes a zero-terminated string into emulated memory.

@@ -1356,6 +1356,22 @@ std::vector<DataFile> data_files() {
     return all;
 }
 
+std::vector<ArchiveFile> archive_files(const Options& opt) {
+    std::vector<ArchiveFile> files;
+    files.push_back({"GLOAM.EXE", make_exe(), 0});
+    if (opt.write_config) files.push_back({"GLOAM.CFG", make_config(opt), 0});
+    for (const DataFile& f : data_files()) files.push_back({std::string(kDataDir) + "\\" + f.name, f.bytes, 0});
+    // Fillers: a few hundred bytes each that count up, every third one packed.
+    for (int n = 1; static_cast<int>(files.size()) < kArchiveFiles; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s\\FILL%03d.BIN", kDataDir, n);
+        std::vector<u8> bytes(200 + static_cast<size_t>(n) * 7);
+        for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<u8>(n + i / 5);
+        files.push_back({name, std::move(bytes), n % 3 == 0 ? 2 : 0});
+    }
+    return files;
+}
+
 bool write_game(const std::filesystem::path& game_dir, const Options& opt, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(game_dir / kDataDir, ec);

@@ -66,6 +66,18 @@ std::vector<DataFile> data_files();
 // Returns false with a message in *error when a file cannot be written.
 bool write_game(const std::filesystem::path& game_dir, const Options& opt, std::string* error);
 
+// The folder as the records of an archive: name (folders separated by '\'), bytes, and the RNC
+// method the record is packed with (0: stored). Besides the files of write_game, filler records
+// of our own in DATA (some of them packed) bring the count to what a complete copy has, so that
+// the importer takes the archive.
+struct ArchiveFile {
+    std::string name;
+    std::vector<u8> bytes;
+    int method = 0;
+};
+constexpr int kArchiveFiles = 110;
+std::vector<ArchiveFile> archive_files(const Options& opt);
+
 // The unpacked 320 x 200 chunky pixels of title picture 1 or 2, and its 768-byte palette.
 std::vector<u8> title_pixels(int n);
 std::vector<u8> title_palette(int n);

@@ -236,6 +236,43 @@ void check(const Case& c, const std::vector<u32>& fb, int filter, bool shader, c
     if (over) fail(name + ": " + std::to_string(over) + " pixels beyond " + std::to_string(tolerance));
 }
 
+// The whole client area, grabbed as RGB and alpha: the letterbox bars around the picture must be
+// opaque black, and the picture itself opaque.
+void check_bars(const Case& c, const std::vector<u32>& fb, const char* grab_file) {
+    const std::string name = std::string(c.name) + ", whole window";
+    std::remove(grab_file);
+    gl_grab_window = true;
+    gl_grab_path = grab_file;
+    gl_present(fb.data(), c.sw, c.sh, c.cw, c.ch, c.x, c.y, c.w, c.h, 0);
+    gl_grab_window = false;
+    FILE* f = std::fopen(grab_file, "rb");
+    if (!f) return fail(name + ": no grab written");
+    std::vector<u8> all;
+    u8 buf[65536];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) all.insert(all.end(), buf, buf + n);
+    std::fclose(f);
+    all.push_back(0);
+    int w = 0, h = 0, n = 0;
+    if (std::sscanf(reinterpret_cast<const char*>(all.data()),
+                    "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n%n", &w, &h, &n) != 2 ||
+        n == 0 || w != c.cw || h != c.ch || all.size() - 1 != static_cast<size_t>(n) + static_cast<size_t>(w) * h * 4)
+        return fail(name + ": not a " + std::to_string(c.cw) + " x " + std::to_string(c.ch) + " RGB and alpha grab");
+    int bar_pixels = 0, bad_bars = 0, see_through = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const u8* p = &all[static_cast<size_t>(n) + (static_cast<size_t>(y) * w + x) * 4];
+            const bool bar = x < c.x || x >= c.x + c.w || y < c.y || y >= c.y + c.h;
+            if (p[3] != 255) see_through += 1;
+            if (!bar) continue;
+            bar_pixels += 1;
+            if (p[0] || p[1] || p[2]) bad_bars += 1;
+        }
+    std::printf("%-40s %d bar pixels, %d not black, %d not opaque\n", name.c_str(), bar_pixels, bad_bars, see_through);
+    if (bar_pixels == 0) fail(name + ": the case has no bars");
+    if (bad_bars) fail(name + ": " + std::to_string(bad_bars) + " bar pixels are not black");
+    if (see_through) fail(name + ": " + std::to_string(see_through) + " pixels are not opaque");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -272,6 +309,9 @@ int main(int argc, char** argv) {
             check(c, fb, filter, shader, grab_file.c_str(), shader && filter == 3 ? 6 : 3);
         }
     }
+
+    for (const Case& c : cases)
+        if (c.x > 0 || c.y > 0) check_bars(c, c.sw == 640 ? hd : small, grab_file.c_str());
 
     // A grab request is honoured once: the next frame is presented without one.
     std::remove(grab_file.c_str());
