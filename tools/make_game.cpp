@@ -4,6 +4,10 @@
 //   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N] [--no-config]
 //   make_game --floppies DIR [the same options]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
+//   make_game --probes intro  (the intro pictures' probe points, each picture as its palette
+//                              lights it: "slot x y rrggbb" per line, slots 0 to 15 in order)
+//   make_game --probes room   (room 0's first picture, a point in each screen column)
+//   make_game --probes objects (room 0's objects and overlay as the room object reset places them)
 //   make_game --probes panel|items   (the open icon panel's probe points, the same way)
 //   make_game --probes walk   (what room 0's dumps show once its objects play: "name value...")
 //   make_game --probes zones2 (room 2's zones to click, at their bottom rows: "end|exit|event x y"
@@ -48,7 +52,7 @@ int usage() {
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
                  "                 [--no-config]\n"
                  "       make_game --floppies DIR [the same options]\n"
-                 "       make_game --probes 1|2|panel|items|zones2|walk|pickup\n"
+                 "       make_game --probes 1|2|intro|room|objects|panel|items|zones2|walk|pickup\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -75,6 +79,20 @@ bool write_floppies(const std::filesystem::path& dir, const synthetic::Options& 
 }  // namespace
 
 int main(int argc, char** argv) try {
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "intro") == 0) {
+        for (int slot = 0; slot < 16; ++slot)
+            for (const synthetic::Point& p : synthetic::intro_probes(slot))
+                std::printf("%d %d %d %06x\n", slot, p.x, p.y, synthetic::intro_probe_colour(slot, p.x, p.y));
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "room") == 0) {
+        for (const synthetic::Probe& p : synthetic::room_probes()) std::printf("%d %d %06x\n", p.x, p.y, p.colour);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "objects") == 0) {
+        for (const synthetic::Probe& p : synthetic::object_probes()) std::printf("%d %d %06x\n", p.x, p.y, p.colour);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "walk") == 0) {
         const synthetic::WalkProbes p = synthetic::walk_probes();
         std::printf("player_body %06x\nplayer_nose %06x\nfoot_x %d\nfollower %06x\n", p.left_body, p.nose,

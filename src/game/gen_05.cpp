@@ -8,6 +8,43 @@ using namespace gm;
 // ---------------------------------------------------------------------------------------------
 // 1:5000 to 1:5287: the room loader's later entries and the room block release.
 
+// The room change's body (gen_04.cpp): its stretch from 1:5000 to its return at 1:525B lies in
+// this page.
+void room_change(u16 entry);
+
+// 1:5081 the room change at its zone step for a room with zones: BX = the open ZoneFile,
+// `zone_count` = the room's list offset
+void gm_01_5081() { room_change(0x5081); }
+// 1:50B8 the zone step after its allocation: AX = the zone block, CX = 10 x the count, DX = the
+// open ZoneFile
+void gm_01_50b8() { room_change(0x50b8); }
+// 1:510B the strip loop's blank column: ES = the strip buffer, the column's BX on the stack
+void gm_01_510b() { room_change(0x510b); }
+// 1:5239 the wait for the start of the retrace before the DAC load: DX = 0x3DA, AX and DX pushed
+void gm_01_5239() { room_change(0x5239); }
+
+// 1:525C the room loader's way out when a room's picture file cannot be opened
+void gm_01_525c() { JUMP(gm_01_d598_fatal); }
+
+// 1:525F give the current room's four blocks back at the game's end: the picture block, the
+// room SpriteBank, the room SampleBank and the zone block (0 for the last two when the room has
+// none, which frees nothing); the segment words keep their values
+void gm_01_525f() {
+    ES = RD16(cs(0x0016));
+    AH = 0x49;
+    rt_int(0x21, AT(0x5266));
+    ES = RD16(cs(0x4AEE));
+    AH = 0x49;
+    rt_int(0x21, AT(0x526F));
+    ES = RD16(cs(0x5286));
+    AH = 0x49;
+    rt_int(0x21, AT(0x5278));
+    ES = RD16(cs(0x0018));
+    AH = 0x49;
+    rt_int(0x21, AT(0x5281));
+    RET();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sound effects. Effect numbers 0 to 14 are global, 15 to 254 belong to the current room's sound
 // class (`room_sound_class`, DS:9048, by the low byte of `current_room`, DS:8082), 255 asks the

@@ -1,6 +1,7 @@
 // Game code of the code segment's page 1:8000 to 1:8FFF, in offset order.
+#include "bank_file.h"
 #include "gm.h"
-#include "host.h"  // host_log_once: what the drivers stop, and what the nearby list and the route builder cut
+#include "host.h"  // host_log_once: what the drivers stop, and what the tick, the nearby list and the route builder cut
 
 using namespace gm;
 
@@ -447,6 +448,653 @@ void gm_01_83d9() { sb_dsp_read(0x83d9); }
 
 // ---------------------------------------------------------------------------------------------
 // 1:83DE to 1:8821: the object tick and its off-screen cull.
+//
+// Each `ObjectRecord` (33 bytes from DS:2C0A) holds three `AnimChannel`s {u16 stream, u8 index,
+// u8 countdown, u8 period}: channel 0 at +16 runs a CommandStream, channels 1 (+21) and 2 (+26)
+// the MotionStreams of x and y. A channel whose stream is set steps when its countdown, counted
+// down once a tick, reaches 0 (or the carry is set at the decrement: the entries at the
+// decrements take it from `cpu`); it then reloads the countdown and fetches bytes until one ends
+// the step. In the tick SI is the record, CX the records left with this one, BX the stream, AL
+// the byte fetched; the caller's DS lies on the stack until the cull pops it.
+
+namespace {
+
+constexpr u16 kTkGameDs = 0x0000;          // CS
+constexpr u16 kTkDefaultBankSeg = 0x000E;  // CS
+constexpr u16 kTkLoadedBankSeg = 0x0010;   // CS
+constexpr u16 kTkRoomBankSeg = 0x4AEE;     // CS
+constexpr u16 kTkObjectTable = 0x2C0A;
+constexpr u16 kTkRecordSize = 33;
+constexpr u16 kTkTableEnd = 0x3510;
+constexpr u16 kTkRecords = 70;
+constexpr u16 kTkFirstDynamicSlot = 0x3588;
+constexpr u16 kTkPlayerBank = 0x358C;
+constexpr u16 kTkWalkEnabled = 0x3594;
+constexpr u16 kTkPanelEnabled = 0x3595;
+constexpr u16 kTkZonesEnabled = 0x3596;
+constexpr u16 kTkScreenShake = 0x0DEF;
+constexpr u16 kTkDeltaAccumulator = 0x9972;
+constexpr u16 kTkLoadedBank = 0x9974;
+constexpr u16 kTkPendingExit = 0x9975;
+
+// Fields of the record at SI: the channels' stream, index, countdown and period.
+constexpr u16 kState = 0, kFrame = 1, kX = 2, kY = 4, kWidth = 6, kHeight = 8, kBankSegment = 31;
+constexpr u16 kStream0 = 16, kIndex0 = 18, kCountdown0 = 19, kPeriod0 = 20;
+constexpr u16 kStream1 = 21, kIndex1 = 23, kCountdown1 = 24, kPeriod1 = 25;
+constexpr u16 kStream2 = 26, kIndex2 = 28, kCountdown2 = 29, kPeriod2 = 30;
+
+constexpr BankFileSite kObjectBankFile{0x8585, 0x8595, 0x8599};
+
+// A step fetches bytes until one ends it. Streams whose bytes loop back (80, 7F, 7E, 79) without
+// such a byte would hold the tick for good: a step ends after this many fetches instead. No
+// stream of the game comes near it.
+constexpr int kStepFetches = 4096;
+// An F7 draws until the frame differs from the current one; after this many draws the frame
+// drawn last stays.
+constexpr int kFrameDraws = 256;
+
+u32 rec(u16 field) { return ds(SI + field); }
+
+// The fetch of a channel step: AL := the byte at DS:(BX + index), index + 1 (an 8-bit count).
+void tick_fetch(u16 index_field) {
+    AL = RD8(rec(index_field));
+    WR8(rec(index_field), inc8(AL));
+    AL = RD8(ds(BX + AL));
+}
+
+// A step ended by the fetch budget: logged once per channel.
+void step_cut(int channel) {
+    host_log_once(AT(0x83DE),
+                  "object stream at DS:%04x (channel %d) fetched %d bytes without ending its step: the step ends "
+                  "(1:83de)",
+                  static_cast<u16>(BX), channel, kStepFetches);
+}
+
+}  // namespace
+
+// 1:83DE the object tick: every record of `object_table` whose `state` is not 0 steps its
+// command channel and its two motion channels once; then the off-screen cull frees the dynamic
+// records far off the screen and returns with the caller's DS
+static void object_tick(u16 entry) {
+    int fetches = 0;  // bytes fetched in the current step (the guard above)
+    int draws = 0;    // draws of the current F7
+    switch (entry) {
+        case 0x83f2: goto L83f2;
+        case 0x83fc: goto L83fc;
+        case 0x8404: goto L8404;
+        case 0x841b: goto L841b;
+        case 0x8430: goto L8430;
+        case 0x8449: goto L8449;
+        case 0x8455: goto L8455;
+        case 0x8469: goto L8469;
+        case 0x847c: goto L847c;
+        case 0x8486: goto L8486;
+        case 0x84af: goto L84af;
+        case 0x84b9: goto L84b9;
+        case 0x84c3: goto L84c3;
+        case 0x84d9: goto L84d9;
+        case 0x84e5: goto L84e5;
+        case 0x84f6: goto L84f6;
+        case 0x8502: goto L8502;
+        case 0x850e: goto L850e;
+        case 0x8515: goto L8515;
+        case 0x853d: goto L853d;
+        case 0x855b: goto L855b;
+        case 0x85a8: goto L85a8;
+        case 0x85d0: goto L85d0;
+        case 0x860a: goto L860a;
+        case 0x8612: goto L8612;
+        case 0x8630: goto L8630;
+        case 0x863a: goto L863a;
+        case 0x864f: goto L864f;
+        case 0x8668: goto L8668;
+        case 0x8673: goto L8673;
+        case 0x8686: goto L8686;
+        case 0x8699: goto L8699;
+        case 0x86a4: goto L86a4;
+        case 0x86ca: goto L86ca;
+        case 0x86d5: goto L86d5;
+        case 0x86e6: goto L86e6;
+        case 0x86ee: goto L86ee;
+        case 0x870c: goto L870c;
+        case 0x8716: goto L8716;
+        case 0x872b: goto L872b;
+        case 0x8744: goto L8744;
+        case 0x874f: goto L874f;
+        case 0x8762: goto L8762;
+        case 0x8775: goto L8775;
+        case 0x8780: goto L8780;
+        case 0x87a2: goto L87a2;
+        case 0x87ad: goto L87ad;
+        case 0x87ce: goto L87ce;
+        case 0x87d1: goto L87d1;
+        default: break;
+    }
+    push16(DS);
+    DS = RD16(cs(kTkGameDs));
+    SI = kTkObjectTable;
+    CX = kTkRecords;
+record_top:
+    cmp8(RD8(rec(kState)), 0);
+    if (je()) goto record_advance;
+    ENTRY(83f2);  // an active record at SI
+    BX = RD16(rec(kStream0));
+    BX = or16(BX, BX);
+    if (je()) goto motion_x;
+    ENTRY(83fc);  // BX = the command stream: its countdown
+    WR8(rec(kCountdown0), dec8(RD8(rec(kCountdown0))));
+    if (!jbe()) goto motion_x;
+    ENTRY(8404);  // the command step is due: BX = the stream
+    WR8(rec(kCountdown0), RD8(rec(kPeriod0)));
+    fetches = 0;
+
+command_fetch:
+    if (++fetches > kStepFetches) {
+        step_cut(0);
+        goto motion_x;
+    }
+    tick_fetch(kIndex0);
+    cmp8(AL, 0x7F);  // loop
+    if (jne()) goto L841b;
+    WR8(rec(kIndex0), 0);
+    POLL();
+    goto command_fetch;
+    ENTRY(841b);     // AL = the command byte, from the 7E test on
+    cmp8(AL, 0x7E);  // jump to the stream at the word that follows
+    if (jne()) goto L8430;
+    BL = add8(BL, RD8(rec(kIndex0)));
+    BH = adc8(BH, 0);
+    BX = RD16(ds(BX));
+    WR16(rec(kStream0), BX);
+    WR8(rec(kIndex0), 0);
+    POLL();
+    goto command_fetch;
+    ENTRY(8430);     // from the 7D test on
+    cmp8(AL, 0x7D);  // remove the record
+    if (jne()) goto L8449;
+    WR8(rec(kState), 0);
+    WR16(rec(kStream0), 0);
+    WR16(rec(kStream1), 0);
+    WR16(rec(kStream2), 0);
+    goto record_advance;
+    ENTRY(8449);     // from the 7C test on
+    cmp8(AL, 0x7C);  // stop the channel
+    if (jne()) goto L8455;
+    WR16(rec(kStream0), 0);
+    goto motion_x;
+    ENTRY(8455);     // from the 7B test on
+    cmp8(AL, 0x7B);  // wait n periods
+    if (jne()) goto L8469;
+    tick_fetch(kIndex0);
+    mul8(RD8(rec(kPeriod0)));
+    WR8(rec(kCountdown0), AL);
+    goto motion_x;
+    ENTRY(8469);     // from the 7A test on
+    cmp8(AL, 0x7A);  // the period
+    if (jne()) goto L847c;
+    tick_fetch(kIndex0);
+    WR8(rec(kPeriod0), AL);
+    WR8(rec(kCountdown0), AL);
+    POLL();
+    goto command_fetch;
+    ENTRY(847c);     // from the 79 test on
+    cmp8(AL, 0x79);  // the byte before once more
+    if (jne()) goto L8486;
+    WR8(rec(kIndex0), sub8(RD8(rec(kIndex0)), 2));
+    POLL();
+    goto command_fetch;
+    ENTRY(8486);     // from the 78 test on
+    cmp8(AL, 0x78);  // a random pause of all three channels
+    if (jne()) goto L84af;
+    tick_fetch(kIndex0);
+    AH = 0;
+    call_near(gm_01_788e, 0x8496);
+    DI = AX;
+    tick_fetch(kIndex0);
+    AH = 0;
+    AX = add16(AX, DI);
+    WR8(rec(kCountdown0), AL);
+    WR8(rec(kCountdown1), AL);
+    WR8(rec(kCountdown2), AL);
+    goto record_advance;
+    ENTRY(84af);     // from the FF test on
+    cmp8(AL, 0xFF);  // shown in the lists of nearby objects again
+    if (jne()) goto L84b9;
+    WR8(rec(kState), and8(RD8(rec(kState)), 0xFD));
+    goto motion_x;
+    ENTRY(84b9);     // from the FE test on
+    cmp8(AL, 0xFE);  // hidden from them
+    if (jne()) goto L84c3;
+    WR8(rec(kState), or8(RD8(rec(kState)), 0x02));
+    goto motion_x;
+    ENTRY(84c3);     // from the FD test on
+    cmp8(AL, 0xFD);  // the player gets walking, the panel and the zones back
+    if (jne()) goto L84d9;
+    WR8(ds(kTkWalkEnabled), 1);
+    WR8(ds(kTkPanelEnabled), 1);
+    WR8(ds(kTkZonesEnabled), 1);
+    POLL();
+    goto command_fetch;
+    ENTRY(84d9);     // from the FC test on
+    cmp8(AL, 0xFC);  // the panel
+    if (jne()) goto L84e5;
+    WR8(ds(kTkPanelEnabled), 1);
+    POLL();
+    goto command_fetch;
+    ENTRY(84e5);     // from the FB test on
+    cmp8(AL, 0xFB);  // a sound effect for the record
+    if (jne()) goto L84f6;
+    tick_fetch(kIndex0);
+    call_near(gm_01_5288, 0x84F3);
+    POLL();
+    goto command_fetch;
+    ENTRY(84f6);     // from the FA test on
+    cmp8(AL, 0xFA);  // the screen shake on
+    if (jne()) goto L8502;
+    WR8(ds(kTkScreenShake), 1);
+    POLL();
+    goto command_fetch;
+    ENTRY(8502);     // from the F9 test on
+    cmp8(AL, 0xF9);  // and off
+    if (jne()) goto L850e;
+    WR8(ds(kTkScreenShake), 0);
+    POLL();
+    goto command_fetch;
+    ENTRY(850e);     // from the F8 test on
+    cmp8(AL, 0xF8);  // the sprite bank
+    if (jne()) goto L85a8;
+    ENTRY(8515);  // F8: its bank number comes next
+    tick_fetch(kIndex0);
+    WR8(ds(kTkPlayerBank), AL);
+    cmp8(AL, 0xFF);
+    if (jne()) goto L853d;
+    WR8(rec(kPeriod0), 1);  // the default bank, a step every tick
+    WR8(rec(kCountdown0), 1);
+    WR8(rec(kPeriod1), 1);
+    WR8(rec(kPeriod2), 1);
+    AX = RD16(cs(kTkDefaultBankSeg));
+    WR16(rec(kBankSegment), AX);
+    POLL();
+    goto command_fetch;
+    ENTRY(853d);  // AL = the bank number, not FF
+    cmp8(AL, 0xFE);
+    if (jne()) goto L855b;
+    WR8(rec(kPeriod0), 2);  // the room bank, a step every second tick
+    WR8(rec(kCountdown0), 2);
+    WR8(rec(kPeriod1), 2);
+    WR8(rec(kPeriod2), 2);
+    AX = RD16(cs(kTkRoomBankSeg));
+    WR16(rec(kBankSegment), AX);
+    POLL();
+    goto command_fetch;
+    ENTRY(855b);  // AL = a bank file number
+    WR8(rec(kPeriod0), 2);
+    WR8(rec(kCountdown0), 2);
+    WR8(rec(kPeriod1), 2);
+    WR8(rec(kPeriod2), 2);
+    cmp8(AL, RD8(ds(kTkLoadedBank)));
+    if (je()) goto bank_block;  // the block holds it already
+    bank_file_read(AL, kObjectBankFile);
+bank_block:
+    AX = RD16(cs(kTkLoadedBankSeg));
+    WR16(rec(kBankSegment), AX);
+    POLL();
+    goto command_fetch;
+    ENTRY(85a8);     // from the F7 test on
+    cmp8(AL, 0xF7);  // a random frame other than the current one
+    if (jne()) goto L85d0;
+    draws = 0;
+frame_draw:
+    tick_fetch(kIndex0);
+    AH = 0;
+    call_near(gm_01_788e, 0x85B8);
+    DI = AX;
+    AL = RD8(rec(kIndex0));       // m, the byte behind n: read where the index stands ...
+    WR8(rec(kIndex0), dec8(AL));  // ... which goes back to n for a draw again
+    AL = RD8(ds(BX + AL));
+    AL = add8(AL, DI);
+    cmp8(AL, RD8(rec(kFrame)));
+    if (je()) {
+        // A range that holds only the current frame (n of 0 or 1) would draw for ever: the
+        // frame stays. Other draws that keep meeting it end too.
+        const bool only_frame = RD8(ds(BX + static_cast<u16>(RD8(rec(kIndex0))))) <= 1;
+        if (!only_frame && ++draws < kFrameDraws) {
+            POLL();
+            goto frame_draw;
+        }
+        host_log_once(AT(0x85A8), "object at DS:%04x: F7 drew its frame %02x again: the frame stays (1:85a8)",
+                      static_cast<u16>(SI), static_cast<u8>(AL));
+    }
+    WR8(rec(kIndex0), add8(RD8(rec(kIndex0)), 2));
+    goto frame_set;
+    ENTRY(85d0);     // from the F6 test on: F6 or a frame byte
+    cmp8(AL, 0xF6);  // an exit for the frame loop, and the frame of its number
+    if (jne()) goto frame_set;
+    tick_fetch(kIndex0);
+    WR8(ds(kTkPendingExit), AL);
+frame_set:  // AL = the frame: its width and height from the record's bank
+    WR8(rec(kFrame), AL);
+    AH = 0;
+    AX = and16(AX, 0x7F);
+    DI = shl16(AX, 1);
+    AX = RD16(rec(kBankSegment));
+    ES = AX;
+    AX = add16(AX, RD16(es(DI)));
+    ES = AX;
+    AX = RD16(es(0));
+    WR16(rec(kWidth), AX);
+    AX = RD16(es(2));
+    WR16(rec(kHeight), AX);
+
+motion_x:  // the x channel
+    BX = RD16(rec(kStream1));
+    BX = or16(BX, BX);
+    if (je()) goto motion_y;
+    ENTRY(860a);  // BX = the x stream: its countdown (a step at 0 or with CF set)
+    WR8(rec(kCountdown1), dec8(RD8(rec(kCountdown1))));
+    if (!jbe()) goto motion_y;
+    ENTRY(8612);  // the x step is due
+    AL = RD8(rec(kPeriod1));
+    WR8(rec(kCountdown1), AL);
+    WR16(ds(kTkDeltaAccumulator), 0);
+    fetches = 0;
+x_fetch:
+    if (++fetches > kStepFetches) {
+        step_cut(1);
+        goto motion_y;
+    }
+    tick_fetch(kIndex1);
+    cmp8(AL, 0x80);  // an escape: the step's delta grows by 100
+    if (jne()) goto L8630;
+    WR16(ds(kTkDeltaAccumulator), add16(RD16(ds(kTkDeltaAccumulator)), 100));
+    POLL();
+    goto x_fetch;
+    ENTRY(8630);  // AL = an x byte other than 80
+    cmp8(AL, 0x7F);
+    if (jne()) goto L863a;
+    WR8(rec(kIndex1), 0);
+    POLL();
+    goto x_fetch;
+    ENTRY(863a);  // from the 7E test on
+    cmp8(AL, 0x7E);
+    if (jne()) goto L864f;
+    BL = add8(BL, RD8(rec(kIndex1)));
+    BH = adc8(BH, 0);
+    BX = RD16(ds(BX));
+    WR16(rec(kStream1), BX);
+    WR8(rec(kIndex1), 0);
+    POLL();
+    goto x_fetch;
+    ENTRY(864f);  // from the 7D test on
+    cmp8(AL, 0x7D);
+    if (jne()) goto L8668;
+    WR8(rec(kState), 0);
+    WR16(rec(kStream0), 0);
+    WR16(rec(kStream1), 0);
+    WR16(rec(kStream2), 0);
+    goto record_advance;
+    ENTRY(8668);  // from the 7C test on
+    cmp8(AL, 0x7C);
+    if (jne()) goto L8673;
+    WR16(rec(kStream1), 0);
+    goto motion_y;
+    ENTRY(8673);  // from the 7B test on
+    cmp8(AL, 0x7B);
+    if (jne()) goto L8686;
+    tick_fetch(kIndex1);
+    mul8(RD8(rec(kPeriod1)));
+    WR8(rec(kCountdown1), AL);
+    goto motion_y;
+    ENTRY(8686);  // from the 7A test on
+    cmp8(AL, 0x7A);
+    if (jne()) goto L8699;
+    tick_fetch(kIndex1);
+    WR8(rec(kPeriod1), AL);
+    WR8(rec(kCountdown1), AL);
+    POLL();
+    goto x_fetch;
+    ENTRY(8699);  // from the 79 test on
+    cmp8(AL, 0x79);
+    if (jne()) goto L86a4;
+    WR8(rec(kIndex1), sub8(RD8(rec(kIndex1)), 2));
+    POLL();
+    goto x_fetch;
+    ENTRY(86a4);     // from the 78 test on
+    cmp8(AL, 0x78);  // a random pause of both motion channels
+    if (jne()) goto L86ca;
+    tick_fetch(kIndex1);
+    AH = 0;
+    call_near(gm_01_788e, 0x86B4);
+    DI = AX;
+    tick_fetch(kIndex1);
+    AH = 0;
+    AX = add16(AX, DI);
+    WR8(rec(kCountdown1), AL);
+    WR8(rec(kCountdown2), AL);
+    goto record_advance;
+    ENTRY(86ca);  // AL = an x delta
+    cbw();
+    AX = or16(AX, AX);
+    if (jns()) goto L86d5;
+    AX = sub16(AX, RD16(ds(kTkDeltaAccumulator)));
+    goto move_x;
+    ENTRY(86d5);  // AX = a delta of 0 or more: the escapes add to it
+    AX = add16(AX, RD16(ds(kTkDeltaAccumulator)));
+move_x:
+    WR16(rec(kX), add16(RD16(rec(kX)), AX));
+
+motion_y:  // the y channel
+    BX = RD16(rec(kStream2));
+    BX = or16(BX, BX);
+    if (jne()) goto L86e6;
+    goto record_advance;
+    ENTRY(86e6);  // BX = the y stream: its countdown (a step at 0 or with CF set)
+    WR8(rec(kCountdown2), dec8(RD8(rec(kCountdown2))));
+    if (!jbe()) goto record_advance;
+    ENTRY(86ee);  // the y step is due
+    AL = RD8(rec(kPeriod2));
+    WR8(rec(kCountdown2), AL);
+    WR16(ds(kTkDeltaAccumulator), 0);
+    fetches = 0;
+y_fetch:
+    if (++fetches > kStepFetches) {
+        step_cut(2);
+        goto record_advance;
+    }
+    tick_fetch(kIndex2);
+    cmp8(AL, 0x80);
+    if (jne()) goto L870c;
+    WR16(ds(kTkDeltaAccumulator), add16(RD16(ds(kTkDeltaAccumulator)), 100));
+    POLL();
+    goto y_fetch;
+    ENTRY(870c);  // AL = a y byte other than 80
+    cmp8(AL, 0x7F);
+    if (jne()) goto L8716;
+    WR8(rec(kIndex2), 0);
+    POLL();
+    goto y_fetch;
+    ENTRY(8716);  // from the 7E test on
+    cmp8(AL, 0x7E);
+    if (jne()) goto L872b;
+    BL = add8(BL, RD8(rec(kIndex2)));
+    BH = adc8(BH, 0);
+    BX = RD16(ds(BX));
+    WR16(rec(kStream2), BX);
+    WR8(rec(kIndex2), 0);
+    POLL();
+    goto y_fetch;
+    ENTRY(872b);  // from the 7D test on
+    cmp8(AL, 0x7D);
+    if (jne()) goto L8744;
+    WR8(rec(kState), 0);
+    WR16(rec(kStream0), 0);
+    WR16(rec(kStream1), 0);
+    WR16(rec(kStream2), 0);
+    goto record_advance;
+    ENTRY(8744);  // from the 7C test on
+    cmp8(AL, 0x7C);
+    if (jne()) goto L874f;
+    WR16(rec(kStream2), 0);
+    goto record_advance;
+    ENTRY(874f);  // from the 7B test on
+    cmp8(AL, 0x7B);
+    if (jne()) goto L8762;
+    tick_fetch(kIndex2);
+    mul8(RD8(rec(kPeriod2)));
+    WR8(rec(kCountdown2), AL);
+    goto record_advance;
+    ENTRY(8762);  // from the 7A test on
+    cmp8(AL, 0x7A);
+    if (jne()) goto L8775;
+    tick_fetch(kIndex2);
+    WR8(rec(kPeriod2), AL);
+    WR8(rec(kCountdown2), AL);
+    POLL();
+    goto y_fetch;
+    ENTRY(8775);  // from the 79 test on
+    cmp8(AL, 0x79);
+    if (jne()) goto L8780;
+    WR8(rec(kIndex2), sub8(RD8(rec(kIndex2)), 2));
+    POLL();
+    goto y_fetch;
+    ENTRY(8780);     // from the 78 test on
+    cmp8(AL, 0x78);  // a random pause of the y channel
+    if (jne()) goto L87a2;
+    tick_fetch(kIndex2);
+    AH = 0;
+    call_near(gm_01_788e, 0x8790);
+    DI = AX;
+    tick_fetch(kIndex2);
+    AH = 0;
+    AX = add16(AX, DI);
+    WR8(rec(kCountdown2), AL);
+    goto record_advance;
+    ENTRY(87a2);  // AL = a y delta
+    cbw();
+    AX = or16(AX, AX);
+    if (jns()) goto L87ad;
+    AX = sub16(AX, RD16(ds(kTkDeltaAccumulator)));
+    goto move_y;
+    ENTRY(87ad);  // AX = a delta of 0 or more
+    AX = add16(AX, RD16(ds(kTkDeltaAccumulator)));
+move_y:
+    AX = add16(AX, RD16(rec(kY)));
+    WR16(rec(kY), AX);
+    // The game's own test after a y move: it frees the record only when y is 300 or more and
+    // y + height wraps past 32767.
+    cmp16(AX, 300);
+    if (jl()) goto record_advance;
+    AX = add16(AX, RD16(rec(kHeight)));
+    cmp16(AX, 0xFF9C);  // -100
+    if (jg()) goto record_advance;
+    WR8(rec(kState), 0);
+
+record_advance:
+    SI = add16(SI, kTkRecordSize);
+    if (loop()) goto L87ce;
+    goto L87d1;
+    ENTRY(87ce);  // SI = the next record, CX = the records left with it
+    POLL();
+    goto record_top;
+
+    ENTRY(87d1);  // the cull: the dynamic records far off the screen are freed
+    {
+        // `first_dynamic_slot` of 70 or more: no dynamic record, none is looked at (the game's
+        // count would start at 0 or below and run past the table).
+        const u16 first = RD16(ds(kTkFirstDynamicSlot));
+        if (first >= kTkRecords) {
+            SI = kTkTableEnd;
+            CX = 0;
+            goto cull_end;
+        }
+    }
+    AL = RD8(ds(kTkFirstDynamicSlot));
+    BL = kTkRecordSize;
+    mul8(BL);
+    AX = add16(AX, kTkObjectTable);
+    SI = AX;
+    CX = kTkRecords;
+    CX = sub16(CX, RD16(ds(kTkFirstDynamicSlot)));
+cull_record:
+    cmp8(RD8(rec(kState)), 0);
+    if (je()) goto cull_next;
+    AX = RD16(rec(kX));
+    cmp16(AX, 384);  // 64 pixels or more right of the screen
+    if (jge()) goto cull_free;
+    AX = add16(AX, RD16(rec(kWidth)));
+    cmp16(AX, 0xFFC0);  // its right edge more than 64 pixels left of it
+    if (jl()) goto cull_free;
+    AX = RD16(rec(kY));
+    cmp16(AX, 250);  // 50 rows or more below it
+    if (jge()) goto cull_free;
+    AX = add16(AX, RD16(rec(kHeight)));
+    cmp16(AX, 0xFFCE);  // its bottom more than 50 rows above it
+    if (jge()) goto cull_next;
+cull_free:
+    WR8(rec(kState), 0);
+    WR16(rec(kStream0), 0);
+    WR16(rec(kStream1), 0);
+    WR16(rec(kStream2), 0);
+cull_next:
+    SI = add16(SI, kTkRecordSize);
+    if (loop()) {
+        POLL();
+        goto cull_record;
+    }
+cull_end:
+    DS = pop16();
+    RET();
+}
+void gm_01_83de() { object_tick(0x83de); }
+void gm_01_83f2() { object_tick(0x83f2); }
+void gm_01_83fc() { object_tick(0x83fc); }
+void gm_01_8404() { object_tick(0x8404); }
+void gm_01_841b() { object_tick(0x841b); }
+void gm_01_8430() { object_tick(0x8430); }
+void gm_01_8449() { object_tick(0x8449); }
+void gm_01_8455() { object_tick(0x8455); }
+void gm_01_8469() { object_tick(0x8469); }
+void gm_01_847c() { object_tick(0x847c); }
+void gm_01_8486() { object_tick(0x8486); }
+void gm_01_84af() { object_tick(0x84af); }
+void gm_01_84b9() { object_tick(0x84b9); }
+void gm_01_84c3() { object_tick(0x84c3); }
+void gm_01_84d9() { object_tick(0x84d9); }
+void gm_01_84e5() { object_tick(0x84e5); }
+void gm_01_84f6() { object_tick(0x84f6); }
+void gm_01_8502() { object_tick(0x8502); }
+void gm_01_850e() { object_tick(0x850e); }
+void gm_01_8515() { object_tick(0x8515); }
+void gm_01_853d() { object_tick(0x853d); }
+void gm_01_855b() { object_tick(0x855b); }
+void gm_01_85a8() { object_tick(0x85a8); }
+void gm_01_85d0() { object_tick(0x85d0); }
+void gm_01_860a() { object_tick(0x860a); }
+void gm_01_8612() { object_tick(0x8612); }
+void gm_01_8630() { object_tick(0x8630); }
+void gm_01_863a() { object_tick(0x863a); }
+void gm_01_864f() { object_tick(0x864f); }
+void gm_01_8668() { object_tick(0x8668); }
+void gm_01_8673() { object_tick(0x8673); }
+void gm_01_8686() { object_tick(0x8686); }
+void gm_01_8699() { object_tick(0x8699); }
+void gm_01_86a4() { object_tick(0x86a4); }
+void gm_01_86ca() { object_tick(0x86ca); }
+void gm_01_86d5() { object_tick(0x86d5); }
+void gm_01_86e6() { object_tick(0x86e6); }
+void gm_01_86ee() { object_tick(0x86ee); }
+void gm_01_870c() { object_tick(0x870c); }
+void gm_01_8716() { object_tick(0x8716); }
+void gm_01_872b() { object_tick(0x872b); }
+void gm_01_8744() { object_tick(0x8744); }
+void gm_01_874f() { object_tick(0x874f); }
+void gm_01_8762() { object_tick(0x8762); }
+void gm_01_8775() { object_tick(0x8775); }
+void gm_01_8780() { object_tick(0x8780); }
+void gm_01_87a2() { object_tick(0x87a2); }
+void gm_01_87ad() { object_tick(0x87ad); }
+void gm_01_87ce() { object_tick(0x87ce); }
+void gm_01_87d1() { object_tick(0x87d1); }
 
 // ---------------------------------------------------------------------------------------------
 // 1:8822 to 1:8AA5: zone helpers: replies, inventory, nearby objects, routes.
@@ -880,6 +1528,262 @@ void gm_01_8a87() { route_build(0x8a87); }
 
 // ---------------------------------------------------------------------------------------------
 // 1:8AA6 to 1:8BFF: the room object reset and object spawning.
+//
+// An `ObjectTemplate` (9 bytes: flags, state, frame, x, y, MotionBlock) becomes a record; its
+// `MotionBlock` (18 bytes: extra10, reach, kind, then per channel stream, countdown, period)
+// gives the rest. A room's list in `room_template_lists` (DS:53B5, by room) holds templates that
+// end with flags FF: flags 0 makes an `OverlaySprite` (12 bytes from DS:3510: x, y, width,
+// height, the Sprite's segment and its paragraph in the room bank), any other value an object.
+
+namespace {
+
+constexpr u16 kRsGameDs = 0x0000;       // CS
+constexpr u16 kRsRoomBankSeg = 0x4AEE;  // CS
+constexpr u16 kRsOptionalObjects = 0x0AD6;
+constexpr u16 kRsScrollColumn = 0x3597;
+constexpr u16 kRsCurrentRoom = 0x8082;
+constexpr u16 kRsTemplateLists = 0x53B5;
+constexpr u16 kRsFirstRoomRecord = 0x2C4C;  // record 2
+constexpr u16 kRsObjectTable = 0x2C0A;
+constexpr u16 kRsTableEnd = 0x3510;
+constexpr u16 kRsOverlays = 0x3510;
+constexpr u16 kRsOverlaysEnd = 0x3588;  // room for 10
+constexpr u16 kRsFirstDynamicSlot = 0x3588;
+constexpr u16 kRsOverlayCount = 0x358A;
+constexpr u16 kRsNextObject = 0x99B4;
+constexpr u16 kRsNextOverlay = 0x99B6;
+constexpr u16 kRsSpawnXOffset = 0x99B8;
+constexpr u16 kRsRoomTimer = 0xADCE;
+
+// A random-phase scan looks for the stream's 7F this far (the index of a channel is a byte).
+constexpr u16 kPhaseScan = 256;
+
+}  // namespace
+
+// 1:8AA6 the room object reset for `current_room`: records 2 to 69 freed, then filled in list
+// order from the room's templates, one `OverlaySprite` per overlay entry; template x is a world x,
+// turned into a screen x by `scroll_column`. A list with more than 68 objects or 10 overlays has
+// the rest of that kind skipped.
+static void room_object_reset(u16 entry) {
+    switch (entry) {
+        case 0x8b22: goto L8b22;
+        case 0x8b67: goto L8b67;
+        default: break;
+    }
+    push16(DS);
+    DS = RD16(cs(kRsGameDs));
+    ES = RD16(cs(kRsGameDs));
+    SI = kRsFirstRoomRecord;
+    CX = 68;
+clear:
+    WR8(ds(SI), 0);
+    SI = add16(SI, 33);
+    if (loop()) {
+        POLL();
+        goto clear;
+    }
+    WR8(ds(kRsRoomTimer), 1);
+    WR16(ds(kRsFirstDynamicSlot), 2);
+    WR16(ds(kRsOverlayCount), 0);
+    WR16(ds(kRsNextObject), kRsFirstRoomRecord);
+    WR16(ds(kRsNextOverlay), kRsOverlays);
+    AL = RD8(ds(kRsScrollColumn));
+    AH = 0;
+    CL = 5;
+    AX = shl16(AX, CL);
+    WR16(ds(kRsSpawnXOffset), AX);
+    BX = RD16(ds(kRsCurrentRoom));
+    BX = shl16(BX, 1);
+    BX = RD16(ds(BX + kRsTemplateLists));
+list_entry:
+    AL = RD8(ds(BX));
+    cmp8(AL, 0xFF);
+    if (je()) goto L8b67;
+    cmp8(AL, 0);
+    if (je()) goto L8b22;
+    cmp8(RD8(ds(kRsOptionalObjects)), 0);  // an optional object without them
+    if (jne()) goto object;
+    test8(AL, 0x80);
+    if (jne()) goto list_next;
+object:
+    if (RD16(ds(kRsNextObject)) >= kRsTableEnd) {
+        host_log_once(AT(0x8AA6), "room %u: more than 68 objects in its list: the rest are left out (1:8aa6)",
+                      static_cast<u16>(RD16(ds(kRsCurrentRoom))));
+        goto list_next;
+    }
+    WR16(ds(kRsFirstDynamicSlot), inc16(RD16(ds(kRsFirstDynamicSlot))));
+    DI = RD16(ds(kRsNextObject));
+    WR16(ds(kRsNextObject), add16(RD16(ds(kRsNextObject)), 33));
+    call_near(gm_01_8ba0, 0x8B1D);
+    goto list_next;
+    ENTRY(8b22);  // BX = an overlay entry of the list
+    if (RD16(ds(kRsNextOverlay)) >= kRsOverlaysEnd) {
+        host_log_once(AT(0x8B22), "room %u: more than 10 overlays in its list: the rest are left out (1:8b22)",
+                      static_cast<u16>(RD16(ds(kRsCurrentRoom))));
+        goto list_next;
+    }
+    WR16(ds(kRsOverlayCount), inc16(RD16(ds(kRsOverlayCount))));
+    DI = RD16(ds(kRsNextOverlay));
+    WR16(ds(kRsNextOverlay), add16(RD16(ds(kRsNextOverlay)), 12));
+    AX = RD16(ds(BX + 3));
+    AX = sub16(AX, RD16(ds(kRsSpawnXOffset)));
+    WR16(ds(DI), AX);
+    AX = RD16(ds(BX + 5));
+    WR16(ds(DI + 2), AX);
+    AL = RD8(ds(BX + 2));  // the whole frame byte, as the game takes it for an overlay
+    AH = 0;
+    SI = shl16(AX, 1);
+    push16(ES);
+    ES = RD16(cs(kRsRoomBankSeg));
+    AX = RD16(es(SI));
+    WR16(ds(DI + 10), AX);
+    AX = add16(AX, ES);
+    ES = AX;
+    WR16(ds(DI + 8), AX);
+    AX = RD16(es(0));
+    WR16(ds(DI + 4), AX);
+    AX = RD16(es(2));
+    WR16(ds(DI + 6), AX);
+    ES = pop16();
+list_next:
+    BX = add16(BX, 9);
+    POLL();
+    goto list_entry;
+    ENTRY(8b67);  // the list's end at BX
+    WR16(ds(kRsSpawnXOffset), 0);
+    DS = pop16();
+    RET();
+}
+void gm_01_8aa6() { room_object_reset(0x8aa6); }
+void gm_01_8b22() { room_object_reset(0x8b22); }
+void gm_01_8b67() { room_object_reset(0x8b67); }
+
+// 1:8B6F spawn the template at BX into the lowest free record from `first_dynamic_slot` on:
+// CF = 0 and DI = the record, or CF = 1 for an optional template without optional objects or
+// when no record is free (DI = DS:3510 then). Keeps BX, CX, DX, SI, BP, DS and ES. The fill
+// 1:8BA0 fills the record at DI from the template at BX (the reset calls it on its own).
+static void spawn(u16 entry) {
+    switch (entry) {
+        case 0x8b7d: goto L8b7d;
+        case 0x8b9d: goto L8b9d;
+        case 0x8ba0: goto L8ba0;
+        default: break;
+    }
+    cmp8(RD8(ds(kRsOptionalObjects)), 0);
+    if (jne()) goto L8b7d;
+    test8(RD8(ds(BX)), 0x80);
+    if (je()) goto L8b7d;
+    cpu.cf = 1;
+    RET();
+    ENTRY(8b7d);  // the search for a free record (CX of the caller kept)
+    push16(CX);
+    // A `first_dynamic_slot` of 70 or more leaves no dynamic record: nothing is examined (the
+    // game's count would wrap and the fill would write past the table).
+    if (RD16(ds(kRsFirstDynamicSlot)) >= 70) {
+        DI = kRsTableEnd;
+        goto no_record;
+    }
+    AL = RD8(ds(kRsFirstDynamicSlot));
+    AH = 33;
+    mul8(AH);
+    AX = add16(AX, kRsObjectTable);
+    DI = AX;
+    CX = 70;
+    CX = sub16(CX, RD16(ds(kRsFirstDynamicSlot)));
+search:
+    cmp8(RD8(ds(DI)), 0);
+    if (je()) goto L8b9d;
+    DI = add16(DI, 33);
+    if (loop()) {
+        POLL();
+        goto search;
+    }
+no_record:
+    CX = pop16();
+    cpu.cf = 1;
+    RET();
+    ENTRY(8b9d);  // DI = a free record, CX of the caller on the stack
+    CX = pop16();
+    ENTRY(8ba0);  // the fill: the record at DI from the template at BX
+    push16(CX);
+    push16(SI);
+    push16(ES);
+    push16(DI);
+    ES = RD16(cs(kRsGameDs));
+    WR8(es(DI), RD8(ds(BX + 1)));      // state
+    WR8(es(DI + 1), RD8(ds(BX + 2)));  // frame
+    WR16(es(DI + 2), sub16(RD16(ds(BX + 3)), RD16(ds(kRsSpawnXOffset))));
+    WR16(es(DI + 4), RD16(ds(BX + 5)));
+    // The size of the frame from the room bank, the mirror bit aside.
+    AL = RD8(ds(BX + 2));
+    AX = and16(AX, 0x7F);
+    SI = shl16(AX, 1);
+    push16(ES);
+    ES = RD16(cs(kRsRoomBankSeg));
+    AX = add16(ES, RD16(es(SI)));
+    ES = AX;
+    AX = RD16(es(0));
+    CX = RD16(es(2));
+    ES = pop16();
+    WR16(es(DI + 6), AX);
+    WR16(es(DI + 8), CX);
+    SI = RD16(ds(BX + 7));                // the MotionBlock
+    WR16(es(DI + 10), RD16(ds(SI)));      // extra10
+    WR16(es(DI + 12), RD16(ds(SI + 2)));  // reach
+    WR16(es(DI + 14), RD16(ds(SI + 4)));  // kind
+    for (u16 ch = 0; ch < 3; ++ch) {
+        WR16(es(DI + 16 + 5 * ch), RD16(ds(SI + 6 + 4 * ch)));
+        WR8(es(DI + 18 + 5 * ch), 0);
+        WR8(es(DI + 19 + 5 * ch), RD8(ds(SI + 8 + 4 * ch)));
+        WR8(es(DI + 20 + 5 * ch), RD8(ds(SI + 9 + 4 * ch)));
+    }
+    WR16(es(DI + 31), RD16(cs(kRsRoomBankSeg)));
+    DI = pop16();
+    test8(RD8(ds(BX)), 0x02);  // a random phase: all three channels start at one random index
+    if (je()) goto delay;
+    SI = RD16(ds(DI + 16));
+    CX = 0;
+phase_scan:
+    AL = RD8(ds(SI));
+    SI = inc16(SI);
+    CX = inc16(CX);
+    cmp8(AL, 0x7F);
+    if (je()) goto phase_draw;
+    if (CX >= kPhaseScan) {  // no loop byte within the channel's reach
+        host_log_once(AT(0x8BA0),
+                      "template at DS:%04x: no 7F in the first %u bytes of its stream: the phase is drawn "
+                      "from those (1:8ba0)",
+                      static_cast<u16>(BX), kPhaseScan);
+        goto phase_draw;
+    }
+    POLL();
+    goto phase_scan;
+phase_draw:
+    AX = CX;
+    call_near(gm_01_788e, 0x8C05);
+    WR8(ds(DI + 18), AL);
+    WR8(ds(DI + 23), AL);
+    WR8(ds(DI + 28), AL);
+delay:
+    test8(RD8(ds(BX)), 0x04);  // a random delay below the command channel's period
+    if (je()) goto filled;
+    AL = RD8(ds(DI + 20));
+    AH = 0;
+    call_near(gm_01_788e, 0x8C19);
+    WR8(ds(DI + 19), AL);
+    WR8(ds(DI + 24), AL);
+    WR8(ds(DI + 29), AL);
+filled:
+    ES = pop16();
+    SI = pop16();
+    CX = pop16();
+    cpu.cf = 0;
+    RET();
+}
+void gm_01_8b6f() { spawn(0x8b6f); }
+void gm_01_8b7d() { spawn(0x8b7d); }
+void gm_01_8b9d() { spawn(0x8b9d); }
+void gm_01_8ba0() { spawn(0x8ba0); }
 
 // 1:8C26 install the joystick link on vector 8, keeping the old vector in `joy_old_int8`
 void gm_01_8c26() {

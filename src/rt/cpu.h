@@ -235,6 +235,10 @@ void rt_rep_stos16(int sz);
 // block holds it. Game code that writes a buffer whose size comes from data bounds it by this.
 u32 rt_block_room(u16 seg);
 
+// Seconds since the machine start (the clock of dosrt.h). Game code that bounds a wait the game
+// would hold for ever measures it by this.
+double dos_now();
+
 u32 rt_in8(u32 port, u32 at);
 u32 rt_in16(u32 port, u32 at);
 u32 rt_in32(u32 port, u32 at);

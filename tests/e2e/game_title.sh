@@ -8,14 +8,18 @@
 #      and "test run done: 1000 frames" in brackwold.log; f00100.bmp shows the first title and
 #      f01000.bmp (the menu waiting) the second, every probe point of `make_game --probes N`
 #      with exactly its colour; the log has "timer set to 70.29 Hz" and no "MISSING CODE" line.
-#   2. a key at the menu (Enter): exit code 3, the log line
-#      "MISSING CODE: call to 1010:28b2 from 1:0674 - added to misses.txt" (the intro, called by the
-#      menu, which goes on at 1:0674) and 28b2 in misses.txt.
-#   3. Esc at the menu: exit code 3 and the line for 1010:e19f from 1:0667 (the restore panel).
-#   4. a left click at the menu (mouse input): the intro's line, as in 2.
-# The menu's input is given every 100 frames from frame 300 on: a frame service that is slow
-# (a hidden window under Wine) stretches the first title's fade over more frames than the
-# retraces it waits for, and a choice made before the menu waits is not taken.
+#   2. a key at the menu (Enter): the intro begins, the next Enter skips it, and the new game goes
+#      on into the room loader: exit code 3, the log line
+#      "MISSING CODE: call to 1010:4af0 from 1:0000 - added to misses.txt" and 4af0 in misses.txt
+#      while the room loader is missing.
+#   3. Esc at the menu: exit code 3 and the same line for 1010:e19f (the restore panel).
+#   4. a left click at the menu (mouse input): as in 2, the next click skipping the intro.
+# The menu's input is given every 100 frames from frame 300 on, until frame 3900 of a run of at
+# most 4000 (it ends at the missing code long before on a host of normal speed): a frame service
+# that is slow (a hidden window under Wine) stretches the first title's fade, and the intro's
+# waits, over more frames than the retraces they wait for, and a choice made before the menu
+# waits is not taken. Keys are held 12 frames: the intro's skip tests are 8 to 10 retraces
+# apart, and a key released before the next test does not skip.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -37,9 +41,9 @@ setup() {
 run() { # run ARGS...: the exit code of the program in $dir
   local rc=0
   if [ "$kind" = wine ]; then
-    (cd "$dir" && timeout 120 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
+    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
   else
-    (cd "$dir" && timeout 120 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
+    (cd "$dir" && timeout 300 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
   fi
   echo "$rc"
 }
@@ -58,10 +62,10 @@ expect_missing() { # expect_missing RC OFFSET FROM
   has_line "$dir/misses.txt" "$2" || fail "misses.txt does not hold $2"
 }
 
-# The same menu input every 100 frames from frame 300: menu_input --key 1c, --click X:Y.
+# The same menu input every 100 frames from frame 300: menu_input --key 1c:12, --click X:Y.
 menu_input() {
   local f
-  for f in $(seq 300 100 1400); do echo "$1 $f:$2"; done
+  for f in $(seq 300 100 3900); do echo "$1 $f:$2"; done
 }
 
 start_xvfb
@@ -76,10 +80,10 @@ for kind in native wine; do
   check_title 2 "$dir/shots/f01000.bmp"
 
   setup new-game
-  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --key 1c))" 28b2 0674
+  expect_missing "$(run --hidden 4000 --key 150:39:60 $(menu_input --key 1c:12))" 4af0 0000
   setup restore
-  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --key 01))" e19f 0667
+  expect_missing "$(run --hidden 4000 --key 150:39:60 $(menu_input --key 01:12))" e19f 0667
   setup click
-  expect_missing "$(run --hidden 1500 --key 150:39:60 $(menu_input --click 100:100))" 28b2 0674
+  expect_missing "$(run --hidden 4000 --key 150:39:60 $(menu_input --click 100:100))" 4af0 0000
   echo "game_title ($kind): passed"
 done

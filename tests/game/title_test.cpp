@@ -1,6 +1,6 @@
 // The two title pictures and the title menu on the synthetic game: the first title's wait and
 // its time-out in every input mode, the second title on the shown page, and the menu's
-// choices by key, click and Esc.
+// choices by key, click and Esc: a new game begins the intro.
 #include "game_run.h"
 #include "vga.h"
 
@@ -77,9 +77,19 @@ TEST_F(Title, MenuChoices) {
         else
             click_at(200, c.key == -2);
         const int code = run(gm_01_001a, 300);
-        if (!c.leads) {
+        if (c.leads != 0xe19f) {
             EXPECT_EQ(code, 0) << c.what;
-            EXPECT_EQ(dac(), synthetic::title_palette(2)) << c.what;
+            if (!c.leads) {
+                EXPECT_EQ(dac(), synthetic::title_palette(2)) << c.what;
+                continue;
+            }
+            // The intro has begun: its rows of 80 bytes, its picture buffer, the menu's key forgotten.
+            vga_out(0x3D4, 0x13);
+            EXPECT_EQ(vga_in(0x3D5), 0x28u) << c.what;
+            const Blk* buffer = block(w(var::picture_buffer_seg));
+            ASSERT_NE(buffer, nullptr) << c.what;
+            EXPECT_EQ(buffer->size, 0x1001) << c.what;
+            EXPECT_EQ(RD8(var::key_last), 0xFFu) << c.what;
             continue;
         }
         EXPECT_EQ(code, 3) << c.what;

@@ -237,6 +237,37 @@ Picture title_picture(int n) {
     return p;
 }
 
+// The intro's sixteen pictures: slot n has eight bands of 25 rows in colours 64 + 8 n to
+// 64 + 8 n + 7 and its number in two large white digits (colour 1), each font pixel 12 x 12.
+constexpr int kIntroSlots = 16;
+constexpr int kIntroDigitX = 94, kIntroDigitY = 58, kIntroDigitScale = 12;
+
+Picture intro_picture(int slot) {
+    Picture p(320, 200, 0);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) p.at(x, y) = 64 + 8 * slot + y / 25;
+    const char digits[3] = {static_cast<char>('0' + slot / 10), static_cast<char>('0' + slot % 10), 0};
+    p.text(kIntroDigitX, kIntroDigitY, digits, kIntroDigitScale, 1);
+    return p;
+}
+
+// The intro's three palettes: black, white at 1 and 15, and the band colours of every slot in a
+// pattern of the palette's own (a ramp over the bands in red, green or blue, the slot in another
+// component).
+Bytes intro_palette_bytes(int k) {
+    Bytes p(768, 0);
+    for (int c : {1, 15})
+        p[static_cast<size_t>(3 * c)] = p[static_cast<size_t>(3 * c + 1)] = p[static_cast<size_t>(3 * c + 2)] = 63;
+    for (int slot = 0; slot < kIntroSlots; ++slot)
+        for (int b = 0; b < 8; ++b) {
+            const size_t c = static_cast<size_t>(64 + 8 * slot + b);
+            const u8 ramp = static_cast<u8>(20 + 6 * b), by_slot = static_cast<u8>(4 * slot), fixed = 10;
+            const u8 rgb[3][3] = {{ramp, by_slot, fixed}, {fixed, ramp, by_slot}, {by_slot, fixed, ramp}};
+            for (int i = 0; i < 3; ++i) p[3 * c + static_cast<size_t>(i)] = rgb[k - 1][i];
+        }
+    return p;
+}
+
 // The font bank: frame 0 blank, then one 8 x 8 glyph per font character in colour 15.
 std::vector<Picture> font_frames() {
     std::vector<Picture> f;
@@ -580,17 +611,436 @@ std::vector<Entry> base_layout() {
 // ---------------------------------------------------------------------------------------------
 // Image values of the intro's pictures and palettes.
 
-std::vector<Entry> intro_layout() { return {}; }
+// The palette names in 12-byte slots from DS:0x1938, the picture names in 13-byte slots from
+// DS:0x195D.
+constexpr u16 kIntroPaletteNames = 0x1938, kIntroPictureNames = 0x195D;
+
+std::vector<Entry> intro_layout() {
+    Bytes palettes(3 * 12, 0), pictures(kIntroSlots * 13, 0);
+    for (int k = 1; k <= 3; ++k) {
+        const std::string n = intro_palette_file(k);
+        if (n.size() > 11) throw std::runtime_error("an intro palette name is longer than 11 characters");
+        std::copy(n.begin(), n.end(), palettes.begin() + 12 * (k - 1));
+    }
+    for (int slot = 0; slot < kIntroSlots; ++slot) {
+        const std::string n = intro_picture_file(slot);
+        if (n.size() > 12) throw std::runtime_error("an intro picture name is longer than 12 characters");
+        std::copy(n.begin(), n.end(), pictures.begin() + 13 * slot);
+    }
+    return {
+        {Seg::data, kIntroPaletteNames, "intro_palette_names", palettes},
+        {Seg::data, kIntroPictureNames, "intro_picture_names", pictures},
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the room tables, the code-segment words of the screen routines.
+//
+// Room 0 is the road of the main end-to-end run: 14 columns of twelve strips, a blank one and
+// a repeat, an exit zone at its right end (exit 0) into room 1; room 1 is 10 columns of three
+// strips and has no zones, exit 1 leads back into room 0 at its last column with the room's
+// bank. A new game enters room 0 at column 0 with bank file 0. Each strip is a band of one
+// colour of its room's palette with the strip's number written on it.
 
-std::vector<Entry> room_layout() { return {}; }
+constexpr const char* kRoom0PictureFile = "ROOM0.PIC";
+constexpr const char* kRoom0BankFile = "ROOM0.BNK";
+constexpr const char* kRoom0SampleFile = "ROOM0.SMP";
+constexpr const char* kRoom1PictureFile = "ROOM1.PIC";
+constexpr const char* kRoom1BankFile = "ROOM1.BNK";
+constexpr const char* kRoom0TuneFile = "ROOM0.MID";
+constexpr const char* kRoom1TuneFile = "ROOM1.MID";
+constexpr const char* kZoneFile = "ZONES.DAT";
+constexpr const char* kBankFile0 = "MANB.BNK";
+
+// DS offsets of the room tables' records and names.
+constexpr u16 kRoomRecord0 = 0x7620, kRoomRecord1 = 0x7630;
+constexpr u16 kRoom0PictureName = 0x7A40, kRoom0BankName = 0x7A4A, kRoom0SampleName = 0x7A54;
+constexpr u16 kRoom1PictureName = 0x7A5E, kRoom1BankName = 0x7A68;
+constexpr u16 kRoom0TuneName = 0x7A72, kRoom1TuneName = 0x7A7C, kBankFile0Name = 0x7A86;
+
+struct RoomDef {
+    std::vector<u8> strips;  // a strip number per column, 0xFF blank
+    int strip_count;         // strips in its picture file
+    int first_colour;        // the band colour of strip 0
+};
+const RoomDef& room_def(int room) {
+    static const RoomDef rooms[2] = {
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0xFF, 2}, 12, 64},
+        {{0, 1, 2, 0, 1, 2, 0, 1, 2, 0}, 3, 96},
+    };
+    return rooms[room];
+}
+
+Rgb strip_rgb(int room, int s) {
+    if (room == 0)
+        return {static_cast<u8>((s * 11 + 8) % 64), static_cast<u8>((s * 23 + 30) % 64),
+                static_cast<u8>((63 - s * 5) % 64)};
+    return {static_cast<u8>((s * 17 + 40) % 64), static_cast<u8>((s * 7 + 5) % 64),
+            static_cast<u8>((s * 29 + 20) % 64)};
+}
+
+Bytes room_palette_bytes(int room) {
+    Bytes p = base_palette();
+    const RoomDef& r = room_def(room);
+    for (int s = 0; s < r.strip_count; ++s) {
+        const Rgb c = strip_rgb(room, s);
+        const size_t i = static_cast<size_t>(3 * (r.first_colour + s));
+        p[i] = c.r, p[i + 1] = c.g, p[i + 2] = c.b;
+    }
+    const Bytes sp = sprite_palette();
+    std::copy(sp.begin() + 576, sp.end(), p.begin() + 576);
+    return p;
+}
+
+Picture strip_picture(int room, int s) {
+    Picture p(32, 200, room_def(room).first_colour + s);
+    char num[4];
+    std::snprintf(num, sizeof num, "%d", s);
+    p.text(s < 10 ? 11 : 5, 150, num, 2, 15);
+    return p;
+}
+
+Bytes packed2(const Bytes& raw) {
+    Bytes block;
+    if (rnc_pack(raw, block, RncPackOptions{2, 0, 0}) != RncCode::ok) throw std::runtime_error("rnc_pack failed");
+    return block;
+}
+
+// The RoomPictureFile: colours 0 to 191, the block's size in paragraphs, the StripDirectory and
+// each strip packed by method 2 on a paragraph of its own.
+Bytes room_picture_file(int room) {
+    const RoomDef& r = room_def(room);
+    Bytes block(static_cast<size_t>((2 * r.strip_count + 15) & ~15), 0);
+    for (int s = 0; s < r.strip_count; ++s) {
+        block.resize((block.size() + 15) & ~size_t{15}, 0);
+        const u16 para = static_cast<u16>(block.size() / 16);
+        block[static_cast<size_t>(2 * s)] = static_cast<u8>(para);
+        block[static_cast<size_t>(2 * s + 1)] = static_cast<u8>(para >> 8);
+        const Bytes strip = packed2(strip_picture(room, s).chunky());
+        block.insert(block.end(), strip.begin(), strip.end());
+    }
+    // The block ends inside its last paragraph, as a file whose size word rounds up does.
+    if (block.size() % 16 == 0) block.push_back(0);
+    Bytes f = room_palette_bytes(room);
+    f.resize(576);
+    Bytes size = word(static_cast<u16>((block.size() + 15) / 16));
+    f.insert(f.end(), size.begin(), size.end());
+    f.insert(f.end(), block.begin(), block.end());
+    return f;
+}
+
+struct ZoneDef {
+    u8 type, id;
+    s16 x1, y1, x2, y2;
+};
+// The zones of each room, by room number: room 0's exit zone at its right end; room 2's from
+// the zones part (`room2_zones`).
+std::vector<std::vector<ZoneDef>> room_zone_lists() {
+    std::vector<ZoneDef> room2;
+    for (const ZoneRec& z : room2_zones()) room2.push_back({z.type, z.id, z.x1, z.y1, z.x2, z.y2});
+    return {{{2, 0, 424, 100, 447, 199}}, {}, room2};
+}
+
+// The ZoneFile: a list offset per room (0: no zones), then each list's count and records.
+Bytes zone_file() {
+    const auto lists = room_zone_lists();
+    Bytes f(2 * lists.size(), 0);
+    for (size_t r = 0; r < lists.size(); ++r) {
+        if (lists[r].empty()) continue;
+        const u16 at = static_cast<u16>(f.size());
+        f[2 * r] = static_cast<u8>(at);
+        f[2 * r + 1] = static_cast<u8>(at >> 8);
+        Bytes n = word(static_cast<u16>(lists[r].size()));
+        f.insert(f.end(), n.begin(), n.end());
+        for (const ZoneDef& z : lists[r]) {
+            f.push_back(z.type);
+            f.push_back(z.id);
+            Bytes c =
+                words({static_cast<u16>(z.x1), static_cast<u16>(z.y1), static_cast<u16>(z.x2), static_cast<u16>(z.y2)});
+            f.insert(f.end(), c.begin(), c.end());
+        }
+    }
+    return f;
+}
+
+// A figure of w x h pixels in one colour with a white border.
+Picture box_figure(int w, int h, int colour) {
+    Picture p(w, h, colour);
+    for (int x = 0; x < w; ++x) p.at(x, 0) = p.at(x, h - 1) = 1;
+    for (int y = 0; y < h; ++y) p.at(0, y) = p.at(w - 1, y) = 1;
+    return p;
+}
+
+// The rooms' SpriteBanks (bank 254 while the room is current).
+// Room 0's bank holds the frames of several parts, each at its own frame numbers: the player's
+// frame for bank 254 and the room objects' frames (`object_frames`, 4 to 15) and the objects of
+// the update loop (`walking_room_frames`, 0 to 3, 22 to 24 and 26 to 29). A number no part uses
+// holds an empty frame.
+constexpr int kRoomBankPlayerFrame = 4;
+std::vector<std::pair<int, Picture>> object_frames();
+std::vector<std::pair<int, Picture>> walking_room_frames();
+
+std::vector<Picture> room_bank_frames(int room) {
+    if (room != 0) return {box_figure(28, 44, 244)};
+    std::vector<std::pair<int, Picture>> all = object_frames();
+    const auto walking = walking_room_frames();
+    all.insert(all.end(), walking.begin(), walking.end());
+    all.emplace_back(kRoomBankPlayerFrame, box_figure(24, 36, 240));
+    std::vector<Picture> f;
+    for (const auto& [n, pic] : all) {
+        if (static_cast<size_t>(n) >= f.size()) f.resize(static_cast<size_t>(n) + 1, Picture(1, 1));
+        f[static_cast<size_t>(n)] = pic;
+    }
+    return f;
+}
+
+// Bank file 0: the player figure of a new game. Room 0's other parts show the player in
+// MAN.BNK's frames (the walks by facing, the dispatch's frames), so it holds them all, then a
+// frame of its own (a 20 x 40 box) that tells the file from MAN.BNK.
+std::vector<Picture> bank_file0_frames() {
+    std::vector<Picture> f = player_frames();
+    f.push_back(box_figure(20, 40, 216));
+    return f;
+}
+
+// The room SampleBank of room 0: two samples that effects 15 and up play.
+Bytes room_sample_bank() {
+    Bytes b(4, 0);
+    for (int i = 0; i < 2; ++i) {
+        const u16 at = static_cast<u16>(b.size());
+        b[static_cast<size_t>(2 * i)] = static_cast<u8>(at);
+        b[static_cast<size_t>(2 * i + 1)] = static_cast<u8>(at >> 8);
+        Bytes w = word(300);
+        b.insert(b.end(), w.begin(), w.end());
+        for (int k = 0; k < 300; ++k) b.push_back((k / (6 + 5 * i)) & 1 ? 0xB0 : 0x50);
+    }
+    return b;
+}
+
+// An ExitRecord: state, frame, screen x and y, the three channel streams (idle), the scroll
+// column and the player's bank.
+Bytes exit_record(u8 frame, u16 x, u16 y, u8 column, u8 bank) {
+    Bytes b = {1, frame};
+    Bytes w = words({x, y, 0, 0, 0});
+    b.insert(b.end(), w.begin(), w.end());
+    b.push_back(column);
+    b.push_back(bank);
+    return b;
+}
+
+Bytes row_offsets(u16 pitch_bytes) {
+    Bytes b;
+    for (u16 y = 0; y < 200; ++y) {
+        Bytes w = word(static_cast<u16>(y * pitch_bytes));
+        b.insert(b.end(), w.begin(), w.end());
+    }
+    return b;
+}
+
+Bytes draw_list() {
+    Bytes b;
+    for (u16 i = 1; i < 70; ++i) {
+        Bytes e = words({0, static_cast<u16>(0x2C0A + 33 * i)});
+        b.insert(b.end(), e.begin(), e.end());
+    }
+    return b;
+}
+
+Bytes room_record(int room) {
+    const RoomDef& r = room_def(room);
+    Bytes b = {static_cast<u8>(r.strips.size())};
+    b.insert(b.end(), r.strips.begin(), r.strips.end());
+    return b;
+}
+
+std::vector<Entry> room_layout() {
+    Bytes exits = exit_record(0, 60, 140, 0, 0);  // a new game: bank file 0
+    Bytes e0 = exit_record(0, 40, 140, 0, 0xFF), e1 = exit_record(0x80 | kRoomBankPlayerFrame, 200, 140, 4, 0xFE);
+    exits.insert(exits.end(), e0.begin(), e0.end());
+    exits.insert(exits.end(), e1.begin(), e1.end());
+    Bytes tunes = {0xFF};  // `current_tune`: none loaded
+    for (int t = 0; t < 5; ++t) {
+        tunes.push_back(static_cast<u8>(0x10 + t));
+        Bytes w = word(t == 1 ? kRoom1TuneName : kRoom0TuneName);
+        tunes.insert(tunes.end(), w.begin(), w.end());
+        tunes.push_back(0);
+    }
+    return {
+        // Code segment: the VRAM segments and tables of the screen routines, the room's blocks.
+        {Seg::code, 0x000A, "background_seg", word(0xAB0E)},  // VRAM offset 0xB0E0, behind both pages
+        {Seg::code, 0x0016, "picture_buffer_seg", word(0)},
+        {Seg::code, 0x0018, "zone_segment", word(0)},
+        {Seg::code, 0x4AEE, "room_bank_seg", word(0)},
+        {Seg::code, 0x5286, "room_sample_bank_seg", word(0)},
+        {Seg::code, 0x6BFC, "blit_row_offsets", row_offsets(112)},
+        {Seg::code, 0x7278, "page_row_offsets", row_offsets(112)},
+        {Seg::code, 0x7408, "background_row_offsets", row_offsets(80)},
+        {Seg::code, 0xE9D4, "pointer_save_segs", words({0xAFF6, 0xAFFB})},  // behind the background
+        {Seg::code, 0xEB4D, "shake_table", words({0xEB53, 0xEB57, 0xEB61})},
+
+        // Data segment: the scene's DrawList, {depth, record} for records 1 to 69.
+        {Seg::data, 0xBDD2, "draw_list", draw_list()},
+
+        // Data segment: the room tables and names.
+        {Seg::data, 0x0918, "bank_file_names", word(kBankFile0Name)},
+        {Seg::data, 0x7480, "exit_room_table", words({0, 1, 0})},  // the new game's room, then exits 0 and 1
+        {Seg::data, 0x757E, "room_record_table", words({kRoomRecord0, kRoomRecord1})},
+        {Seg::data, kRoomRecord0, "room_record_0", room_record(0)},
+        {Seg::data, kRoomRecord1, "room_record_1", room_record(1)},
+        {Seg::data, 0x784C, "room_file_table",
+         words({0, kRoom0PictureName, kRoom0BankName, kRoom0SampleName, 0, kRoom1PictureName, kRoom1BankName, 0})},
+        {Seg::data, kRoom0PictureName, "room0_picture_name", cstr(kRoom0PictureFile)},
+        {Seg::data, kRoom0BankName, "room0_bank_name", cstr(kRoom0BankFile)},
+        {Seg::data, kRoom0SampleName, "room0_sample_name", cstr(kRoom0SampleFile)},
+        {Seg::data, kRoom1PictureName, "room1_picture_name", cstr(kRoom1PictureFile)},
+        {Seg::data, kRoom1BankName, "room1_bank_name", cstr(kRoom1BankFile)},
+        {Seg::data, kRoom0TuneName, "room0_tune_name", cstr(kRoom0TuneFile)},
+        {Seg::data, kRoom1TuneName, "room1_tune_name", cstr(kRoom1TuneFile)},
+        {Seg::data, kBankFile0Name, "bank_file_0_name", cstr(kBankFile0)},
+        {Seg::data, 0x806C, "midi_start_string", {0x01, 0xD0, 0x00, 0xFF}},
+        {Seg::data, 0x8077, "zone_file_name", cstr(kZoneFile)},
+        {Seg::data, 0x8082, "current_room", word(0xFFFF)},
+        {Seg::data, 0x80B8, "tune_table", tunes},  // `current_tune`, then five TuneEntries
+        {Seg::data, 0x80CD, "room_tune_table", {0, 1}},
+        {Seg::data, 0x859E, "exit_records", exits},  // the new game's record, then exits 0 and 1
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the room object lists, templates and streams.
 
-std::vector<Entry> objects_layout() { return {}; }
+//
+// Room 0's list in `room_template_lists`: object A loops two frames (7A, 7F) behind an overlay
+// post; B holds its frame (79) and moves by deltas and escapes until it stops (7C) while bobbing
+// up and down; C pauses at random (78) between its frames; D loads bank file 1 by F8 in its
+// first step and goes back to the room bank by F8 FE; an optional object; a template with a
+// random phase. Room 1's list is empty. Their first frames are boxes of one colour each from
+// room 0's bank, which `object_probes` finds in a frame dump. The list goes on with the zones
+// part's FD object, which gives the player walking, the panel and the zones at the first tick,
+// and ends with the update loop's objects at 0x6800, which the walking part writes with the
+// list's end byte: these entries lie right before them.
+
+constexpr const char* kBankFile1 = "MANC.BNK";
+constexpr u16 kBankFile1Name = 0x7A90;
+constexpr u16 kRoom0ListEnd = 0x6800;  // the walking part's entries of room 0
+constexpr u16 kRoom0List = kRoom0ListEnd - 8 * 9, kRoom1List = 0x54A0;
+constexpr u16 kBlocks = 0x54B0;   // six MotionBlocks of 18 bytes
+constexpr u16 kStreams = 0x5520;  // their streams
+Bytes fd_template();              // the zones part's FD object
+
+struct ObjectDef {
+    u8 flags, frame;
+    s16 x, y;
+    int w, h;  // its first frame's size
+};
+// The list's objects in order (the overlay comes second), with the room bank frame each shows
+// first: frame k is a w x h box of colour `object_colour(k)`.
+const std::vector<ObjectDef>& object_defs() {
+    static const std::vector<ObjectDef> defs = {
+        {0x01, 5, 100, 60, 16, 20},    // A
+        {0x00, 10, 104, 50, 8, 40},    // the overlay in front of A
+        {0x01, 7, 160, 90, 20, 16},    // B
+        {0x01, 8, 200, 40, 12, 28},    // C
+        {0x01, 11, 240, 100, 14, 14},  // D
+        {0x81, 12, 280, 60, 22, 12},   // optional
+        {0x03, 13, 130, 120, 10, 10},  // random phase
+    };
+    return defs;
+}
+
+// The colours of frames 5 to 15, sprite colours no other figure of room 0 uses (the icon
+// panel's icons aside).
+int object_colour(int frame) {
+    static const int colours[11] = {241, 242, 205, 244, 245, 246, 238, 239, 201, 202, 203};
+    return colours[frame - 5];
+}
+
+std::vector<std::pair<int, Picture>> object_frames() {
+    const int size[11][2] = {{16, 20}, {16, 24}, {20, 16}, {12, 28}, {18, 18}, {8, 40},
+                             {14, 14}, {22, 12}, {10, 10}, {10, 10}, {10, 10}};
+    std::vector<std::pair<int, Picture>> f;
+    for (int k = 5; k <= 15; ++k) f.emplace_back(k, box_figure(size[k - 5][0], size[k - 5][1], object_colour(k)));
+    return f;
+}
+
+// Bank file 1: the player's frames too, since F8 reads it into the block the player's frames come
+// from, then two 26 x 30 frames (0x1D and 0x1E) that object D shows after its F8 01.
+constexpr u8 kBankFile1Box = 0x1D;
+std::vector<Picture> bank_file1_frames() {
+    std::vector<Picture> f = player_frames();
+    f.push_back(box_figure(26, 30, 252));
+    f.push_back(box_figure(26, 30, 253));
+    return f;
+}
+
+struct Streams {
+    Bytes bytes;
+    std::vector<u16> at;  // DS offset of each stream
+};
+Streams object_streams() {
+    const std::vector<Bytes> list = {
+        {0x7A, 0x04, 0x05, 0x06, 0x7F},              // 0 A: period 4, frames 5 and 6
+        {0x07, 0x79},                                // 1 B: frame 7 held
+        {0x05, 0x80, 0x05, 0xFB, 0x7C},              // 2 B, x: +5, +105, -5, then stops
+        {0x01, 0xFF, 0x7F},                          // 3 B, y: down and up
+        {0x08, 0x78, 0x03, 0x02, 0x09, 0x7F},        // 4 C: frame 8, a pause of 2 to 4, frame 9
+        {0xF8, 0x01, kBankFile1Box, 0xF8, 0xFE, 0x0B, 0x79},  // 5 D: bank file 1's box, then frame 11
+        {0x0C, 0x79},                                // 6 optional: frame 12 held
+        {0x0D, 0x0E, 0x0F, 0x7F},                    // 7 random phase: frames 13 to 15
+        {0x01, 0xFF, 0x01, 0xFF, 0x7F},              // 8 random phase, x
+    };
+    Streams s;
+    for (const Bytes& b : list) {
+        s.at.push_back(static_cast<u16>(kStreams + s.bytes.size()));
+        s.bytes.insert(s.bytes.end(), b.begin(), b.end());
+    }
+    return s;
+}
+
+Bytes motion_block(u16 s0, u8 c0, u8 p0, u16 s1, u8 c1, u8 p1, u16 s2, u8 c2, u8 p2) {
+    Bytes b = words({0, 0, 0xFFFF, s0});
+    b.insert(b.end(), {c0, p0});
+    Bytes w1 = word(s1), w2 = word(s2);
+    b.insert(b.end(), w1.begin(), w1.end());
+    b.insert(b.end(), {c1, p1});
+    b.insert(b.end(), w2.begin(), w2.end());
+    b.insert(b.end(), {c2, p2});
+    return b;
+}
+
+std::vector<Entry> objects_layout() {
+    const Streams st = object_streams();
+    Bytes blocks;
+    for (const Bytes& b : {motion_block(st.at[0], 1, 1, 0, 0, 0, 0, 0, 0),                // A
+                           motion_block(st.at[1], 1, 1, st.at[2], 1, 2, st.at[3], 1, 3),  // B
+                           motion_block(st.at[4], 1, 3, 0, 0, 0, 0, 0, 0),                // C
+                           motion_block(st.at[5], 1, 1, 0, 0, 0, 0, 0, 0),                // D
+                           motion_block(st.at[6], 1, 5, 0, 0, 0, 0, 0, 0),                // optional
+                           motion_block(st.at[7], 1, 2, st.at[8], 1, 2, 0, 0, 0)})        // phase
+        blocks.insert(blocks.end(), b.begin(), b.end());
+    Bytes list;
+    int block = 0;
+    for (const ObjectDef& d : object_defs()) {
+        const u16 at = d.flags == 0 ? 0 : static_cast<u16>(kBlocks + 18 * block++);
+        list.insert(list.end(), {d.flags, static_cast<u8>(d.flags == 0 ? 0 : 1), d.frame});
+        Bytes w = words({static_cast<u16>(d.x), static_cast<u16>(d.y), at});
+        list.insert(list.end(), w.begin(), w.end());
+    }
+    const Bytes fd = fd_template();
+    list.insert(list.end(), fd.begin(), fd.end());
+    if (kRoom0List + list.size() != kRoom0ListEnd)
+        throw std::runtime_error("room 0's list does not end where it goes on");
+    return {
+        {Seg::data, 0x091A, "bank_file_names_1", word(kBankFile1Name)},
+        {Seg::data, kBankFile1Name, "bank_file_1_name", cstr(kBankFile1)},
+        {Seg::data, 0x53B5, "room_template_lists", words({kRoom0List, kRoom1List})},
+        {Seg::data, kRoom0List, "room0_template_list", list},
+        {Seg::data, kRoom1List, "room1_template_list", {0xFF}},
+        {Seg::data, kBlocks, "room0_motion_blocks", blocks},
+        {Seg::data, kStreams, "room0_object_streams", st.bytes},
+        {Seg::data, 0x9974, "loaded_bank_pending_exit", {0xFF, 0xFF}},  // `loaded_bank`, `pending_exit`
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the frame loop's boxes, streams and arrival bytes.
@@ -1249,6 +1699,93 @@ u32 probe_colour(int n, int x, int y) {
     return c8(0) << 16 | c8(1) << 8 | c8(2);
 }
 
+std::string intro_picture_file(int slot) {
+    char b[16];
+    std::snprintf(b, sizeof b, "INTRO%02d.PIC", slot);
+    return b;
+}
+
+std::string intro_palette_file(int k) { return "INTRO" + std::to_string(k) + ".PAL"; }
+
+std::vector<u8> intro_pixels(int slot) { return intro_picture(slot).chunky(); }
+
+std::vector<u8> intro_palette(int k) { return intro_palette_bytes(k); }
+
+int intro_palette_of(int slot) { return slot < 4 ? 1 : slot < 9 ? 2 : 3; }
+
+std::vector<Point> intro_probes(int slot) {
+    // Four bands away from the digits, then in each digit the first lit and the first dark cell
+    // of its glyph (row by row), at the cell's centre.
+    std::vector<Point> v = {{8, 12}, {312, 62}, {312, 137}, {8, 187}};
+    const char digits[2] = {static_cast<char>('0' + slot / 10), static_cast<char>('0' + slot % 10)};
+    for (int d = 0; d < 2; ++d) {
+        const Glyph* g = glyph(digits[d]);
+        bool lit_done = false, dark_done = false;
+        for (int r = 0; r < 7; ++r)
+            for (int c = 0; c < 5; ++c) {
+                const bool lit = g->rows[r] >> (4 - c) & 1;
+                bool& done = lit ? lit_done : dark_done;
+                if (done) continue;
+                done = true;
+                v.push_back({kIntroDigitX + 6 * kIntroDigitScale * d + kIntroDigitScale * c + kIntroDigitScale / 2,
+                             kIntroDigitY + kIntroDigitScale * r + kIntroDigitScale / 2});
+            }
+    }
+    return v;
+}
+
+std::vector<u8> room_palette(int room) { return room_palette_bytes(room); }
+
+std::vector<u8> room_view(int room, int column) {
+    const RoomDef& r = room_def(room);
+    Bytes v(320 * 200, 0);
+    for (int j = 0; j < 10; ++j) {
+        const u8 s = r.strips[static_cast<size_t>(column + j)];
+        if (s == 0xFF) continue;
+        const Picture p = strip_picture(room, s);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 32; ++x)
+                v[static_cast<size_t>(y * 320 + 32 * j + x)] = static_cast<u8>(p.px[static_cast<size_t>(y * 32 + x)]);
+    }
+    return v;
+}
+
+u32 intro_probe_colour(int slot, int x, int y) {
+    const Bytes pal = intro_palette_bytes(intro_palette_of(slot));
+    const int c = intro_picture(slot).at(x, y);
+    auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+    return c8(0) << 16 | c8(1) << 8 | c8(2);
+}
+
+std::vector<Probe> object_probes(bool optional) {
+    const Bytes pal = room_palette(0);
+    std::vector<Probe> probes;
+    for (const ObjectDef& d : object_defs()) {
+        if (d.flags & 0x80 && !optional) continue;
+        // The middle of the box, right of the overlay for the object behind it; the overlay's
+        // middle above that object's top.
+        int x = d.x + d.w / 2, y = d.y + d.h / 2;
+        if (d.frame == 5) x = d.x + d.w - 3;
+        if (d.flags == 0) y = d.y + 5;
+        const int c = object_colour(d.frame);
+        auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+        probes.push_back({x, y, c8(0) << 16 | c8(1) << 8 | c8(2)});
+    }
+    return probes;
+}
+
+std::vector<Probe> room_probes() {
+    const Bytes view = room_view(0, 0), pal = room_palette(0);
+    std::vector<Probe> probes;
+    for (int j = 0; j < 10; ++j) {
+        const int x = 32 * j + 16, y = 10;
+        const int c = view[static_cast<size_t>(y * 320 + x)];
+        auto c8 = [&](int k) { return static_cast<u32>(pal[static_cast<size_t>(3 * c + k)]) * 255 / 63; };
+        probes.push_back({x, y, c8(0) << 16 | c8(1) << 8 | c8(2)});
+    }
+    return probes;
+}
+
 // A sprite colour (192 and up) as the presenter shows it.
 static u32 sprite_rgb(int c) {
     const Bytes pal = sprite_palette();
@@ -1276,13 +1813,47 @@ WalkProbes walk_probes() {
 namespace {
 
 // Data files of the intro's pictures and palettes.
-std::vector<DataFile> intro_files() { return {}; }
+// Data files of the intro's pictures and palettes: the pictures packed with method 2.
+std::vector<DataFile> intro_files() {
+    std::vector<DataFile> files;
+    for (int slot = 0; slot < kIntroSlots; ++slot) {
+        Bytes block;
+        if (rnc_pack(intro_pixels(slot), block, RncPackOptions{2, 0, 0}) != RncCode::ok)
+            throw std::runtime_error("rnc_pack failed");
+        if (block.size() > 0xFFFF) throw std::runtime_error("an intro picture packs to more than 65535 bytes");
+        files.push_back({intro_picture_file(slot), block});
+    }
+    for (int k = 1; k <= 3; ++k) files.push_back({intro_palette_file(k), intro_palette(k)});
+    return files;
+}
 
-// Data files of the room tables, the code-segment words of the screen routines.
-std::vector<DataFile> room_files() { return {}; }
+// Data files of the rooms: their pictures, banks, samples and tunes, the zone file and bank
+// file 0.
+std::vector<DataFile> room_files() {
+    Bytes tune0(96), tune1(80);
+    for (size_t i = 0; i < tune0.size(); ++i) tune0[i] = static_cast<u8>(i * 5 + 1);
+    for (size_t i = 0; i < tune1.size(); ++i) tune1[i] = static_cast<u8>(i * 3 + 2);
+    const Bytes bank0 = sprite_bank(bank_file0_frames());
+    if (bank0.size() >= 45424) throw std::runtime_error("bank file 0 does not fit the bank block");
+    return {
+        {kRoom0PictureFile, room_picture_file(0)},
+        {kRoom1PictureFile, room_picture_file(1)},
+        {kRoom0BankFile, sprite_bank(room_bank_frames(0))},
+        {kRoom1BankFile, sprite_bank(room_bank_frames(1))},
+        {kRoom0SampleFile, room_sample_bank()},
+        {kRoom0TuneFile, tune0},
+        {kRoom1TuneFile, tune1},
+        {kZoneFile, zone_file()},
+        {kBankFile0, bank0},
+    };
+}
 
 // Data files of the room object lists, templates and streams.
-std::vector<DataFile> objects_files() { return {}; }
+std::vector<DataFile> objects_files() {
+    const Bytes bank1 = sprite_bank(bank_file1_frames());
+    if (bank1.size() >= 45424) throw std::runtime_error("bank file 1 does not fit the bank block");
+    return {{kBankFile1, bank1}};
+}
 
 // Data files of the frame loop's boxes, streams and arrival bytes.
 std::vector<DataFile> frame_loop_files() { return {}; }

@@ -11,7 +11,8 @@
 //
 // The pictures are easy to tell apart in a frame dump: the first title has eight horizontal
 // colour bands, a grid and the word GLOAM; the second has ten vertical bands, a grid and the
-// word BRACKWOLD. `probe_colour` gives the colour a pixel of either must show. The title song
+// word BRACKWOLD. `probe_colour` gives the colour a pixel of either must show. The intro's
+// sixteen pictures each show their slot number over bands of their own colours. The title song
 // (AdLib song 1, which the main routine starts at the title) is a tune of our own; `title_melody`
 // gives the notes a recording of it must show. The sample bank and the effect tables give every
 // back end of the sound-effect dispatcher something to play.
@@ -84,6 +85,37 @@ std::vector<u8> title_palette(int n);
 // 0x00RRGGBB of pixel (x, y) of title n as the presenter shows it (6-bit DAC values x 255 / 63).
 u32 probe_colour(int n, int x, int y);
 
+// The intro: the file names of picture slot n (0 to 15) and of palette k (1 to 3), slot n's
+// unpacked 320 x 200 chunky pixels (its number in large digits over bands of its own colours),
+// palette k's 768 bytes, the palette the intro shows slot n in, and points of slot n that a
+// frame dump is checked at with their colour under that palette (0x00RRGGBB).
+std::string intro_picture_file(int slot);
+std::string intro_palette_file(int k);
+std::vector<u8> intro_pixels(int slot);
+std::vector<u8> intro_palette(int k);
+int intro_palette_of(int slot);
+struct Point {
+    int x, y;
+};
+std::vector<Point> intro_probes(int slot);
+u32 intro_probe_colour(int slot, int x, int y);
+
+// Room r's palette as the DAC holds it after entering the room (colours 0 to 191 from its
+// picture file, the sprite colours from 192), and the 320 x 200 chunky picture its ten columns
+// from scroll column `column` on make.
+std::vector<u8> room_palette(int room);
+std::vector<u8> room_view(int room, int column);
+// Points of room 0's first picture (scroll column 0), one in each screen column: x, y and the
+// colour 0x00RRGGBB a frame dump shows there.
+struct Probe {
+    int x, y;
+    u32 colour;
+};
+std::vector<Probe> room_probes();
+// Points of room 0's objects and its overlay as the room object reset places them (scroll column
+// 0, before any tick): the middle of each first frame, and of the overlay above the object behind
+// it; the optional object's only when `optional` (GLOAM.CFG's byte 11 not 0).
+std::vector<Probe> object_probes(bool optional = true);
 // Room 2's ZoneRecords: its exit to room 0 (exit 2) at the left edge, an event zone of id 5
 // without an event in the middle, its end zone at the right edge. They belong in the one
 // ZoneFile of all rooms.

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The room loader on the synthetic game (tools/make_game --effects 3: the Sound Blaster, so that
+# room 0's sample bank is loaded too): a new game from the title menu, its intro skipped by the
+# repeated key, into room 0. The run goes as far as the game code built so far reaches: it ends
+# at the first of these entries that is still a placeholder in the source tree (`rt_pending`):
+#   1:28B2 the intro, 1:8AA6 the room object reset, 1:06E5 the frame loop's top, 1:10EC the
+#   object update.
+# Every case runs twice: the Windows program under Wine and the native program under
+# AddressSanitizer.
+#
+# Pass condition, for both programs, a --hidden 4000 run with BRAK_TRACE21 set, a dump every 4
+# frames and Enter held 12 frames every 100 frames from frame 300:
+#   1. while one of the entries above is a placeholder: exit code 3 and "MISSING CODE: call to
+#      1010:OFFSET from 1:0000 - added to misses.txt" for the first of them; once none is: exit
+#      code 0, "test run done: 4000 frames" and no "MISSING CODE" line; never a "divide error",
+#      "bad code" or "fell off" line;
+#   2. once the road passes the intro: the log has the room loader's opens and reads in order:
+#      bank file 0 ("int21 3d at 14ceb", "int21 3f at 14cfb"), room 0's picture file
+#      ("int21 3d at 14edc", its palette and size reads, "int21 3f at 14f19"), its SpriteBank
+#      ("int21 3d at 14f6c"), its SampleBank ("int21 3d at 1501c") and the zone file
+#      ("int21 3d at 15055", "int21 3f at 150c5");
+#   3. once the road passes the object reset: the largest-block query after it
+#      ("int21 48 at 1518f");
+#   4. once the road passes the frame loop's top (its first pass, whose object tick runs object
+#      D's F8 01): the log has the bank file's open "int21 3d at 18585" and a read of at most
+#      45424 bytes after its "int21 3f at 18595"; the first frame dump that shows room 0's ten
+#      columns (every probe point of `make_game --probes room` with exactly its colour) shows
+#      its objects and overlay where the room object reset puts them, every probe point of
+#      `make_game --probes objects` with exactly its colour.
+set -euo pipefail
+root=$1
+source "$root/scripts/e2e-lib.sh"
+game_runs_setup "$root"
+
+fail() {
+  echo "FAIL ($kind): $*" >&2
+  [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
+  exit 1
+}
+
+# pending OFFSET: the entry is still a placeholder in the source tree.
+pending() { grep -qs "rt_pending(0x$1)" "$root"/src/game/*.cpp; }
+
+road_end=
+for off in 28b2 8aa6 06e5 10ec; do
+  if pending "$off"; then road_end=$off; break; fi
+done
+passes() { # passes OFFSET: the road goes on past the entry OFFSET (all of them with no road end)
+  local o
+  for o in 28b2 8aa6 06e5 10ec; do
+    [ -n "$road_end" ] && [ "$o" = "$road_end" ] && return 1
+    [ "$o" = "$1" ] && return 0
+  done
+  return 1
+}
+
+# in_order LINE...: the log holds the lines in this order (others between them).
+in_order() {
+  local want=("$@") i=0 line
+  while IFS= read -r line; do
+    [ "$i" -lt ${#want[@]} ] && [ "$line" = "${want[$i]}" ] && i=$((i + 1))
+  done < <(tr -d '\r' <"$dir/brackwold.log")
+  [ "$i" -eq ${#want[@]} ] || fail "no '${want[$i]}' in its place of the log"
+}
+
+menu_keys() {
+  local f
+  for f in $(seq 300 100 3000); do echo "--key $f:1c:12"; done
+}
+
+start_xvfb
+for kind in native wine; do
+  dir=$work/$kind
+  mkdir -p "$dir/shots"
+  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
+  "$make_game" "$dir/game" --effects 3 >/dev/null
+  rc=0
+  if [ "$kind" = wine ]; then
+    (cd "$dir" && BRAK_TRACE21=1 timeout 300 "$WINE64" ./brackwold.exe --hidden 4000 --shots shots 4 \
+      --key 150:39:12 $(menu_keys)) >/dev/null 2>&1 || rc=$?
+  else
+    (cd "$dir" && BRAK_TRACE21=1 timeout 300 ./brackwold --hidden 4000 --shots shots 4 \
+      --key 150:39:12 $(menu_keys)) >/dev/null 2>&1 || rc=$?
+  fi
+  if [ -n "$road_end" ]; then
+    [ "$rc" = 3 ] || fail "exit code $rc, expected 3"
+    has_line "$dir/brackwold.log" "MISSING CODE: call to 1010:$road_end from 1:0000 - added to misses.txt" ||
+      fail "the run does not end at 1010:$road_end"
+  else
+    [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+    has_line "$dir/brackwold.log" "test run done: 4000 frames" || fail "the run does not last its 4000 frames"
+    ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
+  fi
+  ! grep -Eq "divide error|bad code|fell off" "$dir/brackwold.log" || fail "a processor fault"
+
+  if passes 28b2; then
+    in_order "int21 3d at 14ceb" "int21 3f at 14cfb" "int21 3e at 14cff" \
+      "int21 3d at 14edc" "int21 3f at 14eed" "int21 3f at 14ef7" "int21 48 at 14f01" "int21 3f at 14f19" \
+      "int21 4e at 14f35" "int21 3d at 14f6c" "int21 3f at 14f95" \
+      "int21 4e at 14fe5" "int21 3d at 1501c" "int21 3f at 15045" \
+      "int21 3d at 15055" "int21 42 at 15065" "int21 3f at 1506f" "int21 42 at 1508b" "int21 3f at 15095" \
+      "int21 48 at 150b1" "int21 3f at 150c5" "int21 3e at 150ca"
+  fi
+  if passes 8aa6; then
+    in_order "int21 3d at 14edc" "int21 48 at 1518f"
+  fi
+  if passes 06e5; then
+    in_order "int21 48 at 1518f" "int21 3d at 18585" "int21 3f at 18595"
+    n=$(tr -d '\r' <"$dir/brackwold.log" | grep -A1 -Fx "int21 3f at 18595" | sed -n 's/^ *read \([0-9]*\) bytes.*/\1/p' | head -1)
+    [ -n "$n" ] && [ "$n" -le 45424 ] || fail "the bank file read took '${n:-nothing}' bytes, its block holds 45424"
+    room=$("$make_game" --probes room)
+    first=
+    for f in $(ls "$dir/shots" | sort); do
+      all=1
+      while read -r x y want; do
+        [ "$(pixel "$dir/shots/$f" "$x" "$y")" = "$want" ] || { all=0; break; }
+      done <<<"$room"
+      [ "$all" = 1 ] && { first=$f; break; }
+    done
+    [ -n "$first" ] || fail "no frame dump shows room 0's ten columns"
+    while read -r x y want; do
+      got=$(pixel "$dir/shots/$first" "$x" "$y")
+      [ "$got" = "$want" ] || fail "$first: pixel $x,$y is $got, the reset's object there has $want"
+    done < <("$make_game" --probes objects)
+  fi
+  echo "room_loader ($kind): passed, the road ends ${road_end:+at 1010:}${road_end:-after 4000 frames}"
+done
