@@ -1,0 +1,227 @@
+// The soak harness: the random driver of `--random SEED 0` plays the synthetic game from its
+// start on the moving test clock, so a seed replays exactly and far faster than real time. Once
+// every game minute (4205 frames) it samples the host stack's depth at the clock readings of
+// the polls (against the first reading's), the host heap in use, the DOS blocks in use and the
+// largest free gap, and the log's size. Over the run none of them may grow with time.
+//
+// BRAK_SOAK_SEED (default 1) and BRAK_SOAK_MINUTES (default 3, the CI run; 60 for the hour)
+// choose the run; scripts/soak.sh replays a failing seed of the program here. Random play that
+// reaches a placeholder of pending.cpp (game code not built yet) ends there: the road's end for
+// now, reported in the test's output, and the checks apply to the minutes played.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game_run.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // AddressSanitizer's allocator
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace test {
+
+namespace {
+
+constexpr int kFramesPerMinute = 4205;  // 70.086 frames a second
+
+// The host heap's bytes in use, where the allocator tells them (not under mingw: 0).
+std::size_t heap_in_use() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+    return mallinfo2().uordblks;
+#else
+    return 0;
+#endif
+}
+
+struct Minute {
+    std::ptrdiff_t stack = 0;  // the deepest host stack at a clock reading, bytes past the first's
+    std::size_t heap = 0;      // at the minute's end
+    int blocks = 0;            // DOS blocks in use, most at a reading in the minute
+    int largest_free = 0;      // paragraphs, least at a reading in the minute
+    std::uintmax_t log = 0;    // bytes, at the minute's end
+};
+
+struct Sampler {
+    double clock = 0;
+    const char* base = nullptr;  // the host stack at the first reading
+    int minute_frames = 0;       // frame count at which the current minute started
+    int frame = -1;              // the frame of the last look at the DOS blocks
+    std::vector<Minute> minutes;
+    Minute cur;
+    std::filesystem::path log;
+};
+Sampler* g_s = nullptr;
+
+int blocks_in_use() {
+    int n = 0;
+    for (int i = 0; i < nblk; ++i) n += blk[i].used != 0;
+    return n;
+}
+
+// The largest free gap between the PSP and the top of memory, as an allocation would find it.
+int largest_gap() {
+    std::pair<u32, u32> used[MAX_BLOCKS];
+    int n = 0;
+    for (int i = 0; i < nblk; ++i)
+        if (blk[i].used) used[n++] = {blk[i].seg, static_cast<u32>(blk[i].seg) + std::max<u32>(blk[i].size, 1)};
+    std::sort(used, used + n);
+    u32 cur = kPsp;
+    int best = 0;
+    for (int i = 0; i < n; ++i) {
+        const auto [from, to] = used[i];
+        if (from > cur) best = std::max(best, static_cast<int>(std::min<u32>(from, MEM_TOP) - cur));
+        cur = std::max(cur, to);
+    }
+    if (cur < MEM_TOP) best = std::max(best, static_cast<int>(MEM_TOP - cur));
+    return best;
+}
+
+void close_minute(Sampler& s) {
+    s.cur.heap = heap_in_use();
+    std::error_code ec;
+    s.cur.log = std::filesystem::file_size(s.log, ec);
+    s.minutes.push_back(s.cur);
+    s.cur = Minute{};
+}
+
+// The moving clock of GameRun (10 microseconds a reading) with the samples taken at its readings.
+double sampling_clock() {
+    Sampler& s = *g_s;
+    const char here = 0;
+    const char* sp = &here;
+    if (!s.base) {
+        s.base = sp;
+        s.cur.largest_free = 0x10000;
+    }
+    s.cur.stack = std::max(s.cur.stack, s.base - sp);
+    if (host.frames != s.frame) {  // the blocks once a frame
+        s.frame = host.frames;
+        s.cur.blocks = std::max(s.cur.blocks, blocks_in_use());
+        s.cur.largest_free = std::min(s.cur.largest_free, largest_gap());
+    }
+    if (host.frames - s.minute_frames >= kFramesPerMinute) {
+        s.minute_frames = host.frames;
+        close_minute(s);
+        s.cur.largest_free = 0x10000;
+    }
+    return s.clock += 1e-5;
+}
+
+int env_int(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+class Soak : public GameRun {
+protected:
+    struct Result {
+        int code = -1;
+        int frames = 0;
+        std::vector<Minute> minutes;
+        std::string road_end;  // the placeholder's line when the play reached one
+    };
+
+    // Plays `minutes` game minutes with the random driver from seed `seed`.
+    Result play(u32 seed, int minutes) {
+        Sampler s;
+        s.minutes.reserve(static_cast<std::size_t>(minutes) + 2);
+        s.clock = 1.0;
+        s.log = dir() / "brackwold.log";
+        g_s = &s;
+        host.rnd_seed = seed;
+        host.rnd_from = 0;
+        dos_clock_hook = sampling_clock;
+        Result r;
+        r.code = run(gm_01_001a, minutes * kFramesPerMinute + 1);
+        r.frames = host.frames;
+        if (host.frames > s.minute_frames + kFramesPerMinute / 2) close_minute(s);  // the last, when long enough
+        r.minutes = s.minutes;
+        g_s = nullptr;
+        // A transfer to an entry of the table that ended as missing code is a placeholder.
+        for (const std::string& l : log_lines()) {
+            unsigned seg = 0, off = 0;
+            if (std::sscanf(l.c_str(), "MISSING CODE: call to %x:%x", &seg, &off) == 2 && find_fn(off) != nullptr)
+                r.road_end = l;
+        }
+        return r;
+    }
+
+    // What grew with time: the host stack past its first minute's deepest, the heap by more
+    // than 64 KB past the first minute's end, the DOS blocks in use past the first minute's
+    // most, the largest free gap below the first minute's least; and a log of 100 KB or more.
+    static std::vector<std::string> growth(const std::vector<Minute>& m) {
+        std::vector<std::string> out;
+        if (m.empty()) return out;
+        const Minute& first = m[0];
+        for (std::size_t i = 1; i < m.size(); ++i) {
+            const std::string at = "minute " + std::to_string(i + 1) + ": ";
+            if (m[i].stack > first.stack)
+                out.push_back(at + "host stack " + std::to_string(m[i].stack) + " bytes deep, " +
+                              std::to_string(first.stack) + " in the first minute");
+            if (first.heap && m[i].heap > first.heap + 65536)
+                out.push_back(at + "heap " + std::to_string(m[i].heap) + " bytes, " + std::to_string(first.heap) +
+                              " after the first minute");
+            if (m[i].blocks > first.blocks)
+                out.push_back(at + std::to_string(m[i].blocks) + " DOS blocks in use, " + std::to_string(first.blocks) +
+                              " in the first minute");
+            if (m[i].largest_free < first.largest_free)
+                out.push_back(at + "largest free gap " + std::to_string(m[i].largest_free) + " paragraphs, " +
+                              std::to_string(first.largest_free) + " in the first minute");
+        }
+        if (m.back().log >= 100 * 1024) out.push_back("the log holds " + std::to_string(m.back().log) + " bytes");
+        return out;
+    }
+
+    static std::string table(const Result& r) {
+        std::string t = "minute  stack  heap  blocks  free  log\n";
+        char line[128];
+        for (std::size_t i = 0; i < r.minutes.size(); ++i) {
+            const Minute& m = r.minutes[i];
+            std::snprintf(line, sizeof line, "%6zu %6td %9zu %4d %6d %7ju\n", i + 1, m.stack, m.heap, m.blocks,
+                          m.largest_free, m.log);
+            t += line;
+        }
+        return t;
+    }
+
+    // Lines that no run may log.
+    std::vector<std::string> bad_lines() const {
+        std::vector<std::string> out;
+        for (const std::string& l : log_lines())
+            for (const char* bad : {"divide error", "bad code", "fell off", "fatal error"})
+                if (l.find(bad) != std::string::npos) out.push_back(l);
+        return out;
+    }
+};
+
+// The soak: the run ends at its frame limit (or at a placeholder, for now), logs nothing that
+// shows a fault, and nothing grows.
+TEST_F(Soak, RandomPlayStaysFlat) {
+    const u32 seed = static_cast<u32>(env_int("BRAK_SOAK_SEED", 1));
+    const int minutes = env_int("BRAK_SOAK_MINUTES", 3);
+    ASSERT_NE(seed, 0u) << "seed 0 switches the driver off";
+    const Result r = play(seed, minutes);
+    std::printf("seed %u: %d frames, exit code %d\n%s", seed, r.frames, r.code, table(r).c_str());
+    if (!r.road_end.empty()) {
+        std::printf("road's end for now: %s\n", r.road_end.c_str());
+        EXPECT_EQ(r.code, 3);
+    } else {
+        EXPECT_EQ(r.code, 0) << log_text();
+        EXPECT_TRUE(log_has("test run done: " + std::to_string(minutes * kFramesPerMinute + 1) + " frames"));
+        EXPECT_FALSE(log_has("MISSING CODE")) << log_text();
+    }
+    EXPECT_TRUE(bad_lines().empty()) << bad_lines().front();
+    EXPECT_FALSE(std::filesystem::exists(dir() / "misses.txt") && r.road_end.empty());
+    for (const std::string& g : growth(r.minutes)) ADD_FAILURE() << g;
+}
+
+}  // namespace
+
+}  // namespace test
