@@ -240,6 +240,38 @@ Seeds game_decoder(int method) {
     return s;
 }
 
+// The game's files as the game-run targets take them.
+Seeds game_config() {
+    Seeds s;
+    synthetic::Options o;
+    s.add("keyboard-silent", synthetic::make_config(o));
+    o.music_device = 2;
+    o.effects_device = 3;
+    s.add("adlib-sound-blaster", synthetic::make_config(o));
+    o.music_device = 4;
+    o.effects_device = 1;
+    o.input_device = 2;
+    s.add("mpu-speaker-joystick", synthetic::make_config(o));
+    return s;
+}
+
+Seeds game_data() {
+    Seeds s;
+    const std::pair<const char*, int> picks[] = {{"TTL1.PIC", 1},  {"TTL1.PAL", 1},  {"ROOM0.PIC", 0}, {"ROOM0.BNK", 0},
+                                                 {"ZONES.DAT", 0}, {"ROOM0.MID", 0}, {"ROOM0.SMP", 0}, {"MAN.BNK", 0}};
+    for (const auto& [name, road] : picks)
+        for (const synthetic::DataFile& f : synthetic::data_files())
+            if (f.name == name) {
+                Bytes b = text(name);
+                b.push_back(0);
+                b.push_back(static_cast<u8>(road));
+                b.insert(b.end(), f.bytes.begin(), f.bytes.end());
+                s.add(f.name, b);
+            }
+    s.word("rnc", "RNC\\x01");
+    return s;
+}
+
 const std::map<std::string, std::function<Seeds()>>& generators() {
     static const std::map<std::string, std::function<Seeds()>> g = {
         {"rnc_unpack", rnc_unpack},
@@ -252,6 +284,8 @@ const std::map<std::string, std::function<Seeds()>>& generators() {
         {"dos_names", dos_names},
         {"gm_01_64e0", [] { return game_decoder(1); }},
         {"gm_01_67bc", [] { return game_decoder(2); }},
+        {"game_config", game_config},
+        {"game_data", game_data},
     };
     return g;
 }

@@ -45,7 +45,12 @@ const std::vector<Target>& targets();
 
 // A check the input broke: a fuzzing run reports it on stderr and aborts, so libFuzzer keeps
 // the input; the unit tests set a hook that records it as a failure.
+#if defined(__MINGW32__)
+// mingw's C++ library formats with its own printf, which knows %zu.
+void fail(const char* fmt, ...) __attribute__((format(gnu_printf, 1, 2)));
+#else
 void fail(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+#endif
 extern void (*failure_hook)(const std::string& what);
 #define FUZZ_CHECK(cond, ...)                   \
     do {                                        \

@@ -28,6 +28,7 @@ namespace test {
 namespace {
 
 constexpr int kFramesPerMinute = 4205;  // 70.086 frames a second
+int g_period = kFramesPerMinute;        // frames between two samples
 
 // The host heap's bytes in use, where the allocator tells them (not under mingw: 0).
 std::size_t heap_in_use() {
@@ -106,7 +107,7 @@ double sampling_clock() {
         s.cur.blocks = std::max(s.cur.blocks, blocks_in_use());
         s.cur.largest_free = std::min(s.cur.largest_free, largest_gap());
     }
-    if (host.frames - s.minute_frames >= kFramesPerMinute) {
+    if (host.frames - s.minute_frames >= g_period) {
         s.minute_frames = host.frames;
         close_minute(s);
         s.cur.largest_free = 0x10000;
@@ -128,8 +129,10 @@ protected:
         std::string road_end;  // the placeholder's line when the play reached one
     };
 
-    // Plays `minutes` game minutes with the random driver from seed `seed`.
-    Result play(u32 seed, int minutes) {
+    // Plays `minutes` periods of `period` frames (game minutes by default) with the random
+    // driver from seed `seed`.
+    Result play(u32 seed, int minutes, int period = kFramesPerMinute) {
+        g_period = period;
         Sampler s;
         s.minutes.reserve(static_cast<std::size_t>(minutes) + 2);
         s.clock = 1.0;
@@ -139,9 +142,9 @@ protected:
         host.rnd_from = 0;
         dos_clock_hook = sampling_clock;
         Result r;
-        r.code = run(gm_01_001a, minutes * kFramesPerMinute + 1);
+        r.code = run(gm_01_001a, minutes * period + 1);
         r.frames = host.frames;
-        if (host.frames > s.minute_frames + kFramesPerMinute / 2) close_minute(s);  // the last, when long enough
+        if (host.frames > s.minute_frames + period / 2) close_minute(s);  // the last, when long enough
         r.minutes = s.minutes;
         g_s = nullptr;
         // A transfer to an entry of the table that ended as missing code is a placeholder.
@@ -155,7 +158,8 @@ protected:
 
     // What grew with time: the host stack past its first minute's deepest, the heap by more
     // than 64 KB past the first minute's end, the DOS blocks in use past the first minute's
-    // most, the largest free gap below the first minute's least; and a log of 100 KB or more.
+    // most, the largest free gap below the first minute's least, the log by more than 1 KB a
+    // minute after the first; and a log of 100 KB or more.
     static std::vector<std::string> growth(const std::vector<Minute>& m) {
         std::vector<std::string> out;
         if (m.empty()) return out;
@@ -171,6 +175,8 @@ protected:
             if (m[i].blocks > first.blocks)
                 out.push_back(at + std::to_string(m[i].blocks) + " DOS blocks in use, " + std::to_string(first.blocks) +
                               " in the first minute");
+            if (m[i].log > m[i - 1].log + 1024)
+                out.push_back(at + "the log grew by " + std::to_string(m[i].log - m[i - 1].log) + " bytes");
             if (m[i].largest_free < first.largest_free)
                 out.push_back(at + "largest free gap " + std::to_string(m[i].largest_free) + " paragraphs, " +
                               std::to_string(first.largest_free) + " in the first minute");
@@ -221,6 +227,94 @@ TEST_F(Soak, RandomPlayStaysFlat) {
     EXPECT_FALSE(std::filesystem::exists(dir() / "misses.txt") && r.road_end.empty());
     for (const std::string& g : growth(r.minutes)) ADD_FAILURE() << g;
 }
+
+// Each check bites: a fault planted through the stand-in seam, at entries of the game's functions
+// as the play goes on, shows as growth. The periods are 1000 frames here.
+struct Plant {
+    const char* what;
+    bool (*standin)(fn f);
+    const char* shows;  // a part of the growth line it must cause
+};
+
+int g_last_frame = -1;
+fn g_skip = nullptr;  // the entry a plant runs itself, which it must not plant again
+std::vector<std::string> g_leak;
+
+// A transfer that grows the host stack: every entry runs nested below a frame that deepens with
+// the frame count, as a call where a jump belongs would.
+void nest(int n, fn f) {
+    volatile char pad[64];
+    pad[0] = static_cast<char>(n);
+    if (n > 0)
+        nest(n - 1, f);
+    else
+        rt_run(f);
+    (void)pad[0];
+}
+bool growing_stack(fn f) {
+    if (f == g_skip) {
+        g_skip = nullptr;
+        return false;
+    }
+    g_skip = f;
+    nest(host.frames / 250, f);
+    return true;
+}
+// Once a frame (at its first entry): a DOS block of one paragraph every 100 frames, kept.
+bool leaking_block(fn) {
+    if (host.frames == g_last_frame) return false;
+    g_last_frame = host.frames;
+    if (host.frames % 100 == 0) {
+        const CPU saved = cpu;
+        cpu.r[R_AX] = 0x4800;
+        cpu.r[R_BX] = 1;
+        int21(AT(0));
+        cpu = saved;
+    }
+    return false;
+}
+bool allocating_frame(fn) {
+    if (host.frames == g_last_frame) return false;
+    g_last_frame = host.frames;
+    g_leak.emplace_back(200, 'x');
+    return false;
+}
+bool logging_frame(fn) {
+    if (host.frames == g_last_frame) return false;
+    g_last_frame = host.frames;
+    host_log("frame %d", host.frames);
+    return false;
+}
+
+class SoakPlant : public Soak, public ::testing::WithParamInterface<Plant> {};
+
+TEST_P(SoakPlant, ShowsAsGrowth) {
+    const Plant& p = GetParam();
+    g_last_frame = -1;
+    g_skip = nullptr;
+    rt_standin = p.standin;
+    const Result r = play(1, 3, 1000);
+    rt_standin = nullptr;
+    g_leak.clear();
+    g_leak.shrink_to_fit();
+    const std::vector<std::string> g = growth(r.minutes);
+    ASSERT_EQ(r.minutes.size(), 3u) << table(r) << log_text();
+    bool shown = false;
+    for (const std::string& line : g) shown |= line.find(p.shows) != std::string::npos;
+    EXPECT_TRUE(shown) << p.what << ": no growth line with \"" << p.shows << "\"\n" << table(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Plants, SoakPlant,
+                         ::testing::Values(Plant{"a transfer that grows the host stack", growing_stack, "host stack"},
+                                           Plant{"a DOS block leaked", leaking_block, "DOS blocks in use"},
+                                           Plant{"a host allocation per frame", allocating_frame, "heap"},
+                                           Plant{"a line logged every frame", logging_frame, "the log grew"}),
+                         [](const ::testing::TestParamInfo<Plant>& i) {
+                             return std::string(i.param.shows == std::string("host stack")          ? "Stack"
+                                                : i.param.shows == std::string("DOS blocks in use") ? "Blocks"
+                                                : i.param.shows == std::string("heap")              ? "Heap"
+                                                                                                    : "Log");
+                         });
 
 }  // namespace
 

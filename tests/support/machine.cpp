@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "host.h"
@@ -16,6 +17,9 @@ double Machine::now = 0;
 
 namespace {
 std::atomic<int> g_serial{0};
+// Tells apart the folders of processes that run the same test side by side (std::rand starts
+// alike in every process).
+const unsigned g_process_tag = std::random_device{}();
 
 [[noreturn]] void throwing_exit(int code) { throw ProcessExit{code}; }
 }  // namespace
@@ -60,7 +64,7 @@ void Machine::SetUp() {
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
     dir_ = std::filesystem::temp_directory_path() /
-           ("brak_" + name + "_" + std::to_string(g_serial++) + "_" + std::to_string(std::rand()));
+           ("brak_" + name + "_" + std::to_string(g_serial++) + "_" + std::to_string(g_process_tag));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "game");
     std::string d = dir_.string();
