@@ -32,6 +32,13 @@ struct Seeds {
     void word(const std::string& name, const std::string& value) { dict.emplace_back(name, value); }
 };
 
+// prefix followed by n (g++ 12 sees a false overlap in `"literal" + std::to_string(n)`).
+std::string numbered(const char* prefix, std::size_t n) {
+    std::string out = prefix;
+    out += std::to_string(n);
+    return out;
+}
+
 Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 Bytes pack(const Bytes& d, int method, u16 key = 0) {
@@ -51,7 +58,7 @@ void rnc_words(Seeds& s) {
 Seeds rnc_unpack() {
     Seeds s;
     for (int m : {1, 2}) {
-        const std::string p = "m" + std::to_string(m) + "-";
+        const std::string p = m == 1 ? "m1-" : "m2-";
         s.add(p + "picture-3000", pack(synth::picture(1, 3000), m));
         s.add(p + "noise-400", pack(synth::noise(2, 400), m));
         s.add(p + "zeros-2000", pack(Bytes(2000, 0), m));
@@ -70,7 +77,7 @@ Bytes keyed(u16 key, Bytes block) {
 Seeds rnc_decode() {
     Seeds s;
     for (int m : {1, 2}) {
-        const std::string p = "m" + std::to_string(m) + "-";
+        const std::string p = m == 1 ? "m1-" : "m2-";
         s.add(p + "plain", keyed(0, pack(synth::picture(4, 2500), m)));
         s.add(p + "keyed", keyed(0x1234, pack(synth::picture(5, 2500), m, 0x1234)));
         s.add(p + "keyed-no-key", keyed(0, pack(synth::noise(6, 300), m, 0xBEEF)));
@@ -91,7 +98,8 @@ Seeds fat12_file() {
     tiny.roots = 16;
     {
         synth::Fat12 img(tiny);
-        for (int k = 1; k <= 4; k++) img.add("GLOAM." + std::to_string(k), synth::noise(k, 900 + 300 * k));
+        for (int k = 1; k <= 4; k++)
+            img.add(numbered("GLOAM.", static_cast<std::size_t>(k)), synth::noise(k, 900 + 300 * k));
         s.add("four-volumes", img.bytes());
     }
     {
@@ -205,7 +213,7 @@ Seeds ini() {
     s.add("empty", {});
     for (const char* w :
          {"[video]", "[mouse]", "filter=", "speed=", "fullscreen=", "hd_backgrounds=", "written=", "\\x0d\\x0a", ";"})
-        s.word(std::string("w") + std::to_string(s.dict.size()), w);
+        s.word(numbered("w", s.dict.size()), w);
     return s;
 }
 
@@ -215,17 +223,18 @@ Seeds dos_names() {
         "DATA\\FILE.DAT",          "GLOAM.CFG", "\\DATA\\*.*", "C:\\DATA\\FILE.DAT", "DATA/FILE.DAT", "..\\OUTSIDE.DAT",
         "DATA\\..\\..\\GLOAM.CFG", "NUL.TXT",   "SAVE.GAM",    "DATA\\*.DAT"};
     int i = 0;
-    for (const char* n : names) s.add("name" + std::to_string(i++), text(n));
+    for (const char* n : names) s.add(numbered("name", static_cast<std::size_t>(i++)), text(n));
     for (const char* w :
          {"..", "\\\\", "/", ":", "C:", "CON", "NUL", "COM1", "LPT1", "CONIN$", "~1", "*", "?", ". ", "\\x00"})
-        s.word(std::string("w") + std::to_string(s.dict.size()), w);
+        s.word(numbered("w", s.dict.size()), w);
     return s;
 }
 
 // The control byte (bit 0: in place) and the two slacks in front of a packed block.
 Bytes decoder_input(bool in_place, const Bytes& block) {
-    Bytes b = {static_cast<u8>(in_place ? 1 : 0), 0, 0};
-    b.insert(b.end(), block.begin(), block.end());
+    Bytes b(block.size() + 3, 0);
+    b[0] = in_place ? 1 : 0;
+    std::copy(block.begin(), block.end(), b.begin() + 3);
     return b;
 }
 

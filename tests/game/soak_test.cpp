@@ -5,7 +5,9 @@
 // largest free gap, and the log's size. Over the run none of them may grow with time.
 //
 // BRAK_SOAK_SEED (default 1) and BRAK_SOAK_MINUTES (default 3, the CI run; 60 for the hour)
-// choose the run; scripts/soak.sh replays a failing seed of the program here. Random play that
+// choose the run; scripts/soak.sh replays a failing seed of the program here. The run reports how
+// many of the game's entries the play reached (BRAK_SOAK_LIST=1 lists their offsets), its room
+// changes and its passes of the frame loop. Random play that
 // reaches a placeholder of pending.cpp (game code not built yet) ends there: the road's end for
 // now, reported in the test's output, and the checks apply to the minutes played.
 #include <algorithm>
@@ -19,7 +21,7 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();  // AddressSanitizer's allocator
-#elif defined(__GLIBC__)
+#elif defined(__GLIBC__) || defined(_WIN32)
 #include <malloc.h>
 #endif
 
@@ -30,12 +32,18 @@ namespace {
 constexpr int kFramesPerMinute = 4205;  // 70.086 frames a second
 int g_period = kFramesPerMinute;        // frames between two samples
 
-// The host heap's bytes in use, where the allocator tells them (not under mingw: 0).
+// The host heap's bytes in use, as the allocator counts them.
 std::size_t heap_in_use() {
 #if defined(__SANITIZE_ADDRESS__)
     return __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__)
     return mallinfo2().uordblks;
+#elif defined(_WIN32)
+    std::size_t n = 0;
+    _HEAPINFO h{};
+    while (_heapwalk(&h) == _HEAPOK)
+        if (h._useflag == _USEDENTRY) n += h._size;
+    return n;
 #else
     return 0;
 #endif
@@ -59,6 +67,25 @@ struct Sampler {
     std::filesystem::path log;
 };
 Sampler* g_s = nullptr;
+
+// What the play reached: the game's entries that the trampoline entered, and how often it
+// entered the room change and the frame loop's top.
+struct Reach {
+    std::vector<std::pair<fn, int>> index;  // the table's functions, by pointer
+    std::vector<char> seen;
+    int rooms = 0, passes = 0;
+};
+Reach g_reach;
+bool (*g_plant)(fn f) = nullptr;  // a planted fault's stand-in, asked after the count
+
+bool counting_standin(fn f) {
+    Reach& r = g_reach;
+    const auto it = std::lower_bound(r.index.begin(), r.index.end(), std::make_pair(f, 0));
+    if (it != r.index.end() && it->first == f) r.seen[static_cast<std::size_t>(it->second)] = 1;
+    r.rooms += f == gm_01_4af0;
+    r.passes += f == gm_01_ead5;
+    return g_plant && g_plant(f);
+}
 
 int blocks_in_use() {
     int n = 0;
@@ -127,6 +154,7 @@ protected:
         int frames = 0;
         std::vector<Minute> minutes;
         std::string road_end;  // the placeholder's line when the play reached one
+        int entries = 0, reached = 0, rooms = 0, passes = 0;
     };
 
     // Plays `minutes` periods of `period` frames (game minutes by default) with the random
@@ -141,8 +169,21 @@ protected:
         host.rnd_seed = seed;
         host.rnd_from = 0;
         dos_clock_hook = sampling_clock;
+        g_reach = Reach{};
+        for (int i = 0; i < rt_nfuncs; ++i) g_reach.index.emplace_back(rt_functab[i].func, i);
+        std::sort(g_reach.index.begin(), g_reach.index.end());
+        g_reach.seen.assign(static_cast<std::size_t>(rt_nfuncs), 0);
+        rt_standin = counting_standin;
         Result r;
         r.code = run(gm_01_001a, minutes * period + 1);
+        rt_standin = nullptr;
+        r.entries = rt_nfuncs;
+        r.reached = static_cast<int>(std::count(g_reach.seen.begin(), g_reach.seen.end(), 1));
+        if (std::getenv("BRAK_SOAK_LIST"))
+            for (int i = 0; i < rt_nfuncs; ++i)
+                if (g_reach.seen[static_cast<std::size_t>(i)]) std::printf("%04x ", rt_functab[i].addr & 0xFFFF);
+        r.rooms = g_reach.rooms;
+        r.passes = g_reach.passes;
         r.frames = host.frames;
         if (host.frames > s.minute_frames + period / 2) close_minute(s);  // the last, when long enough
         r.minutes = s.minutes;
@@ -214,7 +255,10 @@ TEST_F(Soak, RandomPlayStaysFlat) {
     const int minutes = env_int("BRAK_SOAK_MINUTES", 3);
     ASSERT_NE(seed, 0u) << "seed 0 switches the driver off";
     const Result r = play(seed, minutes);
-    std::printf("seed %u: %d frames, exit code %d\n%s", seed, r.frames, r.code, table(r).c_str());
+    std::printf(
+        "seed %u: %d frames, exit code %d; %d of the %d entries reached, %d room changes, %d frame-loop "
+        "passes\n%s",
+        seed, r.frames, r.code, r.reached, r.entries, r.rooms, r.passes, table(r).c_str());
     if (!r.road_end.empty()) {
         std::printf("road's end for now: %s\n", r.road_end.c_str());
         EXPECT_EQ(r.code, 3);
@@ -292,9 +336,9 @@ TEST_P(SoakPlant, ShowsAsGrowth) {
     const Plant& p = GetParam();
     g_last_frame = -1;
     g_skip = nullptr;
-    rt_standin = p.standin;
+    g_plant = p.standin;
     const Result r = play(1, 3, 1000);
-    rt_standin = nullptr;
+    g_plant = nullptr;
     g_leak.clear();
     g_leak.shrink_to_fit();
     const std::vector<std::string> g = growth(r.minutes);
