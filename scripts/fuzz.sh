@@ -26,9 +26,11 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Inputs of each smoke run: the slow targets (a whole folder imported, a game decoder in
-# emulated memory) run fewer.
+# emulated memory, the game run from its start) run fewer.
 smoke_runs() {
   case $1 in
+    game_data) echo 12 ;;
+    game_config) echo 40 ;;
     record_walk) echo 300 ;;
     fat12_file | load_exe | hd) echo 2000 ;;
     gm_01_64e0 | gm_01_67bc) echo 3000 ;;
