@@ -32,6 +32,7 @@ smoke_runs() {
     game_data) echo 12 ;;
     game_config) echo 40 ;;
     record_walk) echo 300 ;;
+    ini) echo 1500 ;;
     fat12_file | load_exe | hd) echo 2000 ;;
     gm_01_64e0 | gm_01_67bc) echo 3000 ;;
     *) echo 5000 ;;
