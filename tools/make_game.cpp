@@ -15,6 +15,8 @@
 //   make_game --probes pickup (room 0's pick-up runs: "foot x y" where the player's foot point
 //                             ends, "object29|object58 x0 y0 x1 y1 rrggbb" the objects' boxes,
 //                             "player rrggbb..." the colours of the player's frames)
+//   make_game --probes responses  (room 3 after the response to object 15: "player|before|after x y
+//                             rrggbb", the player's body after the walk, record 3 before and after)
 //   make_game --melody        (the title song's melody: "seconds hz" per note, in order)
 //   make_game --player-colour pair|event|head  (the body colour "rrggbb" of the player frame that
 //                             the pair (177, 175) or event zone 3 shows, or the colour of the
@@ -52,7 +54,7 @@ int usage() {
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
                  "                 [--no-config]\n"
                  "       make_game --floppies DIR [the same options]\n"
-                 "       make_game --probes 1|2|intro|room|objects|panel|items|zones2|walk|pickup\n"
+                 "       make_game --probes 1|2|intro|room|objects|panel|items|zones2|walk|pickup|responses\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -122,6 +124,13 @@ int main(int argc, char** argv) try {
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "zones2") == 0) {
         for (const synthetic::ZoneRec& z : synthetic::room2_zones())
             std::printf("%s %d %d\n", z.type == 1 ? "end" : z.type == 2 ? "exit" : "event", (z.x1 + z.x2) / 2, z.y2);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "responses") == 0) {
+        const synthetic::ResponseProbes r = synthetic::response_probes();
+        std::printf("player %d %d %06x\n", r.player.x, r.player.y, r.player.colour);
+        std::printf("before %d %d %06x\n", r.record3_before.x, r.record3_before.y, r.record3_before.colour);
+        std::printf("after %d %d %06x\n", r.record3_after.x, r.record3_after.y, r.record3_after.colour);
         return 0;
     }
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0) {

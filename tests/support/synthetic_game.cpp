@@ -328,12 +328,13 @@ std::vector<Picture> facing_frames(int w, int h) {
     return f;
 }
 
-// The player's bank MAN.BNK: 16 x 32 figures, frames 0 to 0x1A by facing, then two frames of
-// their own (bodies in colours 215 and 214) that the dispatch's streams show.
-constexpr u8 kPairFrame = 0x1B, kEventFrame = 0x1C;
+// The player's bank MAN.BNK: 16 x 32 figures, frames 0 to 0x1A by facing, then three frames of
+// their own (bodies in colours 215, 214 and 213) that the dispatch's and the responses' streams
+// show.
+constexpr u8 kPairFrame = 0x1B, kEventFrame = 0x1C, kResponseFrame = 0x1D;
 std::vector<Picture> player_frames() {
     std::vector<Picture> f = facing_frames(16, 32);
-    for (int body : {215, 214}) {
+    for (int body : {215, 214, 213}) {
         Picture p = f[0x12];
         for (int y = 8; y < 24; ++y)
             for (int x = 3; x < 13; ++x) p.at(x, y) = body;
@@ -694,7 +695,7 @@ Bytes room_palette_bytes(int room) {
 
 Picture strip_picture(int room, int s) {
     Picture p(32, 200, room_def(room).first_colour + s);
-    char num[4];
+    char num[12];
     std::snprintf(num, sizeof num, "%d", s);
     p.text(s < 10 ? 11 : 5, 150, num, 2, 15);
     return p;
@@ -964,8 +965,8 @@ std::vector<std::pair<int, Picture>> object_frames() {
 }
 
 // Bank file 1: the player's frames too, since F8 reads it into the block the player's frames come
-// from, then two 26 x 30 frames (0x1D and 0x1E) that object D shows after its F8 01.
-constexpr u8 kBankFile1Box = 0x1D;
+// from, then two 26 x 30 frames (the two after the player's own) that object D shows after its F8 01.
+constexpr u8 kBankFile1Box = kResponseFrame + 1;
 std::vector<Picture> bank_file1_frames() {
     std::vector<Picture> f = player_frames();
     f.push_back(box_figure(26, 30, 252));
@@ -1216,7 +1217,8 @@ std::vector<Entry> walking_layout() {
 constexpr u16 kPanelStripSeg = 0xAEF6;  // VRAM offset 0xEF60 to 0xFD5F
 constexpr u16 kScoreBox1 = 0xB754, kScoreBox2 = 0xB778;
 
-// command_handlers[from] to [to - 1]; slot 3 is the pick-up part's (DS:B68C), slot 7 the
+// command_handlers[from] to [to - 1]; slot 2 is the responses part's (DS:B68A), slot 3 the
+// pick-up part's (DS:B68C), slot 7 the
 // dispatch part's (DS:B694).
 Bytes command_handlers(int from, int to) {
     Bytes b;
@@ -1382,7 +1384,7 @@ std::vector<Entry> zones_panel_layout() {
         {Seg::data, static_cast<u16>(0x524D + 2 * kItems[0]), "item_175_classes", item_classes(0)},
         {Seg::data, static_cast<u16>(0x524D + 2 * kItems[1]), "item_177_classes", item_classes(1)},
         {Seg::data, 0xB63E, "highlight_colours", highlight_colours()},
-        {Seg::data, 0xB686, "command_handlers_0_to_2", command_handlers(0, 3)},
+        {Seg::data, 0xB686, "command_handlers_0_to_1", command_handlers(0, 2)},
         {Seg::data, 0xB68E, "command_handlers_4_to_6", command_handlers(4, 7)},
         {Seg::data, 0xB696, "command_handlers_8_to_22", command_handlers(8, 23)},
         {Seg::data, 0xB74E, "score_boxes", words({kScoreBox1, kScoreBox2, 0xFFFF})},
@@ -1493,8 +1495,55 @@ std::vector<Entry> pickup_layout() {
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the responses' room and streams.
+//
+// Room 3 (make_game --room 3) shares room 2's picture and has a bank of its own, ROOM3.BNK, with
+// object 15's two frames. Its list holds room 2's FD object (record 2) and object 15 (record 3)
+// of class 1, whose box meets the player's feet at the new game's place, so that the interaction
+// command (slot 2) lists it in slot 1 and the dispatch's row for object 15 leads to the response
+// 1:9A48: record 3 shows its second frame 15 passes later, and the player walks to 16 left of and
+// 24 below its corner, where its arrival shows a player frame of its own and takes up FD.
 
-std::vector<Entry> responses_layout() { return {}; }
+constexpr const char* kRoom3BankFile = "ROOM3.BNK";
+constexpr u16 kRoom3BankName = 0x7AC0;
+constexpr u16 kRoom3Templates = 0x7B70, kObject15Block = 0x7B90;
+constexpr u16 kObject15 = 15;
+constexpr s16 kObject15X = 70, kObject15Y = 156;  // the new game's player stands at (60, 140), 16 x 32
+constexpr int kObject15Colour = 229, kObject15NewColour = 231;
+
+std::vector<Entry> responses_layout() {
+    Bytes templates = {0x01, 0x01, 0x00};
+    Bytes pos = words({static_cast<u16>(kObject15X), static_cast<u16>(kObject15Y), kObject15Block});
+    templates.insert(templates.end(), pos.begin(), pos.end());
+    Bytes fd = fd_template();
+    templates.insert(templates.begin(), fd.begin(), fd.end());
+    templates.push_back(0xFF);
+    // Kind 15; channel 0 idle with period 1, channels 1 and 2 idle with period 1.
+    Bytes block = words({0, 0, kObject15, 0});
+    block.insert(block.end(), {1, 1, 0, 0, 1, 1, 0, 0, 1, 1});
+    return {
+        // The interaction command in slot 2.
+        {Seg::data, 0xB68A, "command_handlers_2", word(0xE05B)},
+        // Room 3: room 2's strips and picture, a bank of its own, no tune.
+        {Seg::data, 0x7584, "room_record_table_3", word(kRoom2Record)},
+        {Seg::data, 0x7864, "room_file_table_3", words({0, kRoom2PictureName, kRoom3BankName, 0})},
+        {Seg::data, kRoom3BankName, "room3_bank_name", cstr(kRoom3BankFile)},
+        {Seg::data, 0x80D0, "room_tune_table_3", {0}},
+        {Seg::data, 0x53BB, "room_template_list_3", word(kRoom3Templates)},
+        {Seg::data, kRoom3Templates, "room_3_templates", templates},
+        {Seg::data, kObject15Block, "object_15_block", block},
+        {Seg::data, static_cast<u16>(0x524D + 2 * kObject15), "object_15_classes",
+         words({static_cast<u16>((kCommandIcons + 1) << 8 | 0x01)})},
+        // 1:9A48's streams: record 3 shows its frame 1 and stands still; the player's arrival
+        // shows its frame, takes up walking, the panel and the zones (FD) and stands still.
+        {Seg::data, 0x9B21, "record3_response_command", {0x01, 0x7C}},
+        {Seg::data, 0x9B26, "record3_response_x", {0x00, 0x7C}},
+        {Seg::data, 0x9B2B, "record3_response_y", {0x00, 0x7C}},
+        {Seg::data, 0x9AA1, "player_response_command", {kResponseFrame, 0xFD, 0x7C}},
+        {Seg::data, 0x9AB2, "player_response_x", {0x00, 0x7C}},
+        // The random draw's outcome words: the six case routines.
+        {Seg::code, 0xB7F7, "draw_outcomes", words({0xB803, 0xB815, 0xB822, 0xB829, 0xB83A, 0xB84B})},
+    };
+}
 
 // ---------------------------------------------------------------------------------------------
 // Image values of the room hooks' room.
@@ -1674,6 +1723,15 @@ u32 sprite_colour(int c) {
 
 u32 player_body_colour(int frame) { return sprite_colour(player_frames()[static_cast<size_t>(frame)].at(8, 16)); }
 u32 player_head_colour() { return sprite_colour(200); }
+
+ResponseProbes response_probes() {
+    // The walk's end: the foot point 16 left of and 24 below record 3's corner; the 16 x 32
+    // player drawn from (foot x - 8 + 1, foot y - 32 + 1), its body from 3 to 12 and 8 to 23.
+    const int px = kObject15X - 16 - 8 + 1, py = kObject15Y + 24 - 32 + 1;
+    return {{px + 7, py + 15, player_body_colour(kResponseFrame)},
+            {kObject15X + 8, kObject15Y + 8, sprite_colour(kObject15Colour)},
+            {kObject15X + 8, kObject15Y + 8, sprite_colour(kObject15NewColour)}};
+}
 
 PickupProbes pickup_probes() {
     PickupProbes p;
@@ -1873,8 +1931,10 @@ std::vector<DataFile> dispatch_files() { return {}; }
 // Data files of the pick-up command and its objects.
 std::vector<DataFile> pickup_files() { return {}; }
 
-// Data files of the responses' room and streams.
-std::vector<DataFile> responses_files() { return {}; }
+// Data files of the responses' room and streams: room 3's bank, object 15's frames.
+std::vector<DataFile> responses_files() {
+    return {{kRoom3BankFile, sprite_bank({Picture(16, 16, kObject15Colour), Picture(16, 16, kObject15NewColour)})}};
+}
 
 // Data files of the room hooks' room.
 std::vector<DataFile> room_hooks_files() { return {}; }

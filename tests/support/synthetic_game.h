@@ -140,6 +140,15 @@ int dispatch_frame(bool event);
 u32 player_body_colour(int frame);
 u32 player_head_colour();  // the head every player frame has
 
+// Room 3 (make_game --room 3) after the interaction command (slot 2) on object 15: a point of the
+// player's body where the walk of 1:9A48 leaves it (its foot point 16 left of and 24 below record
+// 3's corner, in the arrival's frame), and a point of record 3 in its first frame and in the frame
+// its response shows after the countdown; x, y and the colour 0x00RRGGBB a frame dump shows.
+struct ResponseProbes {
+    PanelProbe player, record3_before, record3_after;
+};
+ResponseProbes response_probes();
+
 // What the frame dumps of a new game show in room 0 once the update loop's objects play: the
 // kind-1039 object walks the player left until its foot point (x + width / 2 - 1) is at x 15,
 // where it stands in its left frame (body colour, the nose at its left edge); the follower stands
