@@ -9,6 +9,7 @@
 //   make_game --probes room   (room 0's first picture, a point in each screen column)
 //   make_game --probes objects (room 0's objects and overlay as the room object reset places them)
 //   make_game --probes panel|items   (the open icon panel's probe points, the same way)
+//   make_game --probes savelist      (the restore panel's slot list with slot 2 named "AB")
 //   make_game --probes walk   (what room 0's dumps show once its objects play: "name value...")
 //   make_game --probes zones2 (room 2's zones to click, at their bottom rows: "end|exit|event x y"
 //                             per line)
@@ -54,7 +55,7 @@ int usage() {
                  "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
                  "                 [--no-config]\n"
                  "       make_game --floppies DIR [the same options]\n"
-                 "       make_game --probes 1|2|intro|room|objects|panel|items|zones2|walk|pickup|responses\n"
+                 "       make_game --probes 1|2|intro|room|objects|panel|items|savelist|zones2|walk|pickup|responses\n"
                  "       make_game --melody\n"
                  "       make_game --player-colour pair|event|head\n");
     return 1;
@@ -118,6 +119,11 @@ int main(int argc, char** argv) try {
     if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 &&
         (std::strcmp(argv[2], "panel") == 0 || std::strcmp(argv[2], "items") == 0)) {
         for (const synthetic::PanelProbe& p : synthetic::panel_probes(argv[2][0] == 'i'))
+            std::printf("%d %d %06x\n", p.x, p.y, p.colour);
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--probes") == 0 && std::strcmp(argv[2], "savelist") == 0) {
+        for (const synthetic::PanelProbe& p : synthetic::save_list_probes())
             std::printf("%d %d %06x\n", p.x, p.y, p.colour);
         return 0;
     }

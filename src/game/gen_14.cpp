@@ -1,5 +1,7 @@
 // Game code of the code segment's page 1:E000 to 1:EFFF, in offset order.
+#include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "gm.h"
 #include "host.h"  // host_log_once: an unknown shake value is logged
@@ -271,6 +273,1037 @@ L_done:
 
 // ---------------------------------------------------------------------------------------------
 // 1:E19F to 1:E9B5: the save and load panels.
+
+// The restore panel of the title menu, the save and delete panels of the icon panel, the slot
+// list they share and the SaveFile: byte 0 the slot mask (bit n: slot n in use), then eight
+// slots of a 13-byte name and save_state_size bytes of the data segment from DS:2C0A. Each panel
+// opens the file on entry and closes it on every way out; a failed read or write of a slot
+// closes it and ends the game through the fatal-error exit, after a log line that says which
+// call failed on which file. The panels draw into the 128 x 100 box at (96, 50) of the page on
+// display and put back what lay under it.
+
+namespace save_vars {
+
+// Code-segment words.
+constexpr u16 kFontBankSeg = 0xD57C;
+constexpr u16 kBoxSaveSeg = 0xD586;  // the box's 12800 chunky pixels while a panel is open
+constexpr u16 kRoomBankSeg = 0x4AEE;
+
+// Data-segment variables and image data.
+constexpr u16 kSaveFileName = 0xB5F7;
+constexpr u16 kSlotMask = 0xB602;
+constexpr u16 kPointerX = 0xB603, kPointerY = 0xB605;  // the panel pointer, relative to the box
+constexpr u16 kStateSize = 0x53B1;                     // N, the bytes of save_region in a slot
+constexpr u16 kSaveRegion = 0x2C0A;
+constexpr u16 kPointerBank = 0x2C29;  // pointer_object's bank_segment
+constexpr u16 kRecord2 = 0x2C4C;
+constexpr u16 kEntryExit = 0x3598;
+constexpr u16 kInputDevice = 0x0AD5;
+constexpr u16 kKeyLast = 0x988C, kKeyDown = 0x988D;
+constexpr u16 kScanCharTable = 0xB55C, kGlyphMap = 0xB6B4;
+constexpr u16 kRestoreTemplate = 0xB949, kSaveTemplate = 0xB9CF, kDeleteTemplate = 0xBAE9;
+constexpr u16 kSlotListText = 0xBB88, kListBytes = 136;
+constexpr u16 kFirstRow = 0xBB96, kFirstDeleteRow = 0xBB98;
+constexpr u16 kEmptySlotLabel = 0xBB7B;
+constexpr u16 kDefaultSlotName = 0xBA55;
+constexpr u16 kNameEntryText = 0xBA62;
+constexpr u16 kNameGrid = 0xBA70;  // six rows of 15 codes
+constexpr u16 kSaveSlotName = 0xBADA, kNameBytes = 13;
+
+// The box: 128 x 100 pixels at (96, 50) of a 448-pixel page; name cell i at (108 + 8i, 135).
+constexpr u16 kBoxOffset = 0x15F8, kBoxWidth = 128, kBoxRows = 100, kPitch = 448;
+constexpr u16 kNameCells = 0x3B2B;
+constexpr u16 kCursorGlyph = 27;  // what a deleted character leaves in its cell
+
+// Frame words below BP: the restore panel's result and handle, the save and delete panels'
+// handle, the name editor's cursor and length. The save panel leaves BP-4 unused; it keeps the
+// chosen slot's bit there for the slot write's failure path.
+constexpr u16 kResult = 0xFFFE, kRestoreHandle = 0xFFFC;
+constexpr u16 kHandle = 0xFFFE, kSlotBit = 0xFFFC, kNameCursor = 0xFFF8, kNameLength = 0xFFF6;
+
+// What a restored slot may hold: entry_exit an exit of the room loader (0xFFFF before the first
+// exit), at most 10 OverlaySprites.
+constexpr u16 kLastExit = 125, kNoExit = 0xFFFF, kOverlaysMax = 10;
+
+u32 frame(u16 off) { return ss(BP + off); }
+u16 game_ds() { return static_cast<u16>(RD16(cs(kGameDs))); }
+u16 panel_page() { return static_cast<u16>(RD16(cs(panel::kPanelPage))); }
+u32 game_data(u16 off) { return (static_cast<u32>(game_ds()) << 4) + off; }
+
+// The SaveFile's DOS name, for the log.
+std::string file_name() {
+    std::string s;
+    for (u16 i = 0; i < 12; ++i) {
+        const u8 c = static_cast<u8>(RD8(game_data(static_cast<u16>(kSaveFileName + i))));
+        if (c == 0) break;
+        s += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    }
+    return s;
+}
+
+// A DOS call's failure as the log tells it: the error code, or the bytes moved of those asked.
+std::string dos_outcome(u16 asked) {
+    char s[48];
+    if (cpu.cf)
+        std::snprintf(s, sizeof s, "DOS error %u", static_cast<unsigned>(static_cast<u16>(AX)));
+    else
+        std::snprintf(s, sizeof s, "%u of %u bytes", static_cast<unsigned>(static_cast<u16>(AX)),
+                      static_cast<unsigned>(asked));
+    return s;
+}
+bool moved(u16 asked) { return !cpu.cf && static_cast<u16>(AX) == asked; }
+
+// save_state_size comes with the game image. The slot offsets and the list's relative seeks
+// need DS:2C0A + N inside the data segment (which keeps N + 13 within a word too); a panel with
+// a size beyond it uses no SaveFile at all.
+bool state_size_fits(u32 at, const char* panel) {
+    const u16 n = static_cast<u16>(RD16(game_data(kStateSize)));
+    if (n <= 0x10000 - kSaveRegion) return true;
+    host_log_once(at, "%s: save_state_size %u runs past the data segment; no SaveFile is used", panel, n);
+    return false;
+}
+
+// The one-byte read of byte 0 (BX = the handle): a file that brings no byte, an empty SaveFile,
+// gives the mask 0, so that a panel never goes on with the mask of an earlier one.
+void read_mask(u32 at) {
+    AH = 0x3F;
+    CX = 1;
+    DX = kSlotMask;
+    rt_int(0x21, at);
+    if (!moved(1)) WR8(ds(kSlotMask), 0);
+}
+
+// The panel pointer at (12, 20) of the box; with the mouse the game pointer too, limited to x 8
+// to 111 and y 15 to y_max.
+void pointer_into_box(u16 y_max, u16 ret_position, u16 ret_limits) {
+    DS = game_ds();
+    cmp8(RD8(ds(kInputDevice)), 1);
+    if (je()) {
+        CX = 12;
+        DX = 20;
+        call_near(gm_01_6b46, ret_position);
+        AX = 8;
+        CX = 111;
+        BX = 15;
+        DX = y_max;
+        call_near(gm_01_6b82, ret_limits);
+    }
+    WR16(ds(kPointerX), 12);
+    WR16(ds(kPointerY), 20);
+}
+
+// With the mouse: the game pointer back on the icon panel's highlighted slot, the whole screen
+// its range again. DS = the game's data afterwards.
+void pointer_to_panel(u16 ret_position, u16 ret_limits) {
+    DS = game_ds();
+    cmp8(RD8(ds(kInputDevice)), 1);
+    if (jne()) return;
+    CX = RD16(ds(panel::kHighlightX));
+    DX = 16;
+    call_near(gm_01_6b46, ret_position);
+    AX = 0;
+    CX = 319;
+    BX = 0;
+    DX = 199;
+    call_near(gm_01_6b82, ret_limits);
+}
+
+// A panel's template into slot_list_text, then the eight slot names into its rows.
+void build_list(u16 list_template, u16 first_row, u16 handle, u16 ret) {
+    DS = game_ds();
+    ES = game_ds();
+    SI = list_template;
+    DI = kSlotListText;
+    CX = kListBytes;
+    rt_rep_movs16(1, cpu.sbase[SR_DS]);
+    AL = RD8(ds(kSlotMask));
+    BX = handle;
+    DI = first_row;
+    call_near(gm_01_e997, ret);
+}
+
+// The box of panel_page into box_save_seg, and back.
+void box_save(u16 ret) {
+    DS = panel_page();
+    ES = RD16(cs(kBoxSaveSeg));
+    SI = kBoxOffset;
+    AX = kBoxWidth;
+    BX = kBoxRows;
+    CX = kPitch;
+    call_near(gm_01_7679, ret);
+}
+void box_restore(u16 ret) {
+    DS = RD16(cs(kBoxSaveSeg));
+    ES = panel_page();
+    AX = kBoxWidth;
+    BX = kBoxRows;
+    CX = kPitch;
+    DI = kBoxOffset;
+    call_near(gm_01_7636, ret);
+}
+
+// Name cell n of panel_page cleared to colour 0.
+void clear_cell(u16 n, u16 ret) {
+    ES = panel_page();
+    DI = static_cast<u16>(kNameCells + 2 * n);
+    AX = 8;
+    BX = 8;
+    CX = kPitch;
+    call_near(gm_01_7714, ret);
+}
+
+// Glyph g of the font bank, unmirrored, at the top-left (x, 135) of the page in ES.
+void draw_glyph(u16 g, u16 x, u16 ret) {
+    push16(135);
+    push16(x);
+    DS = RD16(cs(kFontBankSeg));
+    DS = static_cast<u16>(DS + RD16(ds(2 * g)));
+    SI = 0;
+    AX = 0;
+    call_near(gm_01_6d8c, ret);
+    SP += 4;
+}
+
+// Waits for the start of a vertical retrace, the status read at a, then at b until a retrace
+// under way has ended, then at c until the next begins.
+void retrace_start(u32 a, u32 b, u32 c) {
+    DX = 0x3DA;
+    AL = rt_in8(0x3DA, a);
+    test8(AL, 8);
+    if (jne()) {
+        for (;;) {
+            AL = rt_in8(0x3DA, b);
+            test8(AL, 8);
+            if (je()) break;
+            POLL();
+        }
+    }
+    for (;;) {
+        AL = rt_in8(0x3DA, c);
+        test8(AL, 8);
+        if (jne()) break;
+        POLL();
+    }
+}
+
+// What a slot just read may hold before the room loader takes it: all N bytes, an entry_exit
+// the loader knows, the overlay table's 10 sprites at most. AX = the bytes read.
+bool slot_state_whole(u8 slot) {
+    const u16 n = static_cast<u16>(RD16(ds(kStateSize)));
+    const u16 exit = static_cast<u16>(RD16(ds(kEntryExit)));
+    const u16 overlays = static_cast<u16>(RD16(ds(kOverlayCount)));
+    char cause[64];
+    if (static_cast<u16>(AX) != n)
+        std::snprintf(cause, sizeof cause, "its state holds %u of %u bytes",
+                      static_cast<unsigned>(static_cast<u16>(AX)), static_cast<unsigned>(n));
+    else if (exit > kLastExit && exit != kNoExit)
+        std::snprintf(cause, sizeof cause, "its entry_exit %u is no exit", static_cast<unsigned>(exit));
+    else if (overlays > kOverlaysMax)
+        std::snprintf(cause, sizeof cause, "its overlay_count %u exceeds 10", static_cast<unsigned>(overlays));
+    else
+        return true;
+    host_log_once(AT(0xE27A), "restore panel: slot %u of %s is damaged (%s); the game ends",
+                  static_cast<unsigned>(slot), file_name().c_str(), cause);
+    return false;
+}
+
+// glyph_map has 128 entries and the font bank a glyph for each: a character or glyph of 0x80 or
+// more (the typed path also refuses 0xFF, a character without a glyph) is dropped.
+// `picked`: the grid's path, which takes no glyph 0xFF either.
+bool glyph_in_font(u8 code, u8 glyph, u32 at, bool picked) {
+    const char* from = picked ? "the grid's character" : "the key's character";
+    if (code >= 0x80)
+        host_log_once(at, "name entry: %s %02x lies beyond the 128 characters of glyph_map; dropped", from, code);
+    else if (glyph >= 0x80 && (picked || glyph != 0xFF))
+        host_log_once(at, "name entry: %s %02x has glyph %02x, beyond the 128 of the font; dropped", from, code, glyph);
+    return code < 0x80 && glyph < 0x80;
+}
+
+}  // namespace save_vars
+
+// 1:E19F the restore panel, from the title menu: the slot list of the SaveFile; a used slot
+// chosen is read into save_region and its room entered. AX = 0x8000 with CF = 1 after a
+// restore; AX = 0 with CF = 0 and ZF = 1 when nothing was loaded (no SaveFile, a cancel, a free
+// slot). DS = the game's data on entry and on return
+static void restore_panel(u16 entry) {
+    using namespace save_vars;
+    u8 slot = 0;
+    switch (entry) {
+        case 0xe1c2: goto LE1C2;
+        case 0xe243: goto LE243;
+        case 0xe2c0: goto LE2C0;
+        case 0xe2cc: goto LE2CC;
+        case 0xe320: goto LE320;
+        default: break;
+    }
+    push16(BP);
+    BP = SP;
+    SP -= 17;
+    WR16(frame(kResult), 0);
+    AX = xor16(RD16(cs(kDrawPage)), 0x586);
+    WR16(cs(panel::kPanelPage), AX);
+    if (!state_size_fits(AT(0xE1B5), "restore panel")) goto L_result;
+    AX = 0x3D00;
+    DX = kSaveFileName;
+    rt_int(0x21, AT(0xE1BB));
+    if (jae()) goto LE1C2;
+    goto L_result;
+    ENTRY(E1C2);  // AX = the SaveFile's handle, BP = the panel's frame
+    WR16(frame(kRestoreHandle), AX);
+    BX = AX;
+    read_mask(AT(0xE1CF));
+    pointer_into_box(94, 0xE1E3, 0xE1F2);
+    build_list(kRestoreTemplate, kFirstRow, static_cast<u16>(RD16(frame(kRestoreHandle))), 0xE21D);
+    box_save(0xE23B);
+    call_near(gm_01_e89d, 0xE23E);
+    if (jae()) goto LE243;
+    goto LE2CC;
+    ENTRY(E243);  // AL = the chosen slot, DS = the game's data, the SaveFile open
+    slot = AL;
+    CL = AL;
+    BL = shl8(1, CL);
+    test8(RD8(ds(kSlotMask)), BL);
+    if (je()) goto LE2CC;
+    push16(RD16(ds(kPointerBank)));
+    AH = 0;
+    BX = add16(RD16(ds(kStateSize)), 13);
+    mul16(BX);  // DX:AX = slot x (N + 13); the state follows the name at + 14
+    AX = add16(AX, 14);
+    DX = adc16(DX, 0);
+    CX = DX;
+    DX = AX;
+    BX = RD16(frame(kRestoreHandle));
+    AX = 0x4200;
+    rt_int(0x21, AT(0xE26D));
+    AH = 0x3F;
+    CX = RD16(ds(kStateSize));
+    DX = kSaveRegion;
+    rt_int(0x21, AT(0xE27A));
+    if (jb()) goto LE2C0;
+    if (!slot_state_whole(slot)) goto L_failed;
+    BX = RD16(ds(kEntryExit));
+    AL = 1;  // a restored game: the loader keeps the objects and the control flags
+    call_near(gm_01_4af0, 0xE287);
+    WR16(ds(kPointerBank), pop16());
+    // The segments the state carries from the run that saved it: records 2 to 69 and the
+    // overlays draw from the room bank just loaded.
+    CX = 68;
+    SI = kRecord2;
+L_records:
+    AX = RD16(cs(kRoomBankSeg));
+    WR16(ds(SI + 31), AX);
+    SI = add16(SI, kRecordSize);
+    if (loop()) {
+        POLL();
+        goto L_records;
+    }
+    CX = RD16(ds(kOverlayCount));
+    if (static_cast<u16>(CX) == 0) goto L_rebased;
+    SI = kOverlays;
+L_overlays:
+    AX = add16(RD16(cs(kRoomBankSeg)), RD16(ds(SI + 10)));
+    WR16(ds(SI + 8), AX);
+    SI = add16(SI, 12);
+    if (loop()) {
+        POLL();
+        goto L_overlays;
+    }
+L_rebased:
+    AH = 0x3E;
+    BX = RD16(frame(kRestoreHandle));
+    rt_int(0x21, AT(0xE2B6));
+    WR16(frame(kResult), 0x8000);
+    goto L_pointer;
+    ENTRY(E2C0);  // BX = the SaveFile's handle, AX = the error: the read of the slot's state failed
+    host_log_once(AT(0xE27A), "restore panel: the read of a slot's state from %s failed (%s); the game ends",
+                  file_name().c_str(), dos_outcome(static_cast<u16>(RD16(ds(kStateSize)))).c_str());
+L_failed:  // BX = the SaveFile's handle
+    AH = 0x3E;
+    rt_int(0x21, AT(0xE2C2));
+    WR16(frame(kResult), 0);
+    JUMP(gm_01_d598_fatal);
+    ENTRY(E2CC);  // BP = the panel's frame: cancelled or a free slot; the box back, nothing loaded
+    box_restore(0xE2E5);
+    WR16(frame(kResult), 0);
+    AH = 0x3E;
+    BX = RD16(frame(kRestoreHandle));
+    rt_int(0x21, AT(0xE2EE));
+    DS = game_ds();
+L_pointer:  // 1:E2F3, a label only
+    pointer_to_panel(0xE309, 0xE316);
+L_result:  // 1:E316, a label only: the result and its flags
+    AX = RD16(frame(kResult));
+    or16(AX, AX);
+    if (je()) goto LE320;
+    cpu.cf = 1;
+    goto L_leave;
+    ENTRY(E320);  // BP = a panel's frame: left with CF = 0
+    cpu.cf = 0;
+L_leave:
+    SP = BP;
+    BP = pop16();
+    RET();
+}
+void gm_01_e19f() { restore_panel(0xe19f); }
+void gm_01_e1c2() { restore_panel(0xe1c2); }
+void gm_01_e243() { restore_panel(0xe243); }
+void gm_01_e2c0() { restore_panel(0xe2c0); }
+void gm_01_e2cc() { restore_panel(0xe2cc); }
+void gm_01_e320() { restore_panel(0xe320); }
+
+// 1:E325 the save panel, an icon-panel command: the slot list of the SaveFile (opened, or
+// created), then for the chosen slot the name editor and the slot write. CF = 0 on every way
+// out, so the icon panel stays open.
+//
+// The name editor (1:E3C4 on) runs in this frame: name_length characters of save_slot_name
+// before name_cursor, the rest shown as '-'; one pass of its loop per vertical retrace, or
+// straight on after a change of the name. A right click leaves without writing.
+static void save_panel(u16 entry) {
+    using namespace save_vars;
+    switch (entry) {
+        case 0xe33a: goto LE33A;
+        case 0xe3c4: goto LE3C4;
+        case 0xe408: goto LE408;
+        case 0xe4c8: goto LE4C8;
+        case 0xe4d1: goto LE4D1;
+        case 0xe4db: goto LE4DB;
+        case 0xe4f6: goto LE4F6;
+        case 0xe4fd: goto LE4FD;
+        case 0xe504: goto LE504;
+        case 0xe50b: goto LE50B;
+        case 0xe523: goto LE523;
+        case 0xe53b: goto LE53B;
+        case 0xe553: goto LE553;
+        case 0xe56b: goto LE56B;
+        case 0xe587: goto LE587;
+        case 0xe595: goto LE595;
+        case 0xe5be: goto LE5BE;
+        case 0xe5c5: goto LE5C5;
+        case 0xe5d0: goto LE5D0;
+        case 0xe5df: goto LE5DF;
+        case 0xe637: goto LE637;
+        case 0xe641: goto LE641;
+        case 0xe690: goto LE690;
+        case 0xe699: goto LE699;
+        case 0xe6c0: goto LE6C0;
+        case 0xe6f6: goto LE6F6;
+        case 0xe709: goto LE709;
+        case 0xe78c: goto LE78C;
+        default: break;
+    }
+    push16(BP);
+    BP = SP;
+    SP -= 10;
+    if (!state_size_fits(AT(0xE32B), "save panel")) goto L_leave;
+    AX = 0x3D02;
+    DX = kSaveFileName;
+    rt_int(0x21, AT(0xE331));
+    if (jb()) goto LE33A;
+    WR16(frame(kHandle), AX);
+    goto L_opened;
+    ENTRY(E33A);  // BP = the panel's frame: the open failed, the file is created
+    AH = 0x3C;
+    CX = 0;
+    DX = kSaveFileName;
+    rt_int(0x21, AT(0xE342));
+    if (jb()) {
+        // The error code would stand in as the handle, and handle 2 takes writes and drops them.
+        host_log_once(AT(0xE342), "save panel: %s can be neither opened nor created (DOS error %u); nothing saved",
+                      file_name().c_str(), static_cast<unsigned>(static_cast<u16>(AX)));
+        goto L_leave;
+    }
+    WR16(frame(kHandle), AX);
+L_opened:
+    BX = RD16(frame(kHandle));
+    read_mask(AT(0xE352));
+    pointer_into_box(94, 0xE366, 0xE375);
+    build_list(kSaveTemplate, kFirstRow, static_cast<u16>(RD16(frame(kHandle))), 0xE3A0);
+    box_save(0xE3BC);
+    call_near(gm_01_e89d, 0xE3BF);
+    if (jae()) goto LE3C4;
+    goto L_cancel;
+
+    ENTRY(E3C4);  // AL = the chosen slot, DS = the game's data, the SaveFile open
+    CL = AL;
+    BL = shl8(1, CL);
+    WR16(frame(kSlotBit), BL);
+    push16(BX);
+    AH = 0;
+    BX = add16(RD16(ds(kStateSize)), 13);
+    mul16(BX);
+    AX = add16(AX, 1);
+    DX = adc16(DX, 0);
+    CX = DX;
+    DX = AX;
+    BX = RD16(frame(kHandle));
+    AX = 0x4200;
+    rt_int(0x21, AT(0xE3E6));
+    AX = pop16();
+    test8(RD8(ds(kSlotMask)), AL);
+    if (je()) goto LE408;
+    AH = 0x3F;  // a used slot: its name, and the file back at the slot's start
+    CX = kNameBytes;
+    DX = kSaveSlotName;
+    rt_int(0x21, AT(0xE3F9));
+    AX = 0x4201;
+    CX = 0xFFFF;
+    DX = 0xFFF3;
+    rt_int(0x21, AT(0xE404));
+    goto L_prepare;
+    ENTRY(E408);  // AL = the slot's bit, clear in save_slot_mask: a new slot, the default name
+    WR8(ds(kSlotMask), or8(RD8(ds(kSlotMask)), AL));
+    ES = DS;
+    SI = kDefaultSlotName;
+    DI = kSaveSlotName;
+    CX = kNameBytes;
+    rt_rep_movs16(1, cpu.sbase[SR_DS]);
+L_prepare:  // the name's end before its trailing spaces; the places after it shown as '-'
+    ES = DS;
+    DI = kSaveSlotName + kNameBytes;
+    CX = kNameBytes;
+L_trim:
+    cmp8(RD8(ds(DI - 1)), 0x20);
+    if (jne()) goto L_trimmed;
+    DI -= 1;
+    if (loop()) {
+        POLL();
+        goto L_trim;
+    }
+L_trimmed:
+    WR16(frame(kNameCursor), DI);
+    AX = sub16(DI, kSaveSlotName);
+    WR16(frame(kNameLength), AX);
+    CX = sub16(kNameBytes, AX);
+    AL = 0x2D;
+    rt_rep_stos16(1);
+    pointer_into_box(74, 0xE44C, 0xE45B);
+    ES = panel_page();
+    DI = kBoxOffset;
+    AX = kBoxWidth;
+    BX = kBoxRows;
+    CX = kPitch;
+    call_near(gm_01_7714, 0xE488);
+    DI = kNameEntryText;
+    BX = 100;
+    CX = 55;
+    call_near(gm_01_d87a, 0xE494);
+    DS = game_ds();
+    WR8(ds(kKeyLast), 0xFF);  // a key pressed before the box opened is not taken
+
+L_input:  // 1:E4A3, a label only: the input step at the start of every pass
+    DS = game_ds();
+    ES = panel_page();
+    cmp8(RD8(ds(kInputDevice)), 1);
+    if (jne()) goto LE4D1;
+    call_near(gm_01_6b41, 0xE4B7);
+    WR16(ds(kPointerX), CX);
+    WR16(ds(kPointerY), DX);
+    test16(BX, 2);
+    if (je()) goto LE4C8;
+    goto L_cancel;
+    ENTRY(E4C8);  // BX = the buttons newly pressed, the right one not among them
+    test16(BX, 1);
+    if (je()) goto LE4D1;
+    goto LE595;
+    ENTRY(E4D1);  // DS = the game's data: the keys; none waiting ends the pass
+    cmp8(RD8(ds(kKeyLast)), 0xFF);
+    if (jne()) goto LE4DB;
+    goto L_pass_end;
+    ENTRY(E4DB);  // a key waiting in key_last: taken, then the command keys in turn
+    AL = RD8(ds(kKeyLast));
+    AH = 0;
+    BX = AX;
+    WR8(ds(kKeyDown + BX), 0);
+    WR8(ds(kKeyLast), 0xFF);
+    cmp8(AL, 0x39);
+    if (jne()) goto LE4F6;
+    goto LE690;
+    ENTRY(E4F6);  // AL = the key's scan code, not Space
+    cmp8(AL, 0x0E);
+    if (jne()) goto LE4FD;
+    goto LE637;
+    ENTRY(E4FD);  // AL = the scan code: Enter?
+    cmp8(AL, 0x1C);
+    if (jne()) goto LE504;
+    goto LE6F6;
+    ENTRY(E504);  // AL = the scan code: Insert picks from the grid
+    cmp8(AL, 0x52);
+    if (jne()) goto LE50B;
+    goto LE595;
+    ENTRY(E50B);  // AL = the scan code: Left
+    cmp8(AL, 0x4B);
+    if (jne()) goto LE523;
+    WR16(ds(kPointerX), sub16(RD16(ds(kPointerX)), 16));
+    cmp16(RD16(ds(kPointerX)), 12);
+    if (jge()) goto L_pass_end;
+    WR16(ds(kPointerX), 12);
+    goto L_pass_end;
+    ENTRY(E523);  // AL = the scan code: Right
+    cmp8(AL, 0x4D);
+    if (jne()) goto LE53B;
+    WR16(ds(kPointerX), add16(RD16(ds(kPointerX)), 16));
+    cmp16(RD16(ds(kPointerX)), 108);
+    if (jle()) goto L_pass_end;
+    WR16(ds(kPointerX), 108);
+    goto L_pass_end;
+    ENTRY(E53B);  // AL = the scan code: Up
+    cmp8(AL, 0x48);
+    if (jne()) goto LE553;
+    WR16(ds(kPointerY), sub16(RD16(ds(kPointerY)), 10));
+    cmp16(RD16(ds(kPointerY)), 20);
+    if (jge()) goto L_pass_end;
+    WR16(ds(kPointerY), 20);
+    goto L_pass_end;
+    ENTRY(E553);  // AL = the scan code: Down
+    cmp8(AL, 0x50);
+    if (jne()) goto LE56B;
+    WR16(ds(kPointerY), add16(RD16(ds(kPointerY)), 10));
+    cmp16(RD16(ds(kPointerY)), 70);
+    if (jle()) goto L_pass_end;
+    WR16(ds(kPointerY), 70);
+    goto L_pass_end;
+    ENTRY(E56B);  // AL = the scan code of no command key: the character it types, if any
+    BX = kScanCharTable;
+    AL = RD8(ds(BX + AL));
+    cmp8(AL, 2);
+    if (jbe()) goto L_pass_end;
+    AH = AL;
+    BX = kGlyphMap;
+    if (AH < 0x80) AL = RD8(ds(BX + AL));
+    if (!glyph_in_font(AH, AL, AT(0xE56B), false)) goto L_pass_end;
+    goto L_length;
+L_pass_end:  // 1:E57D, a label only
+    cmp8(RD8(ds(kInputDevice)), 1);
+    if (je()) goto LE587;
+    goto LE6C0;
+    ENTRY(E587);  // mouse mode: the game pointer onto the panel pointer, then the pointer pass
+    CX = RD16(ds(kPointerX));
+    DX = RD16(ds(kPointerY));
+    call_near(gm_01_6b46, 0xE592);
+    goto LE6C0;
+
+    ENTRY(E595);  // the pick from the letter grid under the panel pointer
+    DS = game_ds();
+    AX = RD16(ds(kPointerX));
+    BL = 8;
+    div8(BL, AT(0xE59F));  // the column
+    CL = AL;
+    AX = sub16(RD16(ds(kPointerY)), 15);
+    BL = 10;
+    div8(BL, AT(0xE5AB));  // the row
+    BL = 15;
+    mul8(BL);
+    AL = add8(AL, CL);
+    BL = AL;
+    BH = 0;
+    AL = RD8(ds(kNameGrid + BX));
+    cmp8(AL, 0x20);
+    if (jne()) goto LE5BE;
+    goto LE6C0;
+    ENTRY(E5BE);  // AL = the picked code, not blank: 0 the space key
+    cmp8(AL, 0);
+    if (jne()) goto LE5C5;
+    goto LE690;
+    ENTRY(E5C5);  // AL = the picked code: 1 the delete key, 2 the done key
+    cmp8(AL, 1);
+    if (je()) goto LE637;
+    cmp8(AL, 2);
+    if (jne()) goto LE5D0;
+    goto LE6F6;
+    ENTRY(E5D0);  // AL = a picked character code: its glyph
+    AH = AL;
+    BX = kGlyphMap;
+    if (AH < 0x80) AL = RD8(ds(BX + AL));
+    if (!glyph_in_font(AH, AL, AT(0xE5D0), true)) goto L_pass_end;
+L_length:  // 1:E5D6 AH = the character, AL = its glyph: taken while the name has room
+    cmp16(RD16(frame(kNameLength)), kNameBytes);
+    if (jl()) goto LE5DF;
+    POLL();
+    goto L_input;
+    ENTRY(E5DF);  // AH = the character, AL = its glyph, name_length below 13: appended and drawn
+    push16(AX);
+    clear_cell(static_cast<u16>(RD16(frame(kNameLength))), 0xE5F9);
+    AX = pop16();
+    DI = RD16(frame(kNameCursor));
+    WR8(ds(DI), AH);
+    WR16(frame(kNameCursor), inc16(RD16(frame(kNameCursor))));
+    BX = static_cast<u16>(RD16(frame(kNameLength)) * 8 + 108);
+    WR16(frame(kNameLength), inc16(RD16(frame(kNameLength))));
+    draw_glyph(AL, BX, 0xE62F);
+    POLL();
+    goto L_input;
+
+    ENTRY(E637);  // delete: only when the name has a character
+    AX = RD16(frame(kNameLength));
+    cmp16(AX, 0);
+    if (jg()) goto LE641;
+    goto LE6C0;
+    ENTRY(E641);  // AX = name_length, 1 or more: the last character off, the cursor glyph in its cell
+    AX = dec16(AX);
+    WR16(frame(kNameLength), AX);
+    WR16(frame(kNameCursor), dec16(RD16(frame(kNameCursor))));
+    DI = RD16(frame(kNameCursor));
+    WR8(ds(DI), 0x20);
+    clear_cell(AX, 0xE666);
+    draw_glyph(kCursorGlyph, static_cast<u16>(RD16(frame(kNameLength)) * 8 + 108), 0xE68A);
+    POLL();
+    goto L_input;
+    ENTRY(E690);  // a space: only when the name has room
+    cmp16(RD16(frame(kNameLength)), kNameBytes);
+    if (jl()) goto LE699;
+    goto LE6C0;
+    ENTRY(E699);  // name_length below 13: the cell left blank, a space in the name
+    clear_cell(static_cast<u16>(RD16(frame(kNameLength))), 0xE6B1);
+    WR16(frame(kNameLength), inc16(RD16(frame(kNameLength))));
+    DI = RD16(frame(kNameCursor));
+    WR8(ds(DI), 0x20);
+    WR16(frame(kNameCursor), inc16(RD16(frame(kNameCursor))));
+    POLL();
+    goto L_input;
+    ENTRY(E6C0);  // the pointer pass: the pointer on the page for one retrace, then the input step
+    ES = panel_page();
+    AX = static_cast<u16>(RD16(ds(kPointerX)) + 96);
+    BX = static_cast<u16>(RD16(ds(kPointerY)) + 50);
+    call_near(gm_01_e9d8, 0xE6D5);
+    push16(AX);
+    push16(DX);
+    retrace_start(AT(0xE6DA), AT(0xE6DF), AT(0xE6E4));
+    DX = pop16();
+    AX = pop16();
+    ES = panel_page();
+    call_near(gm_01_ea85, 0xE6F3);
+    POLL();
+    goto L_input;
+    ENTRY(E6F6);  // done: a name of one character or more is written into the slot
+    DS = game_ds();
+    ES = game_ds();
+    cmp16(RD16(frame(kNameLength)), 0);
+    if (jg()) goto LE709;
+    POLL();
+    goto L_input;
+
+    ENTRY(E709);  // DS = ES = the game's data, the SaveFile at the slot's start: the slot written
+    CX = sub16(kNameBytes, RD16(frame(kNameLength)));
+    if (jne()) {
+        AL = 0x20;
+        DI = RD16(frame(kNameCursor));
+        rt_rep_stos16(1);
+    }
+    // Every write is tested with its count: a slot written in part is marked free again (its
+    // bit cleared in byte 0) and the game ends, so no panel offers it.
+    AH = 0x40;
+    BX = RD16(frame(kHandle));
+    CX = kNameBytes;
+    DX = kSaveSlotName;
+    rt_int(0x21, AT(0xE723));
+    if (!moved(kNameBytes)) {
+        host_log_once(AT(0xE723), "save panel: the slot's name was not written to %s (%s)", file_name().c_str(),
+                      dos_outcome(kNameBytes).c_str());
+        goto L_unmark;
+    }
+    AH = 0x40;
+    CX = RD16(ds(kStateSize));
+    DX = kSaveRegion;
+    rt_int(0x21, AT(0xE72E));
+    if (jb()) goto LE78C;
+    if (static_cast<u16>(AX) != static_cast<u16>(RD16(ds(kStateSize)))) goto LE78C;
+    AX = 0x4200;
+    CX = 0;
+    DX = 0;
+    rt_int(0x21, AT(0xE73B));
+    AH = 0x40;
+    CX = 1;
+    DX = kSlotMask;
+    rt_int(0x21, AT(0xE745));
+    if (!moved(1)) {
+        host_log_once(AT(0xE745), "save panel: the slot mask was not written to %s (%s); the game ends",
+                      file_name().c_str(), dos_outcome(1).c_str());
+        goto L_close_failed;
+    }
+    AH = 0x3E;
+    rt_int(0x21, AT(0xE749));
+L_exit:  // 1:E74B, a label only: the box back, the pointer on the icon panel
+    box_restore(0xE75F);
+    pointer_to_panel(0xE778, 0xE787);
+L_leave:  // 1:E787
+    cpu.cf = 0;
+    SP = BP;
+    BP = pop16();
+    RET();
+    ENTRY(E78C);  // BX = the SaveFile's handle: the write of the game state failed
+    host_log_once(AT(0xE72E), "save panel: the game state was not written to %s (%s); the game ends",
+                  file_name().c_str(), dos_outcome(static_cast<u16>(RD16(ds(kStateSize)))).c_str());
+L_unmark:  // BX = the handle: byte 0 without the slot's bit, as far as the file takes it
+    WR8(ds(kSlotMask), and8(RD8(ds(kSlotMask)), ~RD16(frame(kSlotBit))));
+    AX = 0x4200;
+    CX = 0;
+    DX = 0;
+    rt_int(0x21, AT(0xE78C));
+    AH = 0x40;
+    CX = 1;
+    DX = kSlotMask;
+    rt_int(0x21, AT(0xE78C));
+    if (moved(1))
+        host_log_once(AT(0xE78C), "save panel: the slot written in part is marked free in %s", file_name().c_str());
+    else
+        host_log_once(AT(0xE78C), "save panel: the slot written in part could not be marked free in %s (%s)",
+                      file_name().c_str(), dos_outcome(1).c_str());
+L_close_failed:  // BX = the handle
+    AH = 0x3E;
+    rt_int(0x21, AT(0xE78E));
+    JUMP(gm_01_d598_fatal);
+L_cancel:  // the slot list cancelled, or a right click in the editor: nothing written
+    AH = 0x3E;
+    BX = RD16(frame(kHandle));
+    rt_int(0x21, AT(0xE3C1));
+    goto L_exit;
+}
+void gm_01_e325() { save_panel(0xe325); }
+void gm_01_e33a() { save_panel(0xe33a); }
+void gm_01_e3c4() { save_panel(0xe3c4); }
+void gm_01_e408() { save_panel(0xe408); }
+void gm_01_e4c8() { save_panel(0xe4c8); }
+void gm_01_e4d1() { save_panel(0xe4d1); }
+void gm_01_e4db() { save_panel(0xe4db); }
+void gm_01_e4f6() { save_panel(0xe4f6); }
+void gm_01_e4fd() { save_panel(0xe4fd); }
+void gm_01_e504() { save_panel(0xe504); }
+void gm_01_e50b() { save_panel(0xe50b); }
+void gm_01_e523() { save_panel(0xe523); }
+void gm_01_e53b() { save_panel(0xe53b); }
+void gm_01_e553() { save_panel(0xe553); }
+void gm_01_e56b() { save_panel(0xe56b); }
+void gm_01_e587() { save_panel(0xe587); }
+void gm_01_e595() { save_panel(0xe595); }
+void gm_01_e5be() { save_panel(0xe5be); }
+void gm_01_e5c5() { save_panel(0xe5c5); }
+void gm_01_e5d0() { save_panel(0xe5d0); }
+void gm_01_e5df() { save_panel(0xe5df); }
+void gm_01_e637() { save_panel(0xe637); }
+void gm_01_e641() { save_panel(0xe641); }
+void gm_01_e690() { save_panel(0xe690); }
+void gm_01_e699() { save_panel(0xe699); }
+void gm_01_e6c0() { save_panel(0xe6c0); }
+void gm_01_e6f6() { save_panel(0xe6f6); }
+void gm_01_e709() { save_panel(0xe709); }
+void gm_01_e78c() { save_panel(0xe78c); }
+
+// 1:E793 the delete panel, an icon-panel command: the slot list of an existing SaveFile; a used
+// slot chosen is freed in byte 0 (its name and state stay in the file). CF = 0 on every way out
+static void delete_panel(u16 entry) {
+    using namespace save_vars;
+    switch (entry) {
+        case 0xe7a6: goto LE7A6;
+        case 0xe896: goto LE896;
+        default: break;
+    }
+    push16(BP);
+    BP = SP;
+    SP -= 2;
+    if (!state_size_fits(AT(0xE799), "delete panel")) goto L_leave;
+    AX = 0x3D02;
+    DX = kSaveFileName;
+    rt_int(0x21, AT(0xE79F));
+    if (jae()) goto LE7A6;
+    goto L_leave;
+    ENTRY(E7A6);  // AX = the SaveFile's handle, BP = the panel's frame
+    WR16(frame(kHandle), AX);
+    BX = AX;
+    read_mask(AT(0xE7B3));
+    pointer_into_box(94, 0xE7C7, 0xE7D6);
+    build_list(kDeleteTemplate, kFirstDeleteRow, static_cast<u16>(RD16(frame(kHandle))), 0xE801);
+    box_save(0xE81F);
+    call_near(gm_01_e89d, 0xE822);
+    if (jb()) goto L_close;
+    CL = AL;
+    AL = shl8(1, CL);
+    test8(RD8(ds(kSlotMask)), AL);
+    if (je()) goto L_close;
+    WR8(ds(kSlotMask), and8(RD8(ds(kSlotMask)), ~static_cast<u32>(AL)));
+    AX = 0x4200;
+    BX = RD16(frame(kHandle));
+    CX = 0;
+    DX = 0;
+    rt_int(0x21, AT(0xE843));
+    AH = 0x40;
+    CX = 1;
+    DX = kSlotMask;
+    rt_int(0x21, AT(0xE84D));
+    if (jb()) goto LE896;
+    if (static_cast<u16>(AX) != 1) goto LE896;
+L_close:
+    AH = 0x3E;
+    BX = RD16(frame(kHandle));
+    rt_int(0x21, AT(0xE853));
+    // 1:E855, a label only: the box back, the pointer on the icon panel
+    box_restore(0xE869);
+    pointer_to_panel(0xE882, 0xE891);
+L_leave:  // 1:E891
+    cpu.cf = 0;
+    SP = BP;
+    BP = pop16();
+    RET();
+    ENTRY(E896);  // BX = the SaveFile's handle: the write of the slot mask failed
+    host_log_once(AT(0xE84D), "delete panel: the slot mask was not written to %s (%s); the game ends",
+                  file_name().c_str(), dos_outcome(1).c_str());
+    AH = 0x3E;
+    rt_int(0x21, AT(0xE898));
+    JUMP(gm_01_d598_fatal);
+}
+void gm_01_e793() { delete_panel(0xe793); }
+void gm_01_e7a6() { delete_panel(0xe7a6); }
+void gm_01_e896() { delete_panel(0xe896); }
+
+// 1:E89D the slot list: slot_list_text drawn into the blanked box, the panel pointer moved over
+// its eight rows by the mouse or Up and Down, one pass per retrace. CF = 0 with AL = the row of
+// the pointer (left button, Enter), AH the rest, DL = 10; CF = 1 cancelled (right button, Esc).
+// DS = the game's data, ES = panel_page on both ways
+static void slot_list(u16 entry) {
+    using namespace save_vars;
+    switch (entry) {
+        case 0xe8e2: goto LE8E2;
+        case 0xe8eb: goto LE8EB;
+        case 0xe8fb: goto LE8FB;
+        case 0xe908: goto LE908;
+        case 0xe988: goto LE988;
+        case 0xe994: goto LE994;
+        default: break;
+    }
+    ES = panel_page();
+    DI = kBoxOffset;
+    AX = kBoxWidth;
+    BX = kBoxRows;
+    CX = kPitch;
+    call_near(gm_01_7714, 0xE8B1);
+    DS = game_ds();
+    DI = kSlotListText;
+    BX = 100;
+    CX = 55;
+    call_near(gm_01_d87a, 0xE8C2);
+L_pass:  // 1:E8C2
+    DS = game_ds();
+    cmp8(RD8(ds(kInputDevice)), 1);
+    if (jne()) goto LE8EB;
+    call_near(gm_01_6b41, 0xE8D1);
+    WR16(ds(kPointerX), CX);
+    WR16(ds(kPointerY), DX);
+    test16(BX, 2);
+    if (je()) goto LE8E2;
+    goto LE994;
+    ENTRY(E8E2);  // BX = the buttons newly pressed, the right one not among them
+    test16(BX, 1);
+    if (je()) goto LE8EB;
+    goto LE988;
+    ENTRY(E8EB);  // DS = the game's data: the keys, Esc first
+    BX = kKeyDown;
+    cmp8(RD8(ds(BX + 0x01)), 0);
+    if (je()) goto LE8FB;
+    WR8(ds(BX + 0x01), 0);
+    goto LE994;
+    ENTRY(E8FB);  // BX = key_down: Enter
+    cmp8(RD8(ds(BX + 0x1C)), 0);
+    if (je()) goto LE908;
+    WR8(ds(BX + 0x1C), 0);
+    goto LE988;
+    ENTRY(E908);  // BX = key_down: Up and Down, a row each, both in one pass
+    cmp8(RD8(ds(BX + 0x48)), 0);
+    if (je()) goto L_down;
+    WR8(ds(BX + 0x48), 0);
+    WR16(ds(kPointerY), sub16(RD16(ds(kPointerY)), 10));
+    cmp16(RD16(ds(kPointerY)), 20);
+    if (jge()) goto L_down;
+    WR16(ds(kPointerY), 20);
+L_down:
+    cmp8(RD8(ds(BX + 0x50)), 0);
+    if (je()) goto L_keys_done;
+    WR8(ds(BX + 0x50), 0);
+    WR16(ds(kPointerY), add16(RD16(ds(kPointerY)), 10));
+    cmp16(RD16(ds(kPointerY)), 90);
+    if (jle()) goto L_keys_done;
+    WR16(ds(kPointerY), 90);
+L_keys_done:
+    cmp8(RD8(ds(kInputDevice)), 1);
+    if (jne()) goto L_draw;
+    CX = RD16(ds(kPointerX));
+    DX = RD16(ds(kPointerY));
+    call_near(gm_01_6b46, 0xE952);
+L_draw:  // the pointer on the page during the wait for the next retrace
+    ES = panel_page();
+    AX = static_cast<u16>(RD16(ds(kPointerX)) + 96);
+    BX = static_cast<u16>(RD16(ds(kPointerY)) + 50);
+    call_near(gm_01_e9d8, 0xE967);
+    push16(AX);
+    push16(DX);
+    retrace_start(AT(0xE96C), AT(0xE971), AT(0xE976));
+    DX = pop16();
+    AX = pop16();
+    ES = panel_page();
+    call_near(gm_01_ea85, 0xE985);
+    POLL();
+    goto L_pass;
+    ENTRY(E988);  // DS = the game's data: the row under panel_pointer_y chosen
+    AX = sub16(RD16(ds(kPointerY)), 15);
+    DL = 10;
+    div8(DL, AT(0xE990));
+    cpu.cf = 0;
+L_return:  // 1:E993
+    RET();
+    ENTRY(E994);  // cancelled
+    cpu.cf = 1;
+    goto L_return;
+}
+void gm_01_e89d() { slot_list(0xe89d); }
+void gm_01_e8e2() { slot_list(0xe8e2); }
+void gm_01_e8eb() { slot_list(0xe8eb); }
+void gm_01_e8fb() { slot_list(0xe8fb); }
+void gm_01_e908() { slot_list(0xe908); }
+void gm_01_e988() { slot_list(0xe988); }
+void gm_01_e994() { slot_list(0xe994); }
+
+// 1:E997 the eight slot names into a list: AL = the slot mask, BX = the SaveFile's handle at
+// byte 1, ES:DI = slot 0's row (ES = DS = the game's data). A used slot's 13-byte name is read
+// from the file, a free slot gets empty_slot_label; the file moves on by a whole slot each time
+// and DI by 15. CF = 1 when a name read failed: the rows from there keep what they held
+static void fill_names(u16 entry) {
+    using namespace save_vars;
+    if (entry == 0xe9b5) goto LE9B5;
+    CX = 8;
+    SI = AX;
+L_slot:
+    push16(CX);
+    CX = kNameBytes;
+    SI = shr16(SI, 1);
+    if (jae()) goto LE9B5;
+    AH = 0x3F;
+    DX = DI;
+    rt_int(0x21, AT(0xE9A8));
+    if (jb()) goto L_failed;
+    DI = add16(DI, kNameBytes);
+    DX = RD16(ds(kStateSize));
+    goto L_seek;
+    ENTRY(E9B5);  // a free slot: CX = 13, the loop count on the stack
+    DX = add16(RD16(ds(kStateSize)), kNameBytes);
+    push16(SI);
+    SI = kEmptySlotLabel;
+    rt_rep_movs16(1, cpu.sbase[SR_DS]);
+    SI = pop16();
+L_seek:  // on over the rest of the slot
+    AX = 0x4201;
+    CX = 0;
+    rt_int(0x21, AT(0xE9C9));
+    CX = pop16();
+    DI = add16(DI, 2);
+    if (loop()) {
+        POLL();
+        goto L_slot;
+    }
+    RET();
+L_failed:  // 1:E9D2
+    CX = pop16();
+    RET();
+}
+void gm_01_e997() { fill_names(0xe997); }
+void gm_01_e9b5() { fill_names(0xe9b5); }
 
 // 1:E9D4 the two pointer_save_seg words: data of the game image, never entered
 void gm_01_e9d4() { rt_bad_code(AT(0xE9D4)); }

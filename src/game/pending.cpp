@@ -2,9 +2,6 @@
 // transfer to missing code does: its offset goes to misses.txt and the process ends with 3.
 #include "gm.h"
 
-// The restore panel, which the title menu leads into.
-void gm_01_e19f() { rt_pending(0xe19f); }
-
 // The room hooks' player stop routine, which the object update loop calls.
 void gm_01_c4dc() { rt_pending(0xc4dc); }
 

@@ -10,14 +10,17 @@
 // code that is also a valid handle the game might write to). The remaining components are
 // matched case-insensitively against the host's files and folders, one by one, so the same
 // folder works on Windows and on hosts with case-sensitive names. Open files are host
-// streams in `fh`, indexed by DOS handle 5 to 31.
+// streams in `fh`, indexed by DOS handle 5 to 31. A write is flushed to the host at once; one
+// that the host does not complete gives CF = 1, AX = 5 and a log line once per file.
 //
 // Memory: a table of at most 64 blocks between the PSP and segment 0xA000; an allocation
 // takes the start of the largest free gap. No arena headers are written into emulated memory.
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -79,9 +82,12 @@ struct Search {
 };
 
 struct DosFiles {
-    FILE* fh[kHandles] = {};    // host streams by DOS handle; a null entry is a closed handle
-    bool wrote[kHandles] = {};  // the last transfer on the stream was a write
-    std::string cwd;            // DOS current directory under `game`, '\'-joined; empty = root
+    FILE* fh[kHandles] = {};                 // host streams by DOS handle; a null entry is a closed handle
+    bool wrote[kHandles] = {};               // the last transfer on the stream was a write
+    bool writable[kHandles] = {};            // opened for writing (created, or opened with access 1 or 2)
+    std::string path[kHandles];              // the host path of each open handle, for the log
+    std::vector<std::string> failed_writes;  // files whose failed write has been logged
+    std::string cwd;                         // DOS current directory under `game`, '\'-joined; empty = root
     Search find_h;
 };
 DosFiles dos;
@@ -458,6 +464,8 @@ void open_file(bool create) {
         if (!dos.fh[h]) {
             dos.fh[h] = f;
             dos.wrote[h] = false;
+            dos.path[h] = hp.path;
+            dos.writable[h] = create || access != 0;
             set16(R_AX, static_cast<u32>(h));
             cpu.cf = 0;
             return;
@@ -501,6 +509,21 @@ void read_file() {
     cpu.cf = 0;
 }
 
+// A write the host did not complete: logged once per file, reported to the game as access
+// denied (a disk that is full or gone, a file that cannot take the bytes).
+void write_failed(u32 h, u32 at, int err) {
+    const std::string& p = dos.path[h];
+    if (std::find(dos.failed_writes.begin(), dos.failed_writes.end(), p) == dos.failed_writes.end()) {
+        dos.failed_writes.push_back(p);
+        host_log("DOS write to %s failed (%s) at 1:%04x; the game gets CF = 1, AX = 5", p.c_str(),
+                 err ? std::strerror(err) : "the host wrote fewer bytes", at & 0xFFFF);
+    }
+    std::clearerr(dos.fh[h]);
+    fail(kErrAccessDenied);
+}
+
+// 40h: the bytes go to the host and are flushed at once, so that a full or failing disk is
+// reported to the game at the write that did not reach it, not lost at the close.
 void write_file(u32 at) {
     const u32 h = lo16(R_BX);
     const u32 count = lo16(R_CX);
@@ -514,6 +537,10 @@ void write_file(u32 at) {
         fail(kErrBadHandle);
         return;
     }
+    if (!dos.writable[h]) {  // opened for reading only: DOS refuses the write
+        fail(kErrAccessDenied);
+        return;
+    }
     switch_to(h, true);
     const long pos = std::ftell(f);
     if (count > 0 && (pos < 0 || pos > kMaxFileBytes - static_cast<long>(count))) {
@@ -524,11 +551,19 @@ void write_file(u32 at) {
     }
     const u32 lin = ds_dx();
     u8 buf[kChunk];
+    errno = 0;
     for (u32 done = 0; done < count;) {
         const u32 n = std::min(count - done, kChunk);
         for (u32 i = 0; i < n; ++i) buf[i] = static_cast<u8>(RD8(lin + done + i));
-        std::fwrite(buf, 1, n, f);  // host write errors are not reported, as the game expects none
+        if (std::fwrite(buf, 1, n, f) != n) {
+            write_failed(h, at, errno);
+            return;
+        }
         done += n;
+    }
+    if (std::fflush(f) != 0) {
+        write_failed(h, at, errno);
+        return;
     }
     set16(R_AX, count);
     cpu.cf = 0;
@@ -694,6 +729,7 @@ long dos_file_position(int handle) {
 
 void dos_services_reset() {
     close_all();
+    dos.failed_writes.clear();
     dos.cwd.clear();
     dos.find_h = Search{};
     dta = (static_cast<u32>(psp_seg) << 4) + 0x80;

@@ -25,8 +25,8 @@ constexpr char kSep = '\\';
 constexpr char kSep = '/';
 #endif
 
-constexpr u16 kName = 0x0100;      // DS offset of the DOS name
-constexpr u16 kBuf = 0x1000;       // DS offset of the transfer buffer
+constexpr u16 kName = 0x0100;  // DS offset of the DOS name
+constexpr u16 kBuf = 0x1000;   // DS offset of the transfer buffer
 constexpr u32 kAt = AT(0x4CEB);
 
 class DosFiles : public ServiceMachine {
@@ -338,7 +338,9 @@ TEST_F(DosFiles, OpenModesAndTheirLogLines) {
 
     EXPECT_EQ(open("FILE.DAT", 0), 5);
     EXPECT_EQ(cpu.cf, 0u);
-    write(5, "zz");  // read-only: the write reaches nothing
+    write(5, "zz");  // read-only: the write reaches nothing and is refused
+    EXPECT_EQ(cpu.cf, 1u);
+    EXPECT_EQ(AX, 5);
     close(5);
     EXPECT_EQ(contents("FILE.DAT"), "root");
     EXPECT_TRUE(log_lines().empty());
@@ -556,6 +558,46 @@ TEST_F(DosFiles, ReadsAndWritesMayFollowEachOtherWithoutASeek) {
     close(h);
     const std::vector<u8> file = read_file(game_dir() / "RW.DAT");
     EXPECT_EQ(std::string(file.begin(), file.end()), "ABxyEF!H");
+}
+
+TEST_F(DosFiles, AWriteIsOnTheDiskBeforeTheClose) {
+    const u16 h = create("OUT.DAT");
+    write(h, "saved");
+    EXPECT_EQ(cpu.cf, 0u);
+    const std::vector<u8> file = read_file(game_dir() / "OUT.DAT");  // the handle still open
+    EXPECT_EQ(std::string(file.begin(), file.end()), "saved");
+    close(h);
+}
+
+TEST_F(DosFiles, AFailedHostWriteIsAccessDeniedLoggedOncePerFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs /dev/full";
+#else
+    std::filesystem::create_directories(game_dir());
+    for (const char* name : {"FULL.DAT", "FULL2.DAT"}) std::filesystem::create_symlink("/dev/full", game_dir() / name);
+    const u16 h = open("FULL.DAT", 2);
+    ASSERT_EQ(cpu.cf, 0u);
+    for (const std::string& bytes : {std::string("abc"), std::string(5000, 'x'), std::string("d")}) {
+        write(h, bytes);
+        EXPECT_EQ(cpu.cf, 1u) << bytes.size() << " bytes";
+        EXPECT_EQ(AX, 5) << bytes.size() << " bytes";
+    }
+    write(h, "");  // nothing to write, nothing that can fail
+    EXPECT_EQ(cpu.cf, 0u);
+    EXPECT_EQ(AX, 0);
+    const u16 h2 = open("FULL2.DAT", 2);
+    write(h2, "abc");
+    EXPECT_EQ(cpu.cf, 1u);
+    close(h);
+    close(h2);
+    EXPECT_EQ(cpu.cf, 0u);
+    int lines = 0;
+    for (const std::string& l : log_lines())
+        if (l.find("DOS write to") == 0) ++lines;
+    EXPECT_EQ(lines, 2);
+    EXPECT_TRUE(log_has("DOS write to " + host_of({"FULL.DAT"}) +
+                        " failed (No space left on device) at 1:4ceb; the game gets CF = 1, AX = 5"));
+#endif
 }
 
 // ---- find first, find next ----

@@ -52,7 +52,13 @@ TEST_F(PanelGame, CommandIconsAndTheInventory) {
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(strip_pixel(32 * i + 6, 6), icon_colour(i)) << "slot " << i;
         EXPECT_EQ(strip_pixel(32 * i + 16, 31), 4u) << "the panel picture's band under slot " << i;
-        const u32 handler = i == 0 ? 0xDFD3 : i == 3 ? 0xDFFC : i == 2 || i == 7 ? 0xE05B : i == 9 ? 0xE160 : 0xE15E;
+        const u32 handler = i == 0             ? 0xDFD3
+                            : i == 3           ? 0xDFFC
+                            : i == 5           ? 0xE325
+                            : i == 6           ? 0xE793
+                            : i == 2 || i == 7 ? 0xE05B
+                            : i == 9           ? 0xE160
+                                               : 0xE15E;
         EXPECT_EQ(RD16(data_lin(0xB60C + 2 * static_cast<u32>(i))), handler) << "slot " << i;
     }
     // Command 0: the inventory, items 175 and 177, shown with icons 26 and 27.

@@ -69,36 +69,35 @@ TEST_F(Title, MenuChoices) {
         {"right click", 1, -2, 0xe19f},     {"enter, joystick", 2, 0x1C, 0x28b2}, {"esc, keyboard", 0, 0x01, 0xe19f},
         {"click, keyboard only", 0, -1, 0}, {"click, joystick", 2, -2, 0},
     };
+    // Whether the restore panel was entered; without a SaveFile it goes on into a new game.
+    static bool restore_panel;
+    rt_standin = [](fn f) {
+        if (f == gm_01_e19f) restore_panel = true;
+        return false;
+    };
     for (const Case& c : cases) {
         start(c.input);
+        restore_panel = false;
         key_at(60, 0x39);
         if (c.key >= 0)
             key_at(200, c.key, 20);
         else
             click_at(200, c.key == -2);
-        const int code = run(gm_01_001a, 300);
-        if (c.leads != 0xe19f) {
-            EXPECT_EQ(code, 0) << c.what;
-            if (!c.leads) {
-                EXPECT_EQ(dac(), synthetic::title_palette(2)) << c.what;
-                continue;
-            }
-            // The intro has begun: its rows of 80 bytes, its picture buffer, the menu's key forgotten.
-            vga_out(0x3D4, 0x13);
-            EXPECT_EQ(vga_in(0x3D5), 0x28u) << c.what;
-            const Blk* buffer = block(w(var::picture_buffer_seg));
-            ASSERT_NE(buffer, nullptr) << c.what;
-            EXPECT_EQ(buffer->size, 0x1001) << c.what;
-            EXPECT_EQ(RD8(var::key_last), 0xFFu) << c.what;
+        EXPECT_EQ(run(gm_01_001a, 300), 0) << c.what;
+        EXPECT_EQ(restore_panel, c.leads == 0xe19f) << c.what;
+        if (!c.leads) {
+            EXPECT_EQ(dac(), synthetic::title_palette(2)) << c.what;
             continue;
         }
-        EXPECT_EQ(code, 3) << c.what;
-        EXPECT_TRUE(missing_line(c.leads, c.leads == 0x28B2 ? 0x0674 : 0x0667)) << c.what << "\n" << log_text();
-        if (c.key >= 0) {  // the key is taken in key_down only; key_last still holds it
-            EXPECT_EQ(RD8(var::key_down + static_cast<u32>(c.key)), 0u) << c.what;
-            EXPECT_EQ(RD8(var::key_last), static_cast<u32>(c.key)) << c.what;
-        }
+        // The intro has begun: its rows of 80 bytes, its picture buffer, the menu's key forgotten.
+        vga_out(0x3D4, 0x13);
+        EXPECT_EQ(vga_in(0x3D5), 0x28u) << c.what;
+        const Blk* buffer = block(w(var::picture_buffer_seg));
+        ASSERT_NE(buffer, nullptr) << c.what;
+        EXPECT_EQ(buffer->size, 0x1001) << c.what;
+        EXPECT_EQ(RD8(var::key_last), 0xFFu) << c.what;
     }
+    rt_standin = nullptr;
 }
 
 // A picture whose header claims more than the picture buffer holds is not unpacked; the title

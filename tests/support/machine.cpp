@@ -17,9 +17,6 @@ double Machine::now = 0;
 
 namespace {
 std::atomic<int> g_serial{0};
-// Tells apart the folders of processes that run the same test side by side (std::rand starts
-// alike in every process).
-const unsigned g_process_tag = std::random_device{}();
 
 [[noreturn]] void throwing_exit(int code) { throw ProcessExit{code}; }
 }  // namespace
@@ -63,8 +60,11 @@ void Machine::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "_" + info->name();
     std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    // A number of this process's own in the name: test binaries run at the same time (ctest's
+    // shards, other checkouts' runs) never share a folder.
+    static const unsigned process_tag = std::random_device{}();
     dir_ = std::filesystem::temp_directory_path() /
-           ("brak_" + name + "_" + std::to_string(g_serial++) + "_" + std::to_string(g_process_tag));
+           ("brak_" + name + "_" + std::to_string(g_serial++) + "_" + std::to_string(process_tag));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "game");
     std::string d = dir_.string();

@@ -1209,8 +1209,9 @@ std::vector<Entry> walking_layout() {
 //
 // The panel strip lies in video memory behind the background picture and before the pointer's
 // save blocks. Command 0 shows the inventory, command 3 picks up (the objects near the player
-// of class 2), command 9 shows the score (command 7, the interaction, is the dispatch part's);
-// the others do nothing until their parts of the game take their slots. The player starts with
+// of class 2), commands 5 and 6 save and delete, command 9 shows the score (command 7, the
+// interaction, is the dispatch part's); the others do nothing until their parts of the game take
+// their slots. The player starts with
 // items 175 and 177 (the dispatch part's inventory), which show icons 26 and 27. The two score
 // boxes hold the digit fields the score display writes.
 
@@ -1223,7 +1224,7 @@ constexpr u16 kScoreBox1 = 0xB754, kScoreBox2 = 0xB778;
 Bytes command_handlers(int from, int to) {
     Bytes b;
     for (int id = from; id < to; ++id) {
-        const u16 handler = id == 0 ? 0xDFD3 : id == 9 ? 0xE160 : 0xE15E;
+        const u16 handler = id == 0 ? 0xDFD3 : id == 5 ? 0xE325 : id == 6 ? 0xE793 : id == 9 ? 0xE160 : 0xE15E;
         Bytes w = word(handler);
         b.insert(b.end(), w.begin(), w.end());
     }
@@ -1553,7 +1554,77 @@ std::vector<Entry> room_hooks_layout() { return {}; }
 // ---------------------------------------------------------------------------------------------
 // Image values of the save and load panels.
 
-std::vector<Entry> save_panel_layout() { return {}; }
+//
+// The SaveFile GLOAM.SAV holds save_state_size bytes of the data segment from DS:2C0A a slot: the
+// objects, the overlays, entry_exit and the game's variables up to the inventory and the extra
+// items. The panels' texts: a list template each (a title line, then the eight 13-byte names,
+// each on a line of its own), the empty slot's label, a free slot's name (spaces: the player's
+// first character starts the name), and the name entry's text, whose six grid rows hold the
+// letters, the digits and the space, delete and done keys (codes 0, 1, 2), with the name on its
+// ninth line. The key table gives the letter and digit keys their characters. Glyph 27, which a
+// deleted character leaves in its cell, is the digit 0 of the font.
+
+constexpr const char* kSaveFileName = "GLOAM.SAV";
+constexpr u16 kSaveStateSize = 0x5239 - 0x2C0A;
+
+// A list template of 134 bytes (a 13-character title) or, for the delete panel, 135 (a title of
+// 15): the names' places dotted, each name on a line of its own, the end right after the last.
+Bytes list_template(const char* title) {
+    Bytes b(title, title + std::char_traits<char>::length(title));
+    b.push_back(0xFF);
+    for (int n = 0; n < 8; ++n) {
+        b.insert(b.end(), 13, '.');
+        if (n < 7) b.insert(b.end(), {' ', 0xFF});
+    }
+    b.push_back(0xFE);
+    return b;
+}
+
+Bytes name_entry_text() {
+    Bytes t = {'N', 'A', 'M', 'E', ' ', 'T', 'H', 'E', ' ', 'G', 'A', 'M', 'E', 0xFF};
+    const Bytes rows[6] = {
+        {' ', 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M'},
+        {' ', 'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z'},
+        {' ', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', '!', '?'},
+        {' ', ',', ':', '-', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '},
+        Bytes(14, ' '),
+        {' ', 0, 'S', 'P', 'C', ' ', 1, 'D', 'E', 'L', ' ', 2, 'O', 'K'},
+    };
+    for (const Bytes& r : rows) {
+        t.insert(t.end(), r.begin(), r.end());
+        t.push_back(0xFF);
+    }
+    t.insert(t.end(), 14, ' ');  // line 7
+    t.push_back(0xFF);
+    t.push_back(' ');
+    t.insert(t.end(), 13, ' ');  // save_slot_name, DS:BADA
+    t.push_back(0xFE);
+    return t;
+}
+
+// Scan code to character: the letters and the digits of the top row.
+Bytes scan_char_table() {
+    Bytes b(0x7F, 0);
+    const char* rows[] = {"1234567890", "QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    const u8 first[] = {0x02, 0x10, 0x1E, 0x2C};
+    for (int r = 0; r < 4; ++r)
+        for (size_t i = 0; rows[r][i]; ++i) b[first[r] + i] = static_cast<u8>(rows[r][i]);
+    return b;
+}
+
+std::vector<Entry> save_panel_layout() {
+    return {
+        {Seg::data, 0x53B1, "save_state_size", word(kSaveStateSize)},
+        {Seg::data, 0xB55C, "scan_char_table", scan_char_table()},
+        {Seg::data, 0xB5F7, "save_file_name", cstr(kSaveFileName)},
+        {Seg::data, 0xB949, "restore_list_template", list_template("LOAD A GAME  ")},
+        {Seg::data, 0xB9CF, "save_list_template", list_template("SAVE THE GAME")},
+        {Seg::data, 0xBA55, "default_slot_name", Bytes(13, ' ')},
+        {Seg::data, 0xBA62, "name_entry_text", name_entry_text()},
+        {Seg::data, 0xBAE9, "delete_list_template", list_template("DELETE A GAME  ")},
+        {Seg::data, 0xBB7B, "empty_slot_label", {'-', '-', ' ', 'E', 'M', 'P', 'T', 'Y', ' ', '-', '-', ' ', ' '}},
+    };
+}
 
 // The whole layout: one table in parts, each part the values one stretch of the game reads.
 // The builder below refuses any two entries that overlap, whichever parts they come from.
@@ -1682,6 +1753,20 @@ std::vector<PanelProbe> panel_probes(bool items) {
             v.push_back({x, y, rgb8(sprites, icon_picture(kCommandIcons + i).at(2, 2))});
         else
             v.push_back({x, y, rgb8(base, 5)});  // an empty slot: the panel picture
+    }
+    return v;
+}
+
+std::vector<PanelProbe> save_list_probes() {
+    const Bytes pal = title_palette(2);
+    std::vector<PanelProbe> v{{96, 50, rgb8(pal, 0)}};
+    // Slot 2's name on the list's fourth line (y 85), its characters 8 pixels apart from x 100;
+    // a glyph is its font letter one column right of the glyph's left edge.
+    for (int i = 0; i < 2; ++i) {
+        const Glyph* g = glyph(static_cast<char>('A' + i));
+        int x = 0;
+        while (!(g->rows[0] >> (4 - x) & 1)) ++x;
+        v.push_back({100 + 8 * i + x + 1, 85, rgb8(pal, 15)});
     }
     return v;
 }

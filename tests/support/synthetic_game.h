@@ -134,6 +134,11 @@ struct PanelProbe {
 };
 std::vector<PanelProbe> panel_probes(bool items);
 
+// Points of the restore panel's slot list at the title menu, with a SaveFile whose slot 2 is
+// named "AB": the blanked box's top-left corner (96, 50) and the first lit pixel of each of the
+// name's two glyphs, as a frame dump shows them in the second title's colours.
+std::vector<PanelProbe> save_list_probes();
+
 // The player frame that the pair (177, 175) shows (event = false) or event zone 3 shows, and
 // 0x00RRGGBB of the body of player frame f as the presenter shows it.
 int dispatch_frame(bool event);

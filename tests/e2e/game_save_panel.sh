@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# The save and load panels on the synthetic game (tools/make_game --input 0: the keyboard), its
+# SaveFile game/DATA/GLOAM.SAV holding save_state_size (N) bytes of state a slot. Every case runs
+# twice: the Windows program under Wine and the native program under AddressSanitizer.
+#
+# Pass conditions, for both programs:
+#   1. save: a new game (Enter every 100 frames from 300 to 1400: the menu's choice, then the
+#      intro's skip; the first room stands from 2400), then Esc held 12 frames at 2400, F6 at
+#      2460 and Enter at 2500 (command 5, save), Down at 2560 and 2600, Enter at 2640 (slot 2),
+#      A at 2700, B at 2740, Enter at 2780 (the name), every key held 12 frames; --hidden 3000.
+#      The SaveFile is 1 + 3 x (N + 13) bytes, byte 0 is 0x04, slot 2's name "AB" and 11 spaces;
+#      "test run done: 3000 frames", exit code 0, no "MISSING CODE" line.
+#   2. restore, with that SaveFile (--shots DIR 10, --hidden 1800): Esc held 12 frames at 1000,
+#      while the title menu waits; the dump of frame 1100 shows the slot list (every point of
+#      `make_game --probes savelist`: the blanked box at (96, 50), the first pixels of slot 2's
+#      "AB"); Down at 1150 and 1200, Enter at 1250 restore slot 2, and the run goes on in the
+#      saved room, the first room, without the intro: a dump from frame 1250 to 1500 shows every
+#      point of `make_game --probes room` (the room's columns; its objects move over them, so
+#      not every dump shows them all); "test run done: 1800 frames", exit code 0, no "MISSING
+#      CODE" line.
+#   3. Esc in the list (Esc at 1000 and at 1150): nothing is restored and a new game starts: the
+#      intro and the first room as in 1 (Enter every 100 frames from 1300 to 2400), a dump of a
+#      3400-frame run from frame 1300 on showing `make_game --probes room`; the SaveFile
+#      unchanged; "test run done: 3400 frames", exit code 0, no "MISSING CODE" line.
+#   4. a SaveFile cut inside slot 2's state: the restore of 2 ends with the log lines
+#      "restore panel: slot 2 of GLOAM.SAV is damaged (its state holds K of N bytes); the game
+#      ends" and "fatal error: ...", then Space at 1500 ends the game: "game exit, code 0", exit
+#      code 0; the room loader is not reached.
+set -euo pipefail
+root=$1
+source "$root/scripts/e2e-lib.sh"
+game_runs_setup "$root"
+
+fail() {
+  echo "FAIL ($kind, $what): $*" >&2
+  [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
+  exit 1
+}
+
+setup() { # setup NAME: a fresh program folder and game (keyboard)
+  dir=$work/$kind-$1
+  mkdir -p "$dir/shots"
+  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
+  "$make_game" "$dir/game" --input 0 >/dev/null
+  savefile=$dir/game/DATA/GLOAM.SAV
+}
+run() { # run FRAMES ARGS...: the exit code of the program in $dir
+  local rc=0 frames=$1
+  shift
+  if [ "$kind" = wine ]; then
+    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe --hidden "$frames" "$@") >/dev/null 2>&1 || rc=$?
+  else
+    (cd "$dir" && timeout 300 ./brackwold --hidden "$frames" "$@") >/dev/null 2>&1 || rc=$?
+  fi
+  echo "$rc"
+}
+log_has() { has_line "$dir/brackwold.log" "$1"; }
+
+probe() { "$make_game" --probes "$1"; }
+dump() { printf '%s/shots/f%05d.bmp' "$dir" "$1"; }
+matches() { # matches DUMP PROBES: every probe point has its colour
+  local x y want
+  [ -f "$1" ] || return 1
+  while read -r x y want; do
+    [ "$(pixel "$1" "$x" "$y")" = "$want" ] || return 1
+  done <<<"$2"
+}
+first_showing() { # first_showing FROM TO PROBES: the first frame from FROM to TO whose dump matches
+  local f
+  for f in $(seq "$1" 10 "$2"); do
+    matches "$(dump "$f")" "$3" && { echo "$f"; return 0; }
+  done
+  return 1
+}
+clean_end() { # clean_end FRAMES: the frame-limited run's end, no missing code
+  log_has "test run done: $1 frames" || fail "no 'test run done: $1 frames'"
+  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the run"
+}
+keys_every_100() { # keys_every_100 FROM TO SCAN
+  local f
+  for f in $(seq "$1" 100 "$2"); do echo "--key $f:$3:12"; done
+}
+
+# N of the game image, and a byte of the SaveFile.
+exe_data=$((64 + 0x0F31 * 16)) # the data segment in GLOAM.EXE: behind the header and the code
+state_size() { od -An -tu2 -j $((exe_data + 0x53B1)) -N2 "$1/game/GLOAM.EXE" | tr -d ' '; }
+byte_at() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+
+start_xvfb
+for kind in native wine; do
+  # 1. save
+  what=save
+  setup save
+  # shellcheck disable=SC2046
+  rc=$(run 3000 $(keys_every_100 300 1400 1c) --key 2400:01:12 --key 2460:40:12 --key 2500:1c:12 \
+    --key 2560:50:12 --key 2600:50:12 --key 2640:1c:12 --key 2700:1e:12 --key 2740:30:12 --key 2780:1c:12)
+  n=$(state_size "$dir")
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  clean_end 3000
+  [ -f "$savefile" ] || fail "no SaveFile"
+  [ "$(stat -c %s "$savefile")" = $((1 + 3 * (n + 13))) ] || fail "SaveFile of $(stat -c %s "$savefile") bytes"
+  [ "$(byte_at "$savefile" 0)" = 4 ] || fail "byte 0 is $(byte_at "$savefile" 0), expected 4"
+  [ "$(dd if="$savefile" bs=1 skip=$((1 + 2 * (n + 13))) count=13 status=none)" = "AB           " ] ||
+    fail "slot 2's name is not \"AB\" and 11 spaces"
+  saved=$work/$kind-saved.sav
+  cp "$savefile" "$saved"
+
+  # 2. restore
+  what=restore
+  setup restore
+  cp "$saved" "$savefile"
+  rc=$(run 1800 --shots shots 10 --key 150:39:60 --key 1000:01:12 --key 1150:50:12 --key 1200:50:12 \
+    --key 1250:1c:12)
+  matches "$(dump 1100)" "$(probe savelist)" || fail "the dump of frame 1100 does not show the slot list"
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  clean_end 1800
+  first_showing 1250 1500 "$(probe room)" >/dev/null || fail "no dump from frame 1250 to 1500 shows the saved room"
+
+  # 3. Esc in the list: a new game
+  what=cancel
+  setup cancel
+  cp "$saved" "$savefile"
+  cp "$savefile" "$work/before.sav"
+  # shellcheck disable=SC2046
+  rc=$(run 3400 --shots shots 10 --key 150:39:60 --key 1000:01:12 --key 1150:01:12 \
+    $(keys_every_100 1300 2400 1c))
+  cmp -s "$savefile" "$work/before.sav" || fail "the SaveFile changed"
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  clean_end 3400
+  first_showing 1300 3400 "$(probe room)" >/dev/null || fail "no dump from frame 1300 on shows the first room"
+
+  # 4. a SaveFile cut inside slot 2's state
+  what=damaged
+  setup damaged
+  cp "$saved" "$savefile"
+  cut=$((n / 2))
+  truncate -s $((1 + 2 * (n + 13) + 13 + cut)) "$savefile"
+  rc=$(run 2000 --key 150:39:60 --key 1000:01:12 --key 1150:50:12 --key 1200:50:12 --key 1250:1c:12 \
+    --key 1500:39:12)
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  log_has "restore panel: slot 2 of GLOAM.SAV is damaged (its state holds $cut of $n bytes); the game ends" ||
+    fail "no damaged-slot line"
+  grep -q "^fatal error: " "$dir/brackwold.log" || fail "no 'fatal error: ...' line"
+  log_has "game exit, code 0" || fail "no 'game exit, code 0'"
+  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the run"
+  echo "game_save_panel ($kind): passed"
+done
