@@ -31,6 +31,8 @@ namespace {
 
 constexpr int kFramesPerMinute = 4205;  // 70.086 frames a second
 int g_period = kFramesPerMinute;        // frames between two samples
+// The log may hold 100 KB after the hour: a log that grows faster than that share a minute fills it.
+constexpr std::uintmax_t kLogBudgetPerMinute = 100 * 1024 / 60;
 
 // The host heap's bytes in use, as the allocator counts them.
 std::size_t heap_in_use() {
@@ -199,8 +201,8 @@ protected:
 
     // What grew with time: the host stack past its first minute's deepest, the heap by more
     // than 64 KB past the first minute's end, the DOS blocks in use past the first minute's
-    // most, the largest free gap below the first minute's least, the log by more than 1 KB a
-    // minute after the first; and a log of 100 KB or more.
+    // most, the largest free gap below the first minute's least, the log by more than its hour's
+    // budget of 100 KB allows a minute after the first; and a log of 100 KB or more.
     static std::vector<std::string> growth(const std::vector<Minute>& m) {
         std::vector<std::string> out;
         if (m.empty()) return out;
@@ -216,7 +218,7 @@ protected:
             if (m[i].blocks > first.blocks)
                 out.push_back(at + std::to_string(m[i].blocks) + " DOS blocks in use, " + std::to_string(first.blocks) +
                               " in the first minute");
-            if (m[i].log > m[i - 1].log + 1024)
+            if (m[i].log > m[i - 1].log + kLogBudgetPerMinute)
                 out.push_back(at + "the log grew by " + std::to_string(m[i].log - m[i - 1].log) + " bytes");
             if (m[i].largest_free < first.largest_free)
                 out.push_back(at + "largest free gap " + std::to_string(m[i].largest_free) + " paragraphs, " +
