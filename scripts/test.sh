@@ -46,6 +46,14 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j"$jobs")
 
+step "ThreadSanitizer: the audio thread and the game thread"
+cmake -S . -B build-tsan -DBRAK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-tsan -j"$jobs" --target test_sound
+TSAN_OPTIONS=halt_on_error=1 build-tsan/test_sound --gtest_filter='Audio.StressOfBothThreads' --gtest_brief=1
+
+step "fuzz smoke runs (libFuzzer, clang)"
+BRAK_JOBS=$jobs scripts/fuzz.sh --smoke
+
 step "native release build with benchmarks"
 cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DBRAK_BENCH=ON -DBRAK_TESTS=OFF >/dev/null
 cmake --build build-rel -j"$jobs"

@@ -26,8 +26,10 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,13 +45,13 @@ namespace fs = std::filesystem;
 constexpr int kMaxRooms = 64;
 constexpr int kMaxWidth = 4096;  // limits of a file's index plane
 constexpr int kMaxHeight = 400;
-constexpr int kMaxDy = 40;       // the picture's row 0 is shown on screen rows 0 to 40
+constexpr int kMaxDy = 40;  // the picture's row 0 is shown on screen rows 0 to 40
 constexpr int kDyCount = kMaxDy + 1;
-constexpr int kGridRows = 28;    // sample rows 4, 11, ... 193
-constexpr int kGridCols = 29;    // sample columns 3, 14, ... 311
+constexpr int kGridRows = 28;  // sample rows 4, 11, ... 193
+constexpr int kGridCols = 29;  // sample columns 3, 14, ... 311
 constexpr int kGridPoints = kGridRows * kGridCols;
-constexpr int kHold = 59;        // a held picture stays while its score is above this
-constexpr int kAccept = 60;      // a searched picture is taken from this score on
+constexpr int kHold = 59;                       // a held picture stays while its score is above this
+constexpr int kAccept = 60;                     // a searched picture is taken from this score on
 constexpr int kFilterPoints = kGridPoints / 2;  // points counted before the full scores
 
 constexpr int grid_y(int k) { return 4 + 7 * k; }
@@ -75,7 +77,7 @@ struct Room {
 struct Search {
     std::array<u8, kGridPoints> seen{};  // the sample values of the last search
     bool done = false;
-    int best = 0;                        // and its result
+    int best = 0;  // and its result
     int room = -1, dx = 0, dy = 0;
     std::array<u32, kGridPoints> order{};  // scratch: points by rarity in a picture
 };
@@ -235,58 +237,44 @@ void index_plane(Room& r) {
     }
 }
 
-std::string file_name(const fs::path& p) { return p.filename().string(); }
+void skip(const std::string& name, const char* why) { host_log("hd background: %s skipped (%s)", name.c_str(), why); }
 
-void skip(const fs::path& p, const char* why) { host_log("hd background: %s skipped (%s)", file_name(p).c_str(), why); }
+// The longest file a picture can use: the header, the largest index plane, the palette and the
+// HD picture; bytes beyond are ignored.
+constexpr u64 kMaxFileBytes = 8 + 13ull * kMaxWidth * kMaxHeight + 768;
 
-// Reads one picture file into r; false (with a log line) when it is not a usable picture.
-// The sizes come from the file: they are checked against limits and against the file's
-// length, in 64 bits, before anything is allocated or read.
-bool load(const fs::path& p, Room& r) {
-    std::error_code ec;
-    const std::uintmax_t size = fs::file_size(p, ec);
-    std::ifstream f(p, std::ios::binary);
-    if (ec || !f) {
-        skip(p, "cannot be opened");
+// Reads one picture from the bytes of its file into r; false (with a log line) when it is not a
+// usable picture. The sizes come from the file: they are checked against limits and against the
+// bytes there are, in 64 bits, before anything is allocated or read.
+bool parse(const std::string& name, std::span<const u8> b, Room& r) {
+    if (b.size() < 8 || std::memcmp(b.data(), "BKHD", 4) != 0) {
+        skip(name, "no BKHD header");
         return false;
     }
-    u8 head[8] = {};
-    if (size < 8 || !f.read(reinterpret_cast<char*>(head), 8) ||
-        std::string(reinterpret_cast<char*>(head), 4) != "BKHD") {
-        skip(p, "no BKHD header");
-        return false;
-    }
-    const int w = head[4] | head[5] << 8;
-    const int h = head[6] | head[7] << 8;
+    const int w = b[4] | b[5] << 8;
+    const int h = b[6] | b[7] << 8;
     if (w < 1 || h < 1 || w > kMaxWidth || h > kMaxHeight) {
-        host_log("hd background: %s skipped (size %dx%d out of range)", file_name(p).c_str(), w, h);
+        host_log("hd background: %s skipped (size %dx%d out of range)", name.c_str(), w, h);
         return false;
     }
     const u64 plane = static_cast<u64>(w) * static_cast<u64>(h);
-    if (size < 8 + plane + 768 + 12 * plane) {
-        skip(p, "cut short");
+    if (b.size() < 8 + plane + 768 + 12 * plane) {
+        skip(name, "cut short");
         return false;
     }
     r.w = w;
     r.h = h;
-    r.idx.resize(plane);
+    const u8* at = b.data() + 8;
+    r.idx.assign(at, at + plane);
+    at += plane;
+    std::copy_n(at, 768, r.pal.begin());
+    at += 768;
+    // The HD picture from R, G, B bytes to pixels.
     r.rgb.resize(4 * plane);
-    if (!f.read(reinterpret_cast<char*>(r.idx.data()), static_cast<std::streamsize>(plane)) ||
-        !f.read(reinterpret_cast<char*>(r.pal.data()), 768)) {
-        skip(p, "cut short");
-        return false;
+    for (u32& px : r.rgb) {
+        px = at[0] << 16 | at[1] << 8 | at[2];
+        at += 3;
     }
-    // The HD picture row by row, from R, G, B bytes to pixels.
-    std::vector<u8> line(static_cast<size_t>(6) * w);
-    u32* px = r.rgb.data();
-    for (int y = 0; y < 2 * h; ++y) {
-        if (!f.read(reinterpret_cast<char*>(line.data()), static_cast<std::streamsize>(line.size()))) {
-            skip(p, "cut short");
-            return false;
-        }
-        for (size_t i = 0; i < line.size(); i += 3) *px++ = line[i] << 16 | line[i + 1] << 8 | line[i + 2];
-    }
-    const std::string name = file_name(p);
     std::snprintf(r.name, sizeof r.name, "%.*s", static_cast<int>(std::min<size_t>(name.find('.'), 15)), name.c_str());
     if (w >= 320) {
         r.span = w - 319;
@@ -294,6 +282,29 @@ bool load(const fs::path& p, Room& r) {
         index_plane(r);
     }
     return true;
+}
+
+// Reads one picture file into r: as much of it as a picture can use, then parse.
+bool load(const fs::path& p, Room& r) {
+    const std::string name = p.filename().string();
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(p, ec);
+    std::ifstream f(p, std::ios::binary);
+    if (ec || !f) {
+        skip(name, "cannot be opened");
+        return false;
+    }
+    std::vector<u8> b(static_cast<size_t>(std::min<u64>(size, kMaxFileBytes)));
+    if (!f.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()))) {
+        skip(name, "cannot be read");
+        return false;
+    }
+    return parse(name, b, r);
+}
+
+void add(Room&& r) {
+    host_log("hd background: %s %dx%d", r.name, r.w, r.h);
+    hd.rooms.push_back(std::move(r));
 }
 
 bool is_hd_file(const fs::directory_entry& e) {
@@ -323,15 +334,21 @@ void hd_init() {
         for (const fs::path& p : files) {
             if (static_cast<int>(hd.rooms.size()) == kMaxRooms) break;
             Room r;
-            if (!load(p, r)) continue;
-            host_log("hd background: %s %dx%d", r.name, r.w, r.h);
-            hd.rooms.push_back(std::move(r));
+            if (load(p, r)) add(std::move(r));
         }
     } catch (const std::exception& e) {
         // A file name the narrow character set cannot hold, or no memory for a picture: the
         // pictures loaded so far stay.
         host_log("hd background: listing stopped (%s)", e.what());
     }
+}
+
+bool hd_add(const char* name, const u8* data, size_t n) {
+    if (static_cast<int>(hd.rooms.size()) == kMaxRooms) return false;
+    Room r;
+    if (!parse(name, std::span<const u8>(data, n), r)) return false;
+    add(std::move(r));
+    return true;
 }
 
 int hd_compose(const u8* s, const u8* dac, u32* out) {
@@ -381,7 +398,8 @@ int hd_compose(const u8* s, const u8* dac, u32* out) {
             } else {
                 const auto& f = hd.fade[v];
                 auto fade = [&f](u32 c) {
-                    return ((c >> 16) * f[0] >> 8) << 16 | (((c >> 8) & 0xFF) * f[1] >> 8) << 8 | ((c & 0xFF) * f[2] >> 8);
+                    return ((c >> 16) * f[0] >> 8) << 16 | (((c >> 8) & 0xFF) * f[1] >> 8) << 8 |
+                           ((c & 0xFF) * f[2] >> 8);
                 };
                 o0[2 * x] = fade(h0[2 * x]);
                 o0[2 * x + 1] = fade(h0[2 * x + 1]);

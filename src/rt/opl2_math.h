@@ -173,19 +173,20 @@ template <class D, class T>
     if constexpr (std::is_same_v<D, double>) {
         hi = tab[j].hi, lo = tab[j].lo;
     } else if constexpr (std::is_same_v<D, v4d>) {
+        // The pairs go through plain arrays: clang takes no address of a vector's element.
+        double a[8];
+        for (int i = 0; i < 4; ++i) std::memcpy(&a[2 * i], &tab[j[i]], 16);
         v4d pair01, pair23;
-        std::memcpy(&pair01[0], &tab[j[0]], 16);
-        std::memcpy(&pair01[2], &tab[j[1]], 16);
-        std::memcpy(&pair23[0], &tab[j[2]], 16);
-        std::memcpy(&pair23[2], &tab[j[3]], 16);
+        std::memcpy(&pair01, &a[0], 32);
+        std::memcpy(&pair23, &a[4], 32);
         hi = __builtin_shufflevector(pair01, pair23, 0, 2, 4, 6);
         lo = __builtin_shufflevector(pair01, pair23, 1, 3, 5, 7);
     } else {
+        double a[16];
+        for (int i = 0; i < 8; ++i) std::memcpy(&a[2 * i], &tab[j[i]], 16);
         v8d p0, p1;
-        for (int i = 0; i < 4; ++i) {
-            std::memcpy(&p0[2 * i], &tab[j[i]], 16);
-            std::memcpy(&p1[2 * i], &tab[j[4 + i]], 16);
-        }
+        std::memcpy(&p0, &a[0], 64);
+        std::memcpy(&p1, &a[8], 64);
         hi = __builtin_shufflevector(p0, p1, 0, 2, 4, 6, 8, 10, 12, 14);
         lo = __builtin_shufflevector(p0, p1, 1, 3, 5, 7, 9, 11, 13, 15);
     }

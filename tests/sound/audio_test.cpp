@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "gm.h"
+#include "host_state.h"
 #include "sound_fixture.h"
 
 using namespace sound;
@@ -348,31 +350,62 @@ TEST_F(Audio, CaptureTakesTheRendererOverFromTheAudioThread) {
     EXPECT_EQ(applied_count(), 2u);
 }
 
-// The game thread writes registers, starts DMA blocks, changes the rate, reads the timers and
-// captures while the audio thread renders as fast as the device lets it: every write arrives once
-// and in order, and the sanitizers see no fault.
+// The game thread writes registers, starts DMA blocks, takes the Sound Blaster's interrupts in a
+// handler that starts the next block at a new rate, reads the timers and records a WAV file while
+// the audio thread renders as fast as the device lets it: every write arrives once and in order,
+// the recording is whole, and the sanitizers (ThreadSanitizer among them) see no fault.
+u32 g_sb_rate = 0;  // time constant of the next block
+int g_sb_interrupts = 0;
+void sb_block(u32 rate_code) {
+    rt_out8(0x22C, 0x40, 0);
+    rt_out8(0x22C, rate_code, 0);
+    rt_out8(0x0C, 0, 0);
+    rt_out8(0x02, 0, 0);
+    rt_out8(0x02, 0, 0);
+    rt_out8(0x03, 0xFF, 0);
+    rt_out8(0x03, 0x0F, 0);
+    rt_out8(0x83, 0x03, 0);
+    for (u32 b : {0x14u, 0xFFu, 0x0Fu}) rt_out8(0x22C, b, 0);
+}
+void sb_interrupt() {  // the driver's handler: acknowledge, then the next block
+    (void)rt_in8(0x22E, 0);
+    ++g_sb_interrupts;
+    g_sb_rate = 0xA0 + (g_sb_rate + 7) % 0x50;
+    sb_block(g_sb_rate);
+    rt_out8(0x20, 0x20, 0);
+    IRET();
+}
+
 TEST_F(Audio, StressOfBothThreads) {
+    test::Table table;
+    table.add(0x82C6, sb_interrupt).install();
+    WR16(13 * 4, 0x82C6);
+    WR16(13 * 4 + 2, 0x1010);
+    next_frame = 1e9;  // no frame service and no timer: only the card interrupts
+    next_timer = 1e9;
+    g_sb_interrupts = 0;
+    const auto wav = dir() / "stress.wav";
+    host.wavf = std::fopen(wav.string().c_str(), "w+b");
+    ASSERT_NE(host.wavf, nullptr);
+    wav_write_header(host.wavf);
+
     fake::record = false;
     start();
     fake::grant(-1);
+    sb_block(0xA0);
     std::vector<u32> sent;
     u32 seed = 1;
+    double t = 0;
     for (int i = 0; i < 60000; ++i) {
         seed = seed * 1664525u + 1013904223u;
         const int r = 0x20 + static_cast<int>((seed >> 8) % 0xD6), v = static_cast<int>((seed >> 20) & 0xFF);
         const int reg = r == 0xBD ? 0xBC : r;
         audio_opl_write(reg, v);
         sent.push_back(static_cast<u32>(reg) << 8 | static_cast<u32>(v));
-        if (i % 1000 == 0) {  // a 4096-byte block at a new rate
-            rt_out8(0x22C, 0x40, 0);
-            rt_out8(0x22C, 0x80 + (i / 1000) % 100, 0);
-            rt_out8(0x0C, 0, 0);
-            rt_out8(0x02, 0, 0);
-            rt_out8(0x02, 0, 0);
-            rt_out8(0x03, 0xFF, 0);
-            rt_out8(0x03, 0x0F, 0);
-            rt_out8(0x83, 0x03, 0);
-            for (u32 b : {0x14u, 0xFFu, 0x0Fu}) rt_out8(0x22C, b, 0);
+        if (i % 1000 == 0) sb_block(0x80 + (i / 1000) % 100);  // a 4096-byte block at a new rate
+        if (i % 10 == 0) {  // 5 ms of game time: the card's interrupt when its block has played
+            set_time(t += 0.005);
+            irq_poll();
         }
         if (i % 97 == 0) {  // the timers, read by this thread while the renderer writes register 4
             audio_opl_write(0x04, 0x80);
@@ -383,12 +416,26 @@ TEST_F(Audio, StressOfBothThreads) {
             (void)opl2_status();
         }
         if (i == 30000) std::this_thread::sleep_for(5ms);
-        if (i > 40000 && i % 300 == 0) capture(709);
+        if (i > 40000 && i % 300 == 0) wav_frame();
     }
     capture(1);  // applies what is still queued
     audio_reset();
     ASSERT_EQ(applied.size(), sent.size());
     EXPECT_TRUE(applied == sent);
+    EXPECT_GT(g_sb_interrupts, 20);
+
+    // The recording: its header counts every sample of its frames.
+    std::fclose(host.wavf);
+    host.wavf = nullptr;
+    const auto bytes = read_file(wav);
+    const u32 data = 2u * static_cast<u32>(host.wav_n);
+    ASSERT_EQ(bytes.size(), 44u + data);
+    EXPECT_GT(host.wav_n, 60 * 709);
+    auto le32 = [&](size_t at) {
+        return static_cast<u32>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+    };
+    EXPECT_EQ(le32(4), data + 36);
+    EXPECT_EQ(le32(40), data);
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# The soak: the random driver plays the synthetic game for an hour, as the Windows program under
+# Wine and Xvfb and as the native program under AddressSanitizer and UBSan, side by side.
+#
+#   scripts/soak.sh SEED [FRAMES]   FRAMES defaults to 252310 (an hour at 70.086 frames a second)
+#
+# Each process runs `brackwold --hidden FRAMES --random SEED 0` in a folder of its own; its
+# resident memory is read from outside once a minute. At the end each run must have exit code 0
+# and "test run done: FRAMES frames"; its brackwold.log no "MISSING CODE", "divide error", "bad
+# code", "fell off" or "fatal error" line, under 100 KB; no misses.txt, no sanitizer report; and
+# from the fifth minute on its resident memory may grow by less than 1 MB. A run that reaches a
+# placeholder of src/game/pending.cpp (game code not built yet) has reached the road's end for
+# now: the script says so and the other checks apply to what it played. A failing seed replays
+# exactly and fast in the harness, which the script names.
+#
+# BRAK_SOAK_KINDS chooses the programs ("wine native" by default); BRAK_SOAK_KEEP=DIR keeps the
+# runs' folders there. The programs must be built (scripts/test.sh builds them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+seed=${1:?usage: scripts/soak.sh SEED [FRAMES]}
+frames=${2:-252310}
+[ "$seed" != 0 ] || { echo "seed 0 switches the random driver off" >&2; exit 2; }
+kinds=${BRAK_SOAK_KINDS:-wine native}
+source scripts/e2e-lib.sh
+game_runs_setup "$root"
+if [ -n "${BRAK_SOAK_KEEP:-}" ]; then
+  rm -rf "$work"
+  mkdir -p "$BRAK_SOAK_KEEP"
+  work=$(cd "$BRAK_SOAK_KEEP" && pwd)
+  trap 'kill ${BRAK_XVFB_PID:-} 2>/dev/null || true' EXIT
+fi
+case " $kinds " in *" wine "*) start_xvfb ;; esac
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export BRAK_SOAK_TAG=brackwold-soak-$$
+minutes=$(((frames * 1000 / 70086 + 59) / 60))
+
+# The entries of pending.cpp, whose missing code is the road's end for now.
+placeholders=$(grep -o 'rt_pending(0x[0-9a-f]*)' src/game/pending.cpp | sed 's/rt_pending(0x\(.*\))/\1/' | tr '\n' ' ')
+
+# The pid of the program the run started: the process carrying this run's tag whose name is the
+# program's (under Wine, the Windows process, not the loader that starts it).
+program_pid() { # program_pid KIND
+  local d name
+  name=brackwold
+  [ "$1" = wine ] && name=brackwold.exe
+  for d in /proc/[0-9]*; do
+    [ "$(cat "$d/comm" 2>/dev/null)" = "$name" ] || continue
+    { tr '\0' '\n' <"$d/environ"; } 2>/dev/null | grep -Fxq "BRAK_SOAK_KIND=$BRAK_SOAK_TAG-$1" && {
+      echo "${d#/proc/}"
+      return 0
+    }
+  done
+  return 0
+}
+
+start() { # start KIND: the program in $work/KIND, in the background
+  local dir=$work/$1
+  mkdir -p "$dir"
+  "$make_game" "$dir/game" >/dev/null
+  if [ "$1" = wine ]; then
+    cp "$win_exe" "$dir/"
+    (cd "$dir" && BRAK_SOAK_KIND=$BRAK_SOAK_TAG-wine "$WINE64" ./brackwold.exe --hidden "$frames" --random "$seed" 0 \
+      >stdout.txt 2>stderr.txt; echo $? >rc) &
+  else
+    cp "$native_exe" "$dir/"
+    (cd "$dir" && BRAK_SOAK_KIND=$BRAK_SOAK_TAG-native ./brackwold --hidden "$frames" --random "$seed" 0 \
+      >stdout.txt 2>stderr.txt; echo $? >rc) &
+  fi
+}
+
+for k in $kinds; do start "$k"; done
+echo "soak: seed $seed, $frames frames (about $minutes minutes), $kinds; folders in $work"
+
+# Resident memory once a minute, in KB, one line per minute in $work/KIND/rss.
+running=1
+elapsed=0
+while [ $running -eq 1 ]; do
+  running=0
+  for k in $kinds; do
+    [ -f "$work/$k/rc" ] && continue
+    running=1
+    pid=$(program_pid "$k")
+    [ -n "$pid" ] || continue
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+    [ -n "$rss" ] && echo "$((elapsed / 60)) $rss" >>"$work/$k/rss"
+  done
+  [ $running -eq 1 ] || break
+  for _ in $(seq 60); do
+    sleep 1
+    elapsed=$((elapsed + 1))
+    done_all=1
+    for k in $kinds; do [ -f "$work/$k/rc" ] || done_all=0; done
+    [ $done_all -eq 1 ] && break
+  done
+done
+
+status=0
+for k in $kinds; do
+  dir=$work/$k
+  log=$dir/brackwold.log
+  rc=$(cat "$dir/rc")
+  problems=()
+  road_end=""
+  if [ -f "$dir/misses.txt" ]; then
+    for off in $(tr -d '\r' <"$dir/misses.txt"); do
+      if [[ " $placeholders " == *" $off "* ]]; then road_end="$road_end $off"; else problems+=("missing code at 1010:$off"); fi
+    done
+  fi
+  if [ -n "$road_end" ]; then
+    [ "$rc" = 3 ] || problems+=("exit code $rc at a placeholder")
+  else
+    [ "$rc" = 0 ] || problems+=("exit code $rc")
+    has_line "$log" "test run done: $frames frames" || problems+=("no \"test run done: $frames frames\"")
+  fi
+  if [ -f "$log" ]; then
+    bad=$(tr -d '\r' <"$log" | grep -E "divide error|bad code|fell off|fatal error" | head -3 || true)
+    [ -z "$bad" ] || problems+=("log: $bad")
+    [ "$(stat -c %s "$log")" -lt 102400 ] || problems+=("brackwold.log holds $(stat -c %s "$log") bytes")
+  else
+    problems+=("no brackwold.log")
+  fi
+  if grep -Eq "ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer" "$dir/stderr.txt" 2>/dev/null; then
+    problems+=("sanitizer report: $(grep -Em1 "ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer" "$dir/stderr.txt")")
+  fi
+  # Growth of resident memory from the fifth minute's sample on.
+  if [ -f "$dir/rss" ]; then
+    read -r from most < <(awk '$1 >= 5 { if (!n++) f = $2; if ($2 > m) m = $2 } END { print f + 0, m + 0 }' "$dir/rss")
+    echo "soak ($k): resident memory by minute (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/rss")"
+    [ "$from" -eq 0 ] || [ $((most - from)) -lt 1024 ] || problems+=("resident memory grew by $((most - from)) KB from minute 5 on")
+  fi
+  [ -n "$road_end" ] && echo "soak ($k): the road's end for now: placeholder$road_end of pending.cpp reached ($(tr -d '\r' <"$log" | grep -m1 "MISSING CODE"))"
+  if [ ${#problems[@]} -eq 0 ]; then
+    echo "soak ($k): passed, exit code $rc, log $(stat -c %s "$log") bytes"
+  else
+    status=1
+    for p in "${problems[@]}"; do echo "soak ($k): FAIL: $p" >&2; done
+  fi
+done
+if [ $status -ne 0 ]; then
+  echo "replay the seed in the harness: BRAK_SOAK_SEED=$seed BRAK_SOAK_MINUTES=$minutes" \
+    "build-asan/test_game --gtest_filter=Soak.RandomPlayStaysFlat" >&2
+fi
+exit $status
