@@ -37,7 +37,7 @@ export BRAK_SOAK_TAG=brackwold-soak-$$
 minutes=$(((frames * 1000 / 70086 + 59) / 60))
 
 # The entries of pending.cpp, whose missing code is the road's end for now.
-placeholders=$(grep -o 'rt_pending(0x[0-9a-f]*)' src/game/pending.cpp | sed 's/rt_pending(0x\(.*\))/\1/' | tr '\n' ' ')
+placeholders=$({ grep -o 'rt_pending(0x[0-9a-f]*)' src/game/pending.cpp || true; } | sed 's/rt_pending(0x\(.*\))/\1/' | tr '\n' ' ')
 
 # The pid of the program the run started: the process carrying this run's tag whose name is the
 # program's (under Wine, the Windows process, not the loader that starts it).
