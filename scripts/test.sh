@@ -71,13 +71,41 @@ for t in build-win/test_*.exe; do
 done
 [ $status -eq 0 ] || { echo "tests under Wine failed" >&2; exit 1; }
 
+# The scripted runs, several at a time (each mostly keeps one core busy, its program's runs one
+# after another): the longest first, so that the last ones to start are short. Each script's
+# output is shown whole when it ends; BRAK_E2E_JOBS sets how many run at once.
 if [ -d tests/e2e ]; then
   step "scripted runs"
+  e2e_jobs=${BRAK_E2E_JOBS:-$((jobs / 2))}
+  [ "$e2e_jobs" -ge 1 ] || e2e_jobs=1
+  [ "$e2e_jobs" -le 6 ] || e2e_jobs=6
+  e2e_out=$(mktemp -d)
+  longest="game_intro dispatch_game pickup_game game_panel_zones game_save_panel game_walking game_title"
+  scripts=()
+  for n in $longest; do [ -f "tests/e2e/$n.sh" ] && scripts+=("tests/e2e/$n.sh"); done
   for s in tests/e2e/*.sh; do
-    echo "--- $s"
-    bash "$s" "$root"
-    check_xvfb "$s"
+    case " $longest " in *" $(basename "$s" .sh) "*) ;; *) scripts+=("$s") ;; esac
   done
+  e2e_one() { # e2e_one SCRIPT: its output and its outcome in $e2e_out
+    local log=$e2e_out/$(basename "$1").log start=$SECONDS
+    if bash "$1" "$root" >"$log" 2>&1; then echo ok >"$log.rc"; else echo failed >"$log.rc"; fi
+    echo "($((SECONDS - start)) s)" >>"$log"
+  }
+  for s in "${scripts[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$e2e_jobs" ]; do wait -n || true; done
+    e2e_one "$s" &
+  done
+  wait
+  status=0
+  for s in "${scripts[@]}"; do
+    log=$e2e_out/$(basename "$s").log
+    echo "--- $s"
+    cat "$log"
+    [ "$(cat "$log.rc" 2>/dev/null)" = ok ] || { echo "FAILED: $s" >&2; status=1; }
+  done
+  rm -rf "$e2e_out"
+  check_xvfb "the scripted runs"
+  [ $status -eq 0 ] || { echo "scripted runs failed" >&2; exit 1; }
 fi
 
 step "all tests passed"
