@@ -18,11 +18,13 @@ cmake -S . -B "$build" -DBRAK_COVERAGE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j"${BRAK_JOBS:-4}" --target test_game >/dev/null
 objs="$build/CMakeFiles/brak_core.dir/src/game"
 find "$objs" -name '*.gcda' -delete
+# A failing soak still counts what it reached: the coverage is printed, then the exit code is 1.
+status=0
 BRAK_SOAK_MINUTES=$minutes BRAK_SOAK_SEED=$seed "$build/test_game" --gtest_filter=Soak.RandomPlayStaysFlat \
   >"$build/coverage-run.log" 2>&1 || {
-  echo "coverage: the soak harness failed (its log: $build/coverage-run.log)" >&2
-  tail -20 "$build/coverage-run.log" >&2
-  exit 1
+  echo "coverage: the soak harness failed (its log: $build/coverage-run.log):" >&2
+  grep -A2 "Failure" "$build/coverage-run.log" | grep -v -- "--" >&2 || true
+  status=1
 }
 grep -E "reached|room changes|passes" "$build/coverage-run.log" | sed 's/^/  /' || true
 work=$(mktemp -d)
@@ -62,3 +64,4 @@ for name in sorted(files):
     print(f"  {name:<16}{share(fr, len(fns)):>18}{share(lr, len(lines)):>20}")
 print(f"  {'all':<16}{share(tot[0], tot[1]):>18}{share(tot[2], tot[3]):>20}")
 PY
+exit $status
