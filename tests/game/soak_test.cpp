@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,8 +33,11 @@ namespace {
 
 constexpr int kFramesPerMinute = 4205;  // 70.086 frames a second
 int g_period = kFramesPerMinute;        // frames between two samples
-// The log may hold 100 KB after the hour: a log that grows faster than that share a minute fills it.
-constexpr std::uintmax_t kLogBudgetPerMinute = 100 * 1024 / 60;
+// The log may hold 100 KB after the hour, and gain a line a second at most after the first minute:
+// what the game logs by itself (a save's open for writing, a failed open) stays far below it, a
+// line logged every frame (70 a second) far above it. Lines, not bytes: a line's length follows
+// the game folder's path, which differs by host.
+constexpr std::uintmax_t kLogLinesPerMinute = 60;
 
 // The host heap's bytes in use, as the allocator counts them.
 std::size_t heap_in_use() {
@@ -57,6 +62,7 @@ struct Minute {
     int blocks = 0;            // DOS blocks in use, most at a reading in the minute
     int largest_free = 0;      // paragraphs, least at a reading in the minute
     std::uintmax_t log = 0;    // bytes, at the minute's end
+    std::uintmax_t lines = 0;  // lines, at the minute's end
 };
 
 struct Sampler {
@@ -117,6 +123,9 @@ void close_minute(Sampler& s) {
     s.cur.heap = heap_in_use();
     std::error_code ec;
     s.cur.log = std::filesystem::file_size(s.log, ec);
+    std::ifstream in(s.log, std::ios::binary);
+    s.cur.lines = static_cast<std::uintmax_t>(
+        std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
     s.minutes.push_back(s.cur);
     s.cur = Minute{};
 }
@@ -201,8 +210,8 @@ protected:
 
     // What grew with time: the host stack past its first minute's deepest, the heap by more
     // than 64 KB past the first minute's end, the DOS blocks in use past the first minute's
-    // most, the largest free gap below the first minute's least, the log by more than its hour's
-    // budget of 100 KB allows a minute after the first; and a log of 100 KB or more.
+    // most, the largest free gap below the first minute's least, the log by more than a line a
+    // second after the first minute; and a log of 100 KB or more.
     static std::vector<std::string> growth(const std::vector<Minute>& m) {
         std::vector<std::string> out;
         if (m.empty()) return out;
@@ -218,8 +227,8 @@ protected:
             if (m[i].blocks > first.blocks)
                 out.push_back(at + std::to_string(m[i].blocks) + " DOS blocks in use, " + std::to_string(first.blocks) +
                               " in the first minute");
-            if (m[i].log > m[i - 1].log + kLogBudgetPerMinute)
-                out.push_back(at + "the log grew by " + std::to_string(m[i].log - m[i - 1].log) + " bytes");
+            if (m[i].lines > m[i - 1].lines + kLogLinesPerMinute)
+                out.push_back(at + "the log grew by " + std::to_string(m[i].lines - m[i - 1].lines) + " lines");
             if (m[i].largest_free < first.largest_free)
                 out.push_back(at + "largest free gap " + std::to_string(m[i].largest_free) + " paragraphs, " +
                               std::to_string(first.largest_free) + " in the first minute");
