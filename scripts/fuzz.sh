@@ -31,6 +31,7 @@ smoke_runs() {
   case $1 in
     game_data) echo 12 ;;
     game_config) echo 40 ;;
+    save_file) echo 20 ;;
     record_walk) echo 300 ;;
     ini) echo 1500 ;;
     fat12_file | load_exe | hd) echo 2000 ;;

@@ -281,6 +281,52 @@ Seeds game_data() {
     return s;
 }
 
+// SaveFiles for the restore from the title menu: a choice byte (the slot in bits 0 to 2; bit 7: a
+// save_state_size word follows for the image), then the file: the mask byte of the used slots and
+// per slot a 13-byte name and the state, here the data segment's bytes from DS:2C0A as the image
+// holds them, with entry_exit (DS:3598) set to the room's exit 0.
+Seeds save_file() {
+    constexpr std::size_t data = (0x1F41 - 0x1010) * 16;
+    const Bytes image = synthetic::load_module();
+    const std::size_t n = image.at(data + 0x53B1) | image.at(data + 0x53B2) << 8;
+    Bytes state(image.begin() + static_cast<long>(data + 0x2C0A), image.begin() + static_cast<long>(data + 0x2C0A + n));
+    state.at(0x3598 - 0x2C0A) = 0;
+    state.at(0x3599 - 0x2C0A) = 0;
+    auto file = [&](u8 choice, u8 mask, int slots, const Bytes& st) {
+        Bytes b{choice, mask};
+        for (int k = 0; k < slots; ++k) {
+            std::string name = numbered("SLOT", static_cast<std::size_t>(k));
+            name.resize(13, ' ');
+            b.insert(b.end(), name.begin(), name.end());
+            b.insert(b.end(), st.begin(), st.end());
+        }
+        return b;
+    };
+    Seeds s;
+    s.add("three-used-slot1", file(1, 0x07, 3, state));
+    s.add("slot2-used", file(2, 0x04, 3, state));
+    s.add("empty", Bytes{0});
+    s.add("mask-without-slots", Bytes{0, 0xFF});
+    Bytes damaged = state;
+    damaged.at(0x3598 - 0x2C0A) = 200;  // entry_exit neither 0 to 125 nor 0xFFFF
+    damaged.at(0x358A - 0x2C0A) = 11;   // overlay_count past 10
+    s.add("damaged-slot0", file(0, 0x01, 1, damaged));
+    Bytes cut = file(2, 0x04, 3, state);
+    cut.pop_back();
+    s.add("last-slot-one-byte-short", cut);
+    s.add("state-size-past-data-segment", [&] {
+        Bytes b = file(0x80, 0x01, 1, state);
+        b.insert(b.begin() + 1, {0xF7, 0xD3});  // DS:2C0A + 0xD3F7 runs one byte past 64 KB
+        return b;
+    }());
+    s.add("state-size-zero", [&] {
+        Bytes b = file(0x80, 0x01, 1, Bytes{});
+        b.insert(b.begin() + 1, {0x00, 0x00});
+        return b;
+    }());
+    return s;
+}
+
 const std::map<std::string, std::function<Seeds()>>& generators() {
     static const std::map<std::string, std::function<Seeds()>> g = {
         {"rnc_unpack", rnc_unpack},
@@ -295,6 +341,7 @@ const std::map<std::string, std::function<Seeds()>>& generators() {
         {"gm_01_67bc", [] { return game_decoder(2); }},
         {"game_config", game_config},
         {"game_data", game_data},
+        {"save_file", save_file},
     };
     return g;
 }

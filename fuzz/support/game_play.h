@@ -16,10 +16,11 @@ namespace fuzz {
 
 // The game's road from its start: the title (the start-up, both pictures, the menu), or a new
 // game (Space at the menu, Enter through the intro) into room 0 and a few hundred frames of
-// random play there.
-enum class Road { title, room };
+// random play there, or the menu's restore (Esc at the menu, `slot` times Down, Enter) and the
+// restored room's first frames.
+enum class Road { title, room, restore };
 
-inline int road_frames(Road r) { return r == Road::title ? 400 : 2400; }
+inline int road_frames(Road r) { return r == Road::title ? 400 : r == Road::room ? 2400 : 700; }
 
 // Writes the synthetic game (GLOAM.EXE, GLOAM.CFG and DATA) afresh; `name` (relative to the
 // game folder, empty for none) then holds `bytes`. The files are made once per process.
@@ -33,10 +34,16 @@ inline void game_folder(const std::string& name, Input bytes) {
     if (!name.empty()) write_file(game() / name, bytes);
 }
 
-// Runs the game along the road; returns the exit code (-1 when the start returned).
-inline int play(Road road) {
+// The load module of the synthetic game as the host leaves it in memory.
+inline const Bytes& game_image() {
     static const Bytes image = synthetic::load_module();
-    start_machine(image, synthetic::kStackTop, 4000 * 2400);
+    return image;
+}
+
+// Runs the game along the road (from `image`, the synthetic game's when null); returns the exit
+// code (-1 when the start returned).
+inline int play(Road road, int slot = 0, const Bytes* image = nullptr) {
+    start_machine(image ? *image : game_image(), synthetic::kStackTop, 4000 * 2400);
     host.max_frames = road_frames(road);
     if (road == Road::room) {
         host.ev[0] = TestEvent{60, EventKind::Key, 0x39, 0, 6};
@@ -45,6 +52,13 @@ inline int play(Road road) {
         host.nev = 3;
         host.rnd_seed = 27;
         host.rnd_from = 2000;
+    } else if (road == Road::restore) {
+        host.ev[0] = TestEvent{60, EventKind::Key, 0x39, 0, 6};
+        host.ev[1] = TestEvent{200, EventKind::Key, 0x01, 0, 12};
+        host.nev = 2;
+        for (int k = 0; k < slot && host.nev + 1 < kMaxEvents; ++k)
+            host.ev[host.nev++] = TestEvent{260 + 30 * k, EventKind::Key, 0x50, 0, 12};
+        host.ev[host.nev++] = TestEvent{500, EventKind::Key, 0x1C, 0, 12};
     }
     const int code = call(gm_01_001a);
     host_reset();

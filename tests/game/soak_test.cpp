@@ -280,7 +280,13 @@ TEST_F(Soak, RandomPlayStaysFlat) {
     }
     EXPECT_TRUE(bad_lines().empty()) << bad_lines().front();
     EXPECT_FALSE(std::filesystem::exists(dir() / "misses.txt") && r.road_end.empty());
-    for (const std::string& g : growth(r.minutes)) ADD_FAILURE() << g;
+    const std::vector<std::string> grew = growth(r.minutes);
+    for (const std::string& g : grew) ADD_FAILURE() << g;
+    if (!grew.empty()) {
+        // What grew shows in the log's last lines.
+        const std::string log = log_text();
+        std::printf("the log's end:\n%s\n", log.substr(log.size() > 2048 ? log.size() - 2048 : 0).c_str());
+    }
 }
 
 // Each check bites: a fault planted through the stand-in seam, at entries of the game's functions
