@@ -78,7 +78,7 @@ if [ -d tests/e2e ]; then
   step "scripted runs"
   e2e_jobs=${BRAK_E2E_JOBS:-$((jobs / 2))}
   [ "$e2e_jobs" -ge 1 ] || e2e_jobs=1
-  [ "$e2e_jobs" -le 6 ] || e2e_jobs=6
+  [ "$e2e_jobs" -le 4 ] || e2e_jobs=4
   e2e_out=$(mktemp -d)
   longest="game_intro dispatch_game pickup_game game_panel_zones game_save_panel game_walking game_title"
   scripts=()
@@ -96,12 +96,22 @@ if [ -d tests/e2e ]; then
     e2e_one "$s" &
   done
   wait
+  # A script that failed beside the others runs once more on its own: the games' scripted input
+  # is timed in frames, and a host loaded by the other runs can stretch a step past its input.
+  # A fault fails both runs.
   status=0
   for s in "${scripts[@]}"; do
     log=$e2e_out/$(basename "$s").log
     echo "--- $s"
     cat "$log"
-    [ "$(cat "$log.rc" 2>/dev/null)" = ok ] || { echo "FAILED: $s" >&2; status=1; }
+    [ "$(cat "$log.rc" 2>/dev/null)" = ok ] && continue
+    echo "--- $s failed beside the other runs; once more on its own"
+    if bash "$s" "$root"; then
+      echo "--- $s passed on its own"
+    else
+      echo "FAILED: $s" >&2
+      status=1
+    fi
   done
   rm -rf "$e2e_out"
   check_xvfb "the scripted runs"

@@ -5,6 +5,10 @@ WINE64=${WINE64:-/usr/lib/wine/wine64}
 export WINEPREFIX=${WINEPREFIX:-${TMPDIR:-/tmp}/brackwold-wine-$(id -u)}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Xvfb has no GPU: Mesa's llvmpipe draws the presenter's frames, by default with a thread per
+# core, which several scripted runs at once would fight over. Two threads each are plenty for
+# a 320 x 200 picture.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
 # start_xvfb: an X server for this shell, which ends with the shell. A shell's own exit trap
 # keeps running after the server's stop; a subshell (which lists its parent's trap but would not
