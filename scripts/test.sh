@@ -62,14 +62,20 @@ step "Windows build"
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-win -j"$jobs"
 
-step "tests under Wine"
+# The unit tests under Wine run one after another beside the scripted runs, which leave cores
+# free for them.
+step "tests under Wine (beside the scripted runs)"
 source scripts/wine-env.sh
-status=0
-for t in build-win/test_*.exe; do
-  echo "--- $t"
-  if ! wine_run "$t" --gtest_brief=1; then status=1; fi
-done
-[ $status -eq 0 ] || { echo "tests under Wine failed" >&2; exit 1; }
+wine_log=$(mktemp)
+(
+  status=0
+  for t in build-win/test_*.exe; do
+    echo "--- $t"
+    if ! wine_run "$t" --gtest_brief=1; then status=1; fi
+  done
+  exit $status
+) >"$wine_log" 2>&1 &
+wine_pid=$!
 
 # The scripted runs, several at a time (each mostly keeps one core busy, its program's runs one
 # after another): the longest first, so that the last ones to start are short. Each script's
@@ -91,11 +97,18 @@ if [ -d tests/e2e ]; then
     if bash "$1" "$root" >"$log" 2>&1; then echo ok >"$log.rc"; else echo failed >"$log.rc"; fi
     echo "($((SECONDS - start)) s)" >>"$log"
   }
+  e2e_running() { # the scripted runs still going
+    local p n=0
+    for p in "${e2e_pids[@]}"; do kill -0 "$p" 2>/dev/null && n=$((n + 1)); done
+    echo $n
+  }
+  e2e_pids=()
   for s in "${scripts[@]}"; do
-    while [ "$(jobs -rp | wc -l)" -ge "$e2e_jobs" ]; do wait -n || true; done
+    while [ "$(e2e_running)" -ge "$e2e_jobs" ]; do wait -n || true; done
     e2e_one "$s" &
+    e2e_pids+=($!)
   done
-  wait
+  for p in "${e2e_pids[@]}"; do wait "$p" || true; done
   # A script that failed beside the others runs once more on its own: the games' scripted input
   # is timed in frames, and a host loaded by the other runs can stretch a step past its input.
   # A fault fails both runs.
@@ -114,8 +127,16 @@ if [ -d tests/e2e ]; then
     fi
   done
   rm -rf "$e2e_out"
-  check_xvfb "the scripted runs"
-  [ $status -eq 0 ] || { echo "scripted runs failed" >&2; exit 1; }
+  [ $status -eq 0 ] || e2e_failed=1
 fi
+
+step "tests under Wine: their output"
+wine_status=0
+wait "$wine_pid" || wine_status=1
+cat "$wine_log"
+rm -f "$wine_log"
+check_xvfb "the scripted runs and the tests under Wine"
+[ $wine_status -eq 0 ] || { echo "tests under Wine failed" >&2; exit 1; }
+[ -z "${e2e_failed:-}" ] || { echo "scripted runs failed" >&2; exit 1; }
 
 step "all tests passed"
