@@ -41,26 +41,36 @@ step "native build (AddressSanitizer, UBSan)"
 cmake -S . -B build-asan -DBRAK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j"$jobs"
 
-step "native tests"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest --output-on-failure -j"$jobs")
-
-step "ThreadSanitizer: the audio thread and the game thread"
-cmake -S . -B build-tsan -DBRAK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-tsan -j"$jobs" --target test_sound
-TSAN_OPTIONS=halt_on_error=1 build-tsan/test_sound --gtest_filter='Audio.StressOfBothThreads' --gtest_brief=1
-
-step "fuzz smoke runs (libFuzzer, clang)"
-BRAK_JOBS=$jobs scripts/fuzz.sh --smoke
-
-step "native release build with benchmarks"
-cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DBRAK_BENCH=ON -DBRAK_TESTS=OFF >/dev/null
-cmake --build build-rel -j"$jobs"
-
 step "Windows build"
 cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-win -j"$jobs"
+
+# What needs only the native programs runs in a stream of its own beside the scripted runs and
+# the unit tests under Wine (which leave cores free): the native tests, ThreadSanitizer, the fuzz
+# smoke runs and the release build. Each stream's output is shown when the scripted runs end.
+side_jobs=$((jobs / 4))
+[ "$side_jobs" -ge 2 ] || side_jobs=2
+side_log=$(mktemp)
+(
+  set -euo pipefail
+  step "native tests"
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  (cd build-asan && ctest --output-on-failure -j"$side_jobs")
+
+  step "ThreadSanitizer: the audio thread and the game thread"
+  cmake -S . -B build-tsan -DBRAK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build-tsan -j"$side_jobs" --target test_sound
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/test_sound --gtest_filter='Audio.StressOfBothThreads' --gtest_brief=1
+
+  step "fuzz smoke runs (libFuzzer, clang)"
+  BRAK_JOBS=$side_jobs scripts/fuzz.sh --smoke
+
+  step "native release build with benchmarks"
+  cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DBRAK_BENCH=ON -DBRAK_TESTS=OFF >/dev/null
+  cmake --build build-rel -j"$side_jobs"
+) >"$side_log" 2>&1 &
+side_pid=$!
 
 # The unit tests under Wine run one after another beside the scripted runs, which leave cores
 # free for them.
@@ -130,12 +140,19 @@ if [ -d tests/e2e ]; then
   [ $status -eq 0 ] || e2e_failed=1
 fi
 
+step "native tests, ThreadSanitizer, fuzz smoke runs, release build: their output"
+side_status=0
+wait "$side_pid" || side_status=1
+cat "$side_log"
+rm -f "$side_log"
+
 step "tests under Wine: their output"
 wine_status=0
 wait "$wine_pid" || wine_status=1
 cat "$wine_log"
 rm -f "$wine_log"
 check_xvfb "the scripted runs and the tests under Wine"
+[ $side_status -eq 0 ] || { echo "the native tests, ThreadSanitizer, fuzz smoke or release build failed" >&2; exit 1; }
 [ $wine_status -eq 0 ] || { echo "tests under Wine failed" >&2; exit 1; }
 [ -z "${e2e_failed:-}" ] || { echo "scripted runs failed" >&2; exit 1; }
 

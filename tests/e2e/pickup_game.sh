@@ -8,11 +8,11 @@
 #
 # Pass conditions, for both programs (`make_game --probes pickup` gives the points and colours;
 # --shots DIR 10):
-#   1. Pick-up run: --rclick at frame $pick (300 frames after the room stands, when the room's
-#      kind-1039 object has walked the player to its place) below row 100 (the panel opens at
-#      the bottom), --click on slot 3 (the pick-up command) 120 frames later, once the panel has
-#      slid in, and on slot 0 (object 29, the first object of the nearby list) 120 frames after
-#      that. The dump before the right click
+#   1. Pick-up run: --rclick at frame $pick (600 frames after the room stands on a host of
+#      normal speed, when the room's kind-1039 object has walked the player to its place) below
+#      row 100 (the panel opens at the bottom), --click on slot 3 (the pick-up command) 300 frames
+#      later, once the panel has slid in even on a slow host, and on slot 0 (object 29, the first
+#      object of the nearby list) 300 frames after that. The dump before the right click
 #      shows object 29 in its box (record 4); the last dump shows the player's foot point (the
 #      bottom row and middle column of its pixels) at `foot`, record 4's x + 5 and y + height
 #      - 2, and no pixel of object 29 in its box (the record gone a few passes after the walk).
@@ -87,8 +87,8 @@ player_box() { box "$1" 0 0 150 "${2:-199}" $player_colours; }
 ((o58_y1 < 168)) || o58_y1=167
 
 room=2400
-pick=$((room + 300))  # the room's kind-1039 object has walked the player to its place
-frames=$((pick + 900))
+pick=$((room + 600))  # the room's kind-1039 object has walked the player to its place
+frames=$((pick + 1200))
 menu=$(for f in $(seq 300 100 1400); do echo "--key $f:1c:12"; done)
 
 start_xvfb
@@ -98,7 +98,7 @@ for kind in native wine; do
   setup pickup
   before=$(shot $((pick - 10))) last=$(shot "$frames")
   rc=$(run --hidden $frames --shots shots 10 --key 150:39:60 $menu --rclick $pick:160:150 \
-    --click $((pick + 120)):112:184 --click $((pick + 240)):16:184)
+    --click $((pick + 300)):112:184 --click $((pick + 600)):16:184)
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
@@ -119,7 +119,7 @@ for kind in native wine; do
   setup second
   before=$(shot $((pick - 10))) last=$(shot "$frames")
   rc=$(run --hidden $frames --shots shots 10 --key 150:39:60 $menu --rclick $pick:160:150 \
-    --click $((pick + 120)):112:184 --click $((pick + 240)):48:184)
+    --click $((pick + 300)):112:184 --click $((pick + 600)):48:184)
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
