@@ -5,10 +5,14 @@
 #   scripts/soak.sh SEED [FRAMES]   FRAMES defaults to 252310 (an hour at 70.086 frames a second)
 #
 # Each process runs `brackwold --hidden FRAMES --random SEED 0` in a folder of its own; its
-# resident memory is read from outside once a minute. At the end each run must have exit code 0
-# and "test run done: FRAMES frames"; its brackwold.log no "MISSING CODE", "divide error", "bad
-# code", "fell off" or "fatal error" line, under 100 KB; no misses.txt, no sanitizer report; and
-# from the fifth minute on its resident memory may grow by less than 1 MB. A run that reaches a
+# resident memory is read from outside once a minute, and for the native program also the bytes
+# its allocator holds in use (AddressSanitizer's quarantine keeps freed blocks resident for a long
+# while, so its resident memory grows without a leak; gdb asks the allocator, which takes a
+# fraction of a second). At the end each run must have exit code 0 and "test run done: FRAMES
+# frames"; its brackwold.log no "MISSING CODE", "divide error", "bad code", "fell off" or "fatal
+# error" line, under 100 KB; no misses.txt, no sanitizer report; and from the fifth minute on its
+# memory (under Wine resident memory, natively the allocator's bytes in use) may grow by less than
+# 1 MB. A run that reaches a
 # placeholder of src/game/pending.cpp (game code not built yet) has reached the road's end for
 # now: the script says so and the other checks apply to what it played. A failing seed replays
 # exactly and fast in the harness, which the script names.
@@ -31,6 +35,7 @@ if [ -n "${BRAK_SOAK_KEEP:-}" ]; then
   trap 'kill ${BRAK_XVFB_PID:-} 2>/dev/null || true' EXIT
 fi
 case " $kinds " in *" wine "*) start_xvfb ;; esac
+case " $kinds " in *" native "*) command -v gdb >/dev/null || { echo "soak: the native run needs gdb (it reads the allocator's bytes in use)" >&2; exit 2; } ;; esac
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export BRAK_SOAK_TAG=brackwold-soak-$$
@@ -73,7 +78,14 @@ start() { # start KIND: the program in $work/KIND, in the background
 for k in $kinds; do start "$k"; done
 echo "soak: seed $seed, $frames frames (about $minutes minutes), $kinds; folders in $work"
 
-# Resident memory once a minute, in KB, one line per minute in $work/KIND/rss.
+# The bytes AddressSanitizer's allocator holds in use in process PID (empty if gdb cannot tell).
+allocated_bytes() { # allocated_bytes PID
+  gdb -nx -batch -readnever -p "$1" -ex 'print (unsigned long)__sanitizer_get_current_allocated_bytes()' 2>/dev/null |
+    awk '/^\$1 = / {print $3}'
+}
+
+# Resident memory once a minute, in KB, one line per minute in $work/KIND/rss; for the native
+# program the allocator's bytes in use too, in $work/native/heap.
 running=1
 elapsed=0
 while [ $running -eq 1 ]; do
@@ -85,6 +97,10 @@ while [ $running -eq 1 ]; do
     [ -n "$pid" ] || continue
     rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
     [ -n "$rss" ] && echo "$((elapsed / 60)) $rss" >>"$work/$k/rss"
+    if [ "$k" = native ]; then
+      heap=$(allocated_bytes "$pid")
+      [ -n "$heap" ] && echo "$((elapsed / 60)) $((heap / 1024))" >>"$work/$k/heap"
+    fi
   done
   [ $running -eq 1 ] || break
   for _ in $(seq 60); do
@@ -124,11 +140,17 @@ for k in $kinds; do
   if grep -Eq "ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer" "$dir/stderr.txt" 2>/dev/null; then
     problems+=("sanitizer report: $(grep -Em1 "ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer" "$dir/stderr.txt")")
   fi
-  # Growth of resident memory from the fifth minute's sample on.
-  if [ -f "$dir/rss" ]; then
-    read -r from most < <(awk '$1 >= 5 { if (!n++) f = $2; if ($2 > m) m = $2 } END { print f + 0, m + 0 }' "$dir/rss")
-    echo "soak ($k): resident memory by minute (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/rss")"
-    [ "$from" -eq 0 ] || [ $((most - from)) -lt 1024 ] || problems+=("resident memory grew by $((most - from)) KB from minute 5 on")
+  # Growth from the fifth minute's sample on: of resident memory under Wine, of the allocator's
+  # bytes in use natively (resident memory is shown too).
+  [ -f "$dir/rss" ] && echo "soak ($k): resident memory by minute (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/rss")"
+  [ -f "$dir/heap" ] && echo "soak ($k): allocator's bytes in use by minute (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/heap")"
+  samples=$dir/rss what="resident memory"
+  [ "$k" = native ] && samples=$dir/heap what="the allocator's bytes in use"
+  if [ -f "$samples" ]; then
+    read -r from most < <(awk '$1 >= 5 { if (!n++) f = $2; if ($2 > m) m = $2 } END { print f + 0, m + 0 }' "$samples")
+    [ "$from" -eq 0 ] || [ $((most - from)) -lt 1024 ] || problems+=("$what grew by $((most - from)) KB from minute 5 on")
+  elif [ "$rc" = 0 ] && [ "$minutes" -gt 5 ]; then
+    problems+=("no samples of $what")
   fi
   [ -n "$road_end" ] && echo "soak ($k): the road's end for now: placeholder$road_end of pending.cpp reached ($(tr -d '\r' <"$log" | grep -m1 "MISSING CODE"))"
   if [ ${#problems[@]} -eq 0 ]; then
