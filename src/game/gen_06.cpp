@@ -1807,6 +1807,14 @@ static void blit(u16 entry) {
         host_log_once(AT(0x6E0B), "sprite in segment %04x refused: its height is 0 (1:6e0b)", static_cast<u16>(DS));
         goto L_exit;
     }
+    // Nor can a width or height of 32768 or more (a damaged bank) be drawn: the culls and clips
+    // compare them as negative numbers and let them through whole, and the drawers and the dirty
+    // flush would then run up to 65535 rows of a sprite, or rows of 16384 bytes, every frame.
+    if (RD16(frame(kBlitHeight)) >= 0x8000 || RD16(frame(kBlitWidth)) >= 0x8000) {
+        host_log_once(AT(0x6E0B), "sprite in segment %04x refused: its width or height is 32768 or more (1:6e0b)",
+                      static_cast<u16>(DS));
+        goto L_exit;
+    }
     AX = RD16(frame(kBlitY));
     cmp16(AX, 0);
     if (jge()) goto L_hclip;

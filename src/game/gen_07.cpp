@@ -457,7 +457,8 @@ L_rect:
     SI = RD16(ds(BX + 2)) * 2;
     DI = RD16(cs(kPageRowOffsets + SI)) + AX;
     SI = RD16(cs(kBackgroundRowOffsets + SI)) + AX;
-    DX = (RD16(ds(BX + 4)) + 3) >> 2;
+    // The column count in 16 bits, as the processor adds: widths past 65532 wrap.
+    DX = static_cast<u16>(RD16(ds(BX + 4)) + 3) >> 2;
     if (RD16(ds(BX)) & 3) DX += 1;  // a box that starts inside a column still reaches its end
     AX = RD16(ds(BX + 6));
     DS = CX;

@@ -7,6 +7,7 @@
 
 #include "entry_equivalence.h"
 #include "game_fixture.h"
+#include "host.h"
 #include "sprites.h"
 
 using namespace test;
@@ -271,6 +272,48 @@ TEST_F(Blit, HeightZeroDrawsNothing) {
     EXPECT_EQ(RD16(data_lin(0x0358)), 0u);
     char line[96];
     std::snprintf(line, sizeof line, "sprite in segment %04x refused: its height is 0 (1:6e0b)", bank_);
+    EXPECT_TRUE(log_has(line)) << log_text();
+}
+
+TEST_F(Blit, SizesTheClipTakesAsNegativeDrawNothing) {
+    // A damaged bank's width or height of 32768 or more passes the signed culls whole; drawn,
+    // it would run 65535 rows or be recorded 65280 pixels wide. Refused: nothing drawn or
+    // recorded, one line.
+    const struct {
+        u16 width, height;
+        int x, y;
+    } cases[] = {
+        {8, 0xFFFF, 10, 131},  // y + height = 130: not culled, no bottom clip
+        {8, 0x8000, 10, 10},   // y + height < 0: culled before the check, nothing logged
+        {0xFF00, 4, 300, 20},  // x + width = 44: not culled, no trailing cut
+        {0xFFFF, 0xFFFF, 71, 131},
+    };
+    for (const auto& c : cases) {
+        std::vector<u8> flat(11 + 64, 0);
+        flat[0] = static_cast<u8>(c.width), flat[1] = static_cast<u8>(c.width >> 8);
+        flat[2] = static_cast<u8>(c.height), flat[3] = static_cast<u8>(c.height >> 8);
+        put(lin(bank_, 0x20), flat);
+        WR16(data_lin(0x0358), 0);
+        host_log_once_reset();
+        const int lines = log_count("width or height is 32768 or more");
+        set_marker_registers();
+        cpu.r[R_AX] = 0;
+        cpu.r[R_SI] = 0x20;
+        rt_load_seg(SR_DS, bank_);
+        rt_load_seg(SR_ES, kPage0);
+        push16(static_cast<u16>(c.y));
+        push16(static_cast<u16>(c.x));
+        call(gm_01_6d8c, 0xEC05);
+        cpu.r[R_SP] += 4;
+        const std::string what = "width " + std::to_string(c.width) + " height " + std::to_string(c.height);
+        expect_planes(background_, what.c_str());
+        EXPECT_EQ(RD16(data_lin(0x0358)), 0u) << what << ": nothing recorded";
+        EXPECT_EQ(log_count("width or height is 32768 or more"), lines + (c.height == 0x8000 ? 0 : 1)) << what << "\n"
+                                                                                                       << log_text();
+    }
+    char line[112];
+    std::snprintf(line, sizeof line, "sprite in segment %04x refused: its width or height is 32768 or more (1:6e0b)",
+                  bank_);
     EXPECT_TRUE(log_has(line)) << log_text();
 }
 

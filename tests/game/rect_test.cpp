@@ -203,6 +203,19 @@ TEST_F(Rect, DirtyFlushRestoresWholeByteColumns) {
     write_planes(pl);
     run(gm_01_759c, kBackgroundSeg, kPage1, 0, 0, 0, 0, 0);
     EXPECT_EQ(read_planes(), pl);
+
+    // The bytes per row are counted in 16 bits, as the processor adds: a width of 65535 (what a
+    // damaged sprite's clipping can leave) wraps to no byte, one with x & 3 not 0, not 16384
+    // bytes for each of its rows.
+    const u16 wide[][4] = {{8, 20, 0xFFFF, 2}, {71, 40, 0xFFFE, 1}};
+    WR16(data_lin(0x0616), 2);
+    for (u32 k = 0; k < 2; ++k)
+        for (u32 f = 0; f < 4; ++f) WR16(data_lin(0x0616 + 2 + 8 * k + 2 * f), wide[k][f]);
+    write_planes(pl);
+    run(gm_01_759c, kBackgroundSeg, kPage1, 0, 0, 0, 0, 0);
+    want = pl;
+    for (u32 p = 0; p < 4; ++p) want[p][kPage1Base + 40 * 112 + 17] = pl[p][kBackgroundBase + 40 * 80 + 17];
+    EXPECT_EQ(read_planes(), want) << "only byte 17 of row 40 is restored";
 }
 
 // The flush's entry for the other page, against its run from the head.
