@@ -743,8 +743,7 @@ std::vector<std::vector<ZoneDef>> room_zone_lists() {
 }
 
 // The ZoneFile: a list offset per room (0: no zones), then each list's count and records.
-Bytes zone_file() {
-    const auto lists = room_zone_lists();
+Bytes zone_file(const std::vector<std::vector<ZoneDef>>& lists) {
     Bytes f(2 * lists.size(), 0);
     for (size_t r = 0; r < lists.size(); ++r) {
         if (lists[r].empty()) continue;
@@ -1708,9 +1707,106 @@ std::vector<Entry> save_panel_layout() {
     };
 }
 
-// The whole layout: one table in parts, each part the values one stretch of the game reads.
+
+// ---------------------------------------------------------------------------------------------
+// Image values of the roaming game (Options::roam).
+//
+// Rooms 0 to 4 joined in a ring with a chord, each pair by an exit either way: 0 and 1, 0 and 2,
+// 2 and 3, 3 and 4, 4 and 1. Exits 3 to 10 are new and have no condition and no walk-off; exits
+// 1 and 2 keep their records. Room 0 keeps its exit 0 zone (whose condition, record 5's frame
+// 0x10, never holds here) under the zone of exit 3, so that a failed condition passes it over to
+// the exit taken. Each room also has a plain zone and an event zone (3 or 5), and no end zone:
+// room 2's becomes exit 6. Every exit puts the player clear of the zones of the room it enters.
+// Room 1 gets a list of its own (the FD object and object 60 of class 2, which the pick-up
+// lists), and every room a hook that leaves the road open: a shake band room 0 never reaches,
+// a closed part while a companion is present, a box on room 2's object 150, a scroll stop while
+// record 6 shows a frame none shows, record 8's y kept between bounds.
+
+struct RoamExitDef {
+    u8 exit;
+    RoamExit to;
+};
+// The new exits 3 to 10; exits 0 to 2 are the base game's.
+constexpr RoamExitDef kRoamExits[] = {
+    {3, {1, 100, 140, 0}}, {4, {2, 60, 140, 0}},  {5, {4, 100, 140, 0}}, {6, {3, 60, 140, 0}},
+    {7, {2, 220, 140, 0}}, {8, {4, 120, 140, 0}}, {9, {3, 200, 140, 0}}, {10, {1, 200, 140, 0}},
+};
+constexpr u16 kRoamHooks[kRoamRooms] = {0x1905, 0x1993, 0xC714, 0xCF26, 0xCFA9};
+constexpr u16 kRoom1RoamList = 0x7F00, kObject60Block = 0x7F20;
+constexpr u16 kObject60 = 60;
+
+std::vector<Entry> roam_layout() {
+    Bytes rooms, records;
+    for (const RoamExitDef& e : kRoamExits) {
+        Bytes w = word(static_cast<u16>(e.to.room));
+        rooms.insert(rooms.end(), w.begin(), w.end());
+        Bytes r = exit_record(0, static_cast<u16>(e.to.x), static_cast<u16>(e.to.y), static_cast<u8>(e.to.column), 0xFF);
+        records.insert(records.end(), r.begin(), r.end());
+    }
+    Bytes hooks(2 * 78, 0);
+    for (int r = 0; r < kRoamRooms; ++r) {
+        hooks[static_cast<size_t>(2 * r)] = static_cast<u8>(kRoamHooks[r]);
+        hooks[static_cast<size_t>(2 * r + 1)] = static_cast<u8>(kRoamHooks[r] >> 8);
+    }
+    // Room 1: the FD object, then object 60 (frame 0 of room 1's bank) right of the middle.
+    Bytes list = fd_template();
+    const Bytes o60 = {0x01, 0x01, 0x00};
+    list.insert(list.end(), o60.begin(), o60.end());
+    const Bytes pos = words({200, 150, kObject60Block});
+    list.insert(list.end(), pos.begin(), pos.end());
+    list.push_back(0xFF);
+    Bytes block60 = words({0, 0, kObject60});
+    block60.resize(18, 0);
+    return {
+        // Entries that take the place of the base game's of the same name.
+        {Seg::code, 0x17A3, "room_hook_table", hooks},
+        {Seg::data, 0x53B5, "room_template_lists", words({kRoom0List, kRoom1RoamList})},
+        // New entries.
+        {Seg::data, static_cast<u16>(0x7482 + 2 * kRoamExits[0].exit), "roam_exit_rooms", rooms},
+        {Seg::data, static_cast<u16>(0x85AC + 14 * kRoamExits[0].exit), "roam_exit_records", records},
+        {Seg::data, kRoom1RoamList, "roam_room1_templates", list},
+        {Seg::data, kObject60Block, "object_60_block", block60},
+        {Seg::data, static_cast<u16>(0x524D + 2 * kObject60), "object_60_classes",
+         words({static_cast<u16>(kCommandIcons << 8 | 0x02)})},
+    };
+}
+
+// The roaming game's ZoneFile, room by room.
+std::vector<std::vector<ZoneDef>> roam_zone_lists() {
+    std::vector<std::vector<ZoneDef>> lists;
+    for (int r = 0; r < kRoamRooms; ++r) {
+        lists.emplace_back();
+        for (const ZoneRec& z : roam_zones(r)) lists.back().push_back({z.type, z.id, z.x1, z.y1, z.x2, z.y2});
+    }
+    return lists;
+}
+
+// The SaveFile of the roaming game: the mask of the used slots (0 and 2), then three slots of a
+// 13-byte name and the state (the image's data from DS:2C0A, entry_exit 0); slot 1's bytes are
+// there but not used.
+Bytes roam_save_file(const Options& opt) {
+    constexpr u32 data = kCodeParas * 16u;
+    Options image = {};
+    image.roam = opt.roam;
+    const Bytes m = load_module(image);
+    const u32 n = m.at(data + 0x53B1) | m.at(data + 0x53B2) << 8;
+    Bytes state(m.begin() + static_cast<long>(data + 0x2C0A), m.begin() + static_cast<long>(data + 0x2C0A + n));
+    state.at(0x3598 - 0x2C0A) = 0;
+    state.at(0x3599 - 0x2C0A) = 0;
+    Bytes f = {0x05};
+    for (const char* name : {"ROAMING", "UNUSED", "WANDERER"}) {
+        Bytes b(13, ' ');
+        std::copy(name, name + std::char_traits<char>::length(name), b.begin());
+        f.insert(f.end(), b.begin(), b.end());
+        f.insert(f.end(), state.begin(), state.end());
+    }
+    return f;
+}
+
+// The whole layout: one table in parts, each part the values one stretch of the game reads; for
+// the roaming game its part's entries take the place of those of the same name, or are added.
 // The builder below refuses any two entries that overlap, whichever parts they come from.
-std::vector<Entry> image_layout() {
+std::vector<Entry> image_layout(const Options& opt) {
     std::vector<Entry> all;
     for (auto part : {
              base_layout,
@@ -1729,6 +1825,14 @@ std::vector<Entry> image_layout() {
         std::vector<Entry> v = part();
         all.insert(all.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
     }
+    if (opt.roam)
+        for (Entry& e : roam_layout()) {
+            const auto same = std::find_if(all.begin(), all.end(), [&](const Entry& a) { return std::string(a.name) == e.name; });
+            if (same != all.end())
+                *same = std::move(e);
+            else
+                all.push_back(std::move(e));
+        }
     return all;
 }
 
@@ -1740,7 +1844,7 @@ constexpr u32 kHeaderBytes = 64;
 Bytes module_bytes(std::vector<u32>* relocs, const Options& opt) {
     Bytes m(kCodeBytes + kDataBytes, 0);
     std::vector<std::pair<u32, const Entry*>> used;
-    const std::vector<Entry> layout = image_layout();
+    const std::vector<Entry> layout = image_layout(opt);
     for (const Entry& e : layout) {
         const u32 base = e.seg == Seg::code ? 0 : kCodeBytes;
         const u32 limit = e.seg == Seg::code ? kCodeBytes : kDataBytes;
@@ -1819,6 +1923,50 @@ std::vector<ZoneRec> room2_zones() {
             {e[0], e[1], s16at(2), s16at(4), s16at(6), s16at(8)},
             {3, 5, 144, 100, 175, 199},
             {1, 0, 288, 100, 319, 199}};
+}
+
+std::vector<ZoneRec> roam_zones(int room) {
+    // Random play walks a short way between two clicks, so the exits are wide: most of a room's
+    // edges, at every height. The player enters each room between them.
+    switch (room) {
+        case 0:  // exit 0 (its condition fails) under exit 3 at the right end, exit 4 in the upper middle
+            return {{2, 0, 384, 0, 447, 199}, {2, 3, 384, 0, 447, 199}, {2, 4, 200, 0, 263, 130},
+                    {0, 7, 140, 100, 170, 115}, {3, 5, 300, 100, 330, 120}, {3, 3, 100, 188, 130, 199}};
+        case 1:
+            return {{2, 1, 0, 0, 47, 199}, {2, 5, 272, 0, 319, 199}, {0, 8, 150, 100, 170, 120},
+                    {3, 5, 200, 188, 230, 199}};
+        case 2: {  // room 2's own zones, its exit and its end zone made wide exits into rooms 0 and 3
+            std::vector<ZoneRec> z;
+            for (ZoneRec r : room2_zones()) {
+                if (r.type == 2) r = {2, r.id, 0, 0, 47, 199};
+                if (r.type == 1) r = {2, 6, 272, 0, 319, 199};
+                z.push_back(r);
+            }
+            z.push_back({0, 9, 200, 100, 230, 115});
+            return z;
+        }
+        case 3:  // the left exit narrow: object 15 stands by the player's place
+            return {{2, 7, 0, 0, 31, 199}, {2, 8, 256, 0, 319, 199}, {3, 3, 200, 188, 230, 199}};
+        case 4:
+            return {{2, 9, 0, 0, 47, 199}, {2, 10, 272, 0, 319, 199}, {3, 5, 150, 188, 180, 199}};
+        default:
+            return {};
+    }
+}
+
+RoamExit roam_exit(int exit) {
+    switch (exit) {
+        case 0:
+            return {1, 40, 140, 0};
+        case 1:
+            return {0, 200, 140, 4};
+        case 2:
+            return {0, 100, 140, 0};
+        default:
+            for (const RoamExitDef& e : kRoamExits)
+                if (e.exit == exit) return e.to;
+            return {-1, 0, 0, 0};
+    }
 }
 
 namespace {
@@ -2094,7 +2242,7 @@ std::vector<DataFile> room_files() {
         {kRoom0SampleFile, room_sample_bank()},
         {kRoom0TuneFile, tune0},
         {kRoom1TuneFile, tune1},
-        {kZoneFile, zone_file()},
+        {kZoneFile, zone_file(room_zone_lists())},
         {kBankFile0, bank0},
     };
 }
@@ -2159,9 +2307,16 @@ std::vector<DataFile> base_files() {
     };
 }
 
+// Data files of the roaming game: its ZoneFile in the place of the base game's, its SaveFile.
+std::vector<DataFile> roam_files(const Options& opt) {
+    return {{kZoneFile, zone_file(roam_zone_lists())}, {kSaveFileName, roam_save_file(opt)}};
+}
+
 }  // namespace
 
-std::vector<DataFile> data_files() {
+std::vector<DataFile> data_files() { return data_files(Options{}); }
+
+std::vector<DataFile> data_files(const Options& opt) {
     std::vector<DataFile> all;
     for (auto part : {
              base_files,
@@ -2180,14 +2335,24 @@ std::vector<DataFile> data_files() {
         std::vector<DataFile> v = part();
         all.insert(all.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
     }
+    if (opt.roam)
+        for (DataFile& f : roam_files(opt)) {
+            const auto same = std::find_if(all.begin(), all.end(), [&](const DataFile& a) { return a.name == f.name; });
+            if (same != all.end())
+                *same = std::move(f);
+            else
+                all.push_back(std::move(f));
+        }
     return all;
 }
 
 std::vector<ArchiveFile> archive_files(const Options& opt) {
     std::vector<ArchiveFile> files;
-    files.push_back({"GLOAM.EXE", make_exe(), 0});
+    Options image = {};  // the archive's image has the start room and the hooks of its own
+    image.roam = opt.roam;
+    files.push_back({"GLOAM.EXE", make_exe(image), 0});
     if (opt.write_config) files.push_back({"GLOAM.CFG", make_config(opt), 0});
-    for (const DataFile& f : data_files()) files.push_back({std::string(kDataDir) + "\\" + f.name, f.bytes, 0});
+    for (const DataFile& f : data_files(opt)) files.push_back({std::string(kDataDir) + "\\" + f.name, f.bytes, 0});
     // Fillers: a few hundred bytes each that count up, every third one packed.
     for (int n = 1; static_cast<int>(files.size()) < kArchiveFiles; ++n) {
         char name[32];
@@ -2208,7 +2373,7 @@ bool write_game(const std::filesystem::path& game_dir, const Options& opt, std::
     }
     if (!write_bytes(game_dir / "GLOAM.EXE", make_exe(opt), error)) return false;
     if (opt.write_config && !write_bytes(game_dir / "GLOAM.CFG", make_config(opt), error)) return false;
-    for (const DataFile& f : data_files())
+    for (const DataFile& f : data_files(opt))
         if (!write_bytes(game_dir / kDataDir / f.name, f.bytes, error)) return false;
     return true;
 }
