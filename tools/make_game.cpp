@@ -55,13 +55,14 @@ constexpr Probe kProbes2[] = {{5, 5},    {40, 5},   {70, 20},  {100, 20}, {140, 
                               {230, 20}, {270, 20}, {300, 20}, {16, 10},  {10, 40},  {54, 86}};
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
-                 "                 [--hook ROOM:OFFSET] [--no-config] [--roam]\n"
-                 "       make_game --floppies DIR [the same options]\n"
-                 "       make_game --probes 1|2|intro|room|objects|panel|items|savelist|zones2|walk|pickup|responses|hooks\n"
-                 "       make_game --melody\n"
-                 "       make_game --player-colour pair|event|head\n");
+    std::fprintf(
+        stderr,
+        "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
+        "                 [--hook ROOM:OFFSET] [--no-config] [--roam]\n"
+        "       make_game --floppies DIR [the same options]\n"
+        "       make_game --probes 1|2|intro|room|objects|panel|items|savelist|zones2|walk|pickup|responses|hooks\n"
+        "       make_game --melody\n"
+        "       make_game --player-colour pair|event|head\n");
     return 1;
 }
 

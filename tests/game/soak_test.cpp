@@ -3,7 +3,8 @@
 // moving test clock, so a seed replays exactly and far faster than real time. Once
 // every game minute (4205 frames) it samples the host stack's depth at the clock readings of
 // the polls (against the first reading's), the host heap in use, the DOS blocks in use and the
-// largest free gap at the tops of the frame loop's passes, and the log's size. Over the run none of them may grow with time.
+// largest free gap at the tops of the frame loop's passes, and the log's size. Over the run none of them may grow with
+// time.
 //
 // BRAK_SOAK_SEED (default 1) and BRAK_SOAK_MINUTES (default 3, the CI run; 60 for the hour)
 // choose the run; scripts/soak.sh replays a failing seed of the program here. The run reports how

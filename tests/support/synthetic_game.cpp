@@ -1707,20 +1707,21 @@ std::vector<Entry> save_panel_layout() {
     };
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Image values of the roaming game (Options::roam).
 //
-// Rooms 0 to 4 joined in a ring with a chord, each pair by an exit either way: 0 and 1, 0 and 2,
-// 2 and 3, 3 and 4, 4 and 1. Exits 3 to 10 are new and have no condition and no walk-off; exits
-// 1 and 2 keep their records. Room 0 keeps its exit 0 zone (whose condition, record 5's frame
-// 0x10, never holds here) under the zone of exit 3, so that a failed condition passes it over to
-// the exit taken. Each room also has a plain zone and an event zone (3 or 5), and no end zone:
-// room 2's becomes exit 6. Every exit puts the player clear of the zones of the room it enters.
-// Room 1 gets a list of its own (the FD object and object 60 of class 2, which the pick-up
-// lists), and every room a hook that leaves the road open: a shake band room 0 never reaches,
-// a closed part while a companion is present, a box on room 2's object 150, a scroll stop while
-// record 6 shows a frame none shows, record 8's y kept between bounds.
+// Rooms 0 to 4 joined in a ring, each pair by an exit either way: 0 and 2, 2 and 3, 3 and 4,
+// 4 and 1, and 1 and 0 (room 0's side of it at its far right, where the view scrolls). Exits 3
+// to 10 are new and have no condition and no walk-off; exits 1 and 2 keep their records. Room 0
+// keeps an exit 0 zone (whose condition, record 5's frame 0x10, never holds here) under the zone
+// of exit 3, so that a failed condition passes it over to the exit taken. Each room also has a
+// plain zone or an event zone (3 or 5), and none an end zone. The zones (`roam_zones`) lie
+// where random play walks, and every exit puts the player clear of the zones of the room it
+// enters (`roam_exit`). Room 1 gets a list of its own (the FD object and object 60 of class 2,
+// which the pick-up lists), room 3's object 15 moves along with the player's place there, and
+// every room gets a hook that leaves the road open: a shake band room 0 never reaches, a closed
+// part while a companion is present, a box on room 2's object 150, a scroll stop while record 6
+// shows a frame none shows, record 8's y kept between bounds.
 
 struct RoamExitDef {
     u8 exit;
@@ -1728,8 +1729,8 @@ struct RoamExitDef {
 };
 // The new exits 3 to 10; exits 0 to 2 are the base game's.
 constexpr RoamExitDef kRoamExits[] = {
-    {3, {1, 100, 140, 0}}, {4, {2, 60, 140, 0}},  {5, {4, 100, 140, 0}}, {6, {3, 60, 140, 0}},
-    {7, {2, 220, 140, 0}}, {8, {4, 120, 140, 0}}, {9, {3, 200, 140, 0}}, {10, {1, 200, 140, 0}},
+    {3, {1, 153, 119, 0}}, {4, {2, 153, 119, 0}}, {5, {4, 153, 119, 0}}, {6, {3, 153, 119, 0}},
+    {7, {2, 153, 119, 0}}, {8, {4, 153, 119, 0}}, {9, {3, 153, 119, 0}}, {10, {1, 153, 119, 0}},
 };
 constexpr u16 kRoamHooks[kRoamRooms] = {0x1905, 0x1993, 0xC714, 0xCF26, 0xCFA9};
 constexpr u16 kRoom1RoamList = 0x7F00, kObject60Block = 0x7F20;
@@ -1740,7 +1741,8 @@ std::vector<Entry> roam_layout() {
     for (const RoamExitDef& e : kRoamExits) {
         Bytes w = word(static_cast<u16>(e.to.room));
         rooms.insert(rooms.end(), w.begin(), w.end());
-        Bytes r = exit_record(0, static_cast<u16>(e.to.x), static_cast<u16>(e.to.y), static_cast<u8>(e.to.column), 0xFF);
+        Bytes r =
+            exit_record(0, static_cast<u16>(e.to.x), static_cast<u16>(e.to.y), static_cast<u8>(e.to.column), 0xFF);
         records.insert(records.end(), r.begin(), r.end());
     }
     Bytes hooks(2 * 78, 0);
@@ -1748,19 +1750,29 @@ std::vector<Entry> roam_layout() {
         hooks[static_cast<size_t>(2 * r)] = static_cast<u8>(kRoamHooks[r]);
         hooks[static_cast<size_t>(2 * r + 1)] = static_cast<u8>(kRoamHooks[r] >> 8);
     }
-    // Room 1: the FD object, then object 60 (frame 0 of room 1's bank) right of the middle.
+    // Room 1: the FD object, then object 60 (frame 0 of room 1's bank) by the player's places.
     Bytes list = fd_template();
     const Bytes o60 = {0x01, 0x01, 0x00};
     list.insert(list.end(), o60.begin(), o60.end());
-    const Bytes pos = words({200, 150, kObject60Block});
+    const Bytes pos = words({150, 140, kObject60Block});
     list.insert(list.end(), pos.begin(), pos.end());
     list.push_back(0xFF);
     Bytes block60 = words({0, 0, kObject60});
     block60.resize(18, 0);
+    // Room 3: object 15 moved along with the player's place, so that its box still meets the
+    // player's feet there.
+    Bytes room3 = fd_template();
+    const Bytes o15 = {0x01, 0x01, 0x00};
+    room3.insert(room3.end(), o15.begin(), o15.end());
+    const Bytes pos15 =
+        words({static_cast<u16>(kRoamExits[3].to.x + 2), static_cast<u16>(kRoamExits[3].to.y + 21), kObject15Block});
+    room3.insert(room3.end(), pos15.begin(), pos15.end());
+    room3.push_back(0xFF);
     return {
         // Entries that take the place of the base game's of the same name.
         {Seg::code, 0x17A3, "room_hook_table", hooks},
         {Seg::data, 0x53B5, "room_template_lists", words({kRoom0List, kRoom1RoamList})},
+        {Seg::data, kRoom3Templates, "room_3_templates", room3},
         // New entries.
         {Seg::data, static_cast<u16>(0x7482 + 2 * kRoamExits[0].exit), "roam_exit_rooms", rooms},
         {Seg::data, static_cast<u16>(0x85AC + 14 * kRoamExits[0].exit), "roam_exit_records", records},
@@ -1827,7 +1839,8 @@ std::vector<Entry> image_layout(const Options& opt) {
     }
     if (opt.roam)
         for (Entry& e : roam_layout()) {
-            const auto same = std::find_if(all.begin(), all.end(), [&](const Entry& a) { return std::string(a.name) == e.name; });
+            const auto same =
+                std::find_if(all.begin(), all.end(), [&](const Entry& a) { return std::string(a.name) == e.name; });
             if (same != all.end())
                 *same = std::move(e);
             else
@@ -1926,42 +1939,36 @@ std::vector<ZoneRec> room2_zones() {
 }
 
 std::vector<ZoneRec> roam_zones(int room) {
-    // Random play walks a short way between two clicks, so the exits are wide: most of a room's
-    // edges, at every height. The player enters each room between them.
+    // Random play walks the player's foot point a short way toward each click, so it stays
+    // near the middle of the view and seldom reaches an edge: the exits lie left and right of the
+    // middle, the player enters below and between them.
     switch (room) {
-        case 0:  // exit 0 (its condition fails) under exit 3 at the right end, exit 4 in the upper middle
-            return {{2, 0, 384, 0, 447, 199}, {2, 3, 384, 0, 447, 199}, {2, 4, 200, 0, 263, 130},
-                    {0, 7, 140, 100, 170, 115}, {3, 5, 300, 100, 330, 120}, {3, 3, 100, 188, 130, 199}};
+        case 0:  // exit 4 left of the first view's middle; exit 0 (its condition fails) under
+                 // exit 3 at the far right, past the first view
+            return {{2, 4, 96, 60, 135, 105}, {2, 0, 352, 0, 447, 199},   {2, 3, 352, 0, 447, 199},
+                    {0, 7, 200, 40, 220, 55}, {3, 5, 150, 110, 180, 114}, {3, 3, 150, 40, 170, 50}};
         case 1:
-            return {{2, 1, 0, 0, 47, 199}, {2, 5, 272, 0, 319, 199}, {0, 8, 150, 100, 170, 120},
-                    {3, 5, 200, 188, 230, 199}};
-        case 2: {  // room 2's own zones, its exit and its end zone made wide exits into rooms 0 and 3
-            std::vector<ZoneRec> z;
-            for (ZoneRec r : room2_zones()) {
-                if (r.type == 2) r = {2, r.id, 0, 0, 47, 199};
-                if (r.type == 1) r = {2, 6, 272, 0, 319, 199};
-                z.push_back(r);
-            }
-            z.push_back({0, 9, 200, 100, 230, 115});
-            return z;
-        }
-        case 3:  // the left exit narrow: object 15 stands by the player's place
-            return {{2, 7, 0, 0, 31, 199}, {2, 8, 256, 0, 319, 199}, {3, 3, 200, 188, 230, 199}};
-        case 4:
-            return {{2, 9, 0, 0, 47, 199}, {2, 10, 272, 0, 319, 199}, {3, 5, 150, 188, 180, 199}};
-        default:
-            return {};
+            return {{2, 1, 96, 60, 135, 105},
+                    {2, 5, 185, 60, 224, 105},
+                    {0, 8, 60, 40, 80, 55},
+                    {3, 5, 140, 110, 180, 114}};
+        case 2:
+            return {{2, 2, 96, 60, 135, 105},
+                    {3, 3, 150, 40, 170, 50},
+                    {3, 5, 140, 110, 180, 114},
+                    {2, 6, 185, 60, 224, 105},
+                    {0, 9, 240, 40, 260, 55}};
+        case 3: return {{2, 7, 96, 60, 135, 105}, {2, 8, 185, 60, 224, 105}, {3, 3, 150, 40, 170, 50}};
+        case 4: return {{2, 9, 96, 60, 135, 105}, {2, 10, 185, 60, 224, 105}, {3, 5, 140, 110, 180, 114}};
+        default: return {};
     }
 }
 
 RoamExit roam_exit(int exit) {
     switch (exit) {
-        case 0:
-            return {1, 40, 140, 0};
-        case 1:
-            return {0, 200, 140, 4};
-        case 2:
-            return {0, 100, 140, 0};
+        case 0: return {1, 40, 140, 0};
+        case 1: return {0, 200, 140, 4};
+        case 2: return {0, 100, 140, 0};
         default:
             for (const RoamExitDef& e : kRoamExits)
                 if (e.exit == exit) return e.to;
