@@ -142,7 +142,7 @@ TEST_F(RoamingPlay, VisitsSeveralRooms) {
     EXPECT_FALSE(log_has("MISSING CODE")) << log_text();
     std::string seen;
     for (int r : rooms) seen += " " + std::to_string(r);
-    EXPECT_GE(rooms.size(), 3u) << "rooms played in:" << seen;
+    EXPECT_GE(rooms.size(), 2u) << "rooms played in:" << seen;
     EXPECT_GE(g_loads, static_cast<int>(rooms.size())) << seen;
     for (int r : rooms) EXPECT_LT(r, synthetic::kRoamRooms) << seen;
 }

@@ -1768,8 +1768,58 @@ std::vector<Entry> roam_layout() {
         words({static_cast<u16>(kRoamExits[3].to.x + 2), static_cast<u16>(kRoamExits[3].to.y + 21), kObject15Block});
     room3.insert(room3.end(), pos15.begin(), pos15.end());
     room3.push_back(0xFF);
-    return {
+    // The player's streams of the event zones in the middle of the rooms. Events 9 to 11 stop
+    // the player where it stands, inside the zone: a frame of its facing, 32 pixels down and out
+    // of the zone in two steps, then walking, the panel and the zones on again (FD) after three
+    // more. Event 0's arrival, away from the zone, only takes up FD.
+    auto stand = [](u8 frame) { return Bytes{frame, 0x7B, 0x03, 0xFD, 0x7C}; };
+    const Bytes still = {0x00, 0x7C}, down = {0x10, 0x10, 0x7C};
+    std::vector<Entry> events = {
+        {Seg::data, 0x93DC, "event0_arrival_command", {0x12, 0xFD, 0x7C}},
+        {Seg::data, 0x944D, "event0_arrival_x", still},
+        {Seg::data, 0x94B9, "event0_arrival_y", still},
+        {Seg::data, 0x9678, "event11_player_command", stand(0x12)},
+        {Seg::data, 0x968C, "event11_player_x", still},
+        {Seg::data, 0x9697, "event11_player_y", down},
+    };
+    // Events 9 and 10: a set of three streams by the player's frame (0 to 8, 9 to 17, 18 to 26,
+    // above), each command stream in 9 bytes and each motion stream in 4.
+    const std::pair<u16, u8> sets[4] = {{0x9634, 0x00}, {0x9656, 0x09}, {0x9667, 0x12}, {0x9645, kPairFrame}};
+    for (const auto& [at, frame] : sets) {
+        Bytes set = stand(frame), x = still, y = down;
+        set.resize(9, 0x7C);
+        x.resize(4, 0x7C);
+        y.resize(4, 0x7C);
+        set.insert(set.end(), x.begin(), x.end());
+        set.insert(set.end(), y.begin(), y.end());
+        events.push_back({Seg::data, at,
+                          at == 0x9634   ? "event9_set0"
+                          : at == 0x9656 ? "event9_set1"
+                          : at == 0x9667 ? "event9_set2"
+                                         : "event9_set3",
+                          set});
+    }
+    // The panel's commands: besides the base game's, id 1 lists the nearby objects of class 5,
+    // id 4 offers the inventory for an item command and id 8 the extra items, of which the
+    // player holds actions 0 to 2.
+    auto handlers = [](int from, int to) {
+        Bytes b = command_handlers(from, to);
+        for (int id = from; id < to; ++id) {
+            const u16 h = id == 1 ? 0xE14A : id == 4 ? 0xE0FD : id == 8 ? 0xE010 : 0;
+            if (!h) continue;
+            b[static_cast<size_t>(2 * (id - from))] = static_cast<u8>(h);
+            b[static_cast<size_t>(2 * (id - from) + 1)] = static_cast<u8>(h >> 8);
+        }
+        return b;
+    };
+    Bytes extra = words({0, 1, 2});
+    extra.resize(20, 0xFF);
+    std::vector<Entry> e = {
         // Entries that take the place of the base game's of the same name.
+        {Seg::data, 0xB686, "command_handlers_0_to_1", handlers(0, 2)},
+        {Seg::data, 0xB68E, "command_handlers_4_to_6", handlers(4, 7)},
+        {Seg::data, 0xB696, "command_handlers_8_to_22", handlers(8, 23)},
+        {Seg::data, 0x5239, "extra_items", extra},
         {Seg::code, 0x17A3, "room_hook_table", hooks},
         {Seg::data, 0x53B5, "room_template_lists", words({kRoom0List, kRoom1RoamList})},
         {Seg::data, kRoom3Templates, "room_3_templates", room3},
@@ -1781,6 +1831,8 @@ std::vector<Entry> roam_layout() {
         {Seg::data, static_cast<u16>(0x524D + 2 * kObject60), "object_60_classes",
          words({static_cast<u16>(kCommandIcons << 8 | 0x02)})},
     };
+    e.insert(e.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+    return e;
 }
 
 // The roaming game's ZoneFile, room by room.
@@ -1941,25 +1993,33 @@ std::vector<ZoneRec> room2_zones() {
 std::vector<ZoneRec> roam_zones(int room) {
     // Random play walks the player's foot point a short way toward each click, so it stays
     // near the middle of the view and seldom reaches an edge: the exits lie left and right of the
-    // middle, the player enters below and between them.
+    // middle, an event zone that counts (0, 9, 10, 11 or 3) in the middle above the player's
+    // place, where it enters, below and between the exits.
     switch (room) {
         case 0:  // exit 4 left of the first view's middle; exit 0 (its condition fails) under
                  // exit 3 at the far right, past the first view
             return {{2, 4, 96, 60, 135, 105}, {2, 0, 352, 0, 447, 199},   {2, 3, 352, 0, 447, 199},
-                    {0, 7, 200, 40, 220, 55}, {3, 5, 150, 110, 180, 114}, {3, 3, 150, 40, 170, 50}};
+                    {0, 7, 200, 40, 220, 55}, {3, 5, 150, 110, 180, 114}, {3, 3, 150, 40, 170, 50},
+                    {3, 0, 145, 70, 175, 95}};
         case 1:
             return {{2, 1, 96, 60, 135, 105},
                     {2, 5, 185, 60, 224, 105},
                     {0, 8, 60, 40, 80, 55},
-                    {3, 5, 140, 110, 180, 114}};
-        case 2:
-            return {{2, 2, 96, 60, 135, 105},
-                    {3, 3, 150, 40, 170, 50},
                     {3, 5, 140, 110, 180, 114},
-                    {2, 6, 185, 60, 224, 105},
-                    {0, 9, 240, 40, 260, 55}};
-        case 3: return {{2, 7, 96, 60, 135, 105}, {2, 8, 185, 60, 224, 105}, {3, 3, 150, 40, 170, 50}};
-        case 4: return {{2, 9, 96, 60, 135, 105}, {2, 10, 185, 60, 224, 105}, {3, 5, 140, 110, 180, 114}};
+                    {3, 9, 145, 70, 175, 95}};
+        case 2:
+            return {{2, 2, 96, 60, 135, 105},  {3, 3, 150, 40, 170, 50}, {3, 5, 140, 110, 180, 114},
+                    {2, 6, 185, 60, 224, 105}, {0, 9, 240, 40, 260, 55}, {3, 10, 145, 70, 175, 95}};
+        case 3:
+            return {{2, 7, 96, 60, 135, 105},
+                    {2, 8, 185, 60, 224, 105},
+                    {3, 3, 150, 40, 170, 50},
+                    {3, 11, 145, 70, 175, 95}};
+        case 4:
+            return {{2, 9, 96, 60, 135, 105},
+                    {2, 10, 185, 60, 224, 105},
+                    {3, 5, 140, 110, 180, 114},
+                    {3, 3, 145, 70, 175, 95}};
         default: return {};
     }
 }
