@@ -60,3 +60,32 @@ game_runs_setup() {
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1}
   scratch_folder
 }
+
+# The helpers most game scripts share (a script may define its own instead, after sourcing this
+# file). They work on $kind (wine or native) and the run's program folder $dir.
+
+# fail MESSAGE...: says what failed and for which program, shows the run's log, and ends the script.
+fail() {
+  echo "FAIL ($kind): $*" >&2
+  [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
+  exit 1
+}
+
+# setup NAME: a fresh program folder $dir ($work/KIND-NAME, with shots/) holding the program of
+# this kind and a newly generated game.
+setup() {
+  dir=$work/$kind-$1
+  mkdir -p "$dir/shots"
+  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
+  "$make_game" "$dir/game" >/dev/null
+}
+
+run() { # run ARGS...: the exit code of the program in $dir
+  local rc=0
+  if [ "$kind" = wine ]; then
+    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
+  else
+    (cd "$dir" && timeout 300 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
+  fi
+  echo "$rc"
+}

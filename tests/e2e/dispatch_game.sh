@@ -43,15 +43,6 @@ setup() { # setup NAME [make_game options]: false when make_game fails
   if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
   "$make_game" "$dir/game" "$@" >/dev/null 2>&1
 }
-run() { # run ARGS...: the exit code of the program in $dir
-  local rc=0
-  if [ "$kind" = wine ]; then
-    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
-  else
-    (cd "$dir" && timeout 300 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
-  fi
-  echo "$rc"
-}
 
 # leftmost DUMP RRGGBB: the smallest x of a pixel of that colour in rows 0 to 167, or -1.
 leftmost() {

@@ -19,18 +19,6 @@ root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
-fail() {
-  echo "FAIL ($kind): $*" >&2
-  [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
-  exit 1
-}
-
-setup() {
-  dir=$work/$kind-$1
-  mkdir -p "$dir/shots"
-  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  "$make_game" "$dir/game" >/dev/null
-}
 run() { # run ARGS...: the exit code of the program in $dir
   local rc=0
   if [ "$kind" = wine ]; then

@@ -16,11 +16,6 @@ root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
-fail() {
-  echo "FAIL ($kind): $*" >&2
-  [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
-  exit 1
-}
 run() { # run ARGS...: the exit code of the program in $dir
   local rc=0
   if [ "$kind" = wine ]; then

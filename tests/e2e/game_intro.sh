@@ -43,12 +43,6 @@ fail() {
   exit 1
 }
 
-setup() {
-  dir=$work/$kind-$1
-  mkdir -p "$dir/shots"
-  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  "$make_game" "$dir/game" >/dev/null
-}
 run() { # run ARGS...: the exit code of the program in $dir
   local rc=0
   if [ "$kind" = wine ]; then

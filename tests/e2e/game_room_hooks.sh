@@ -32,16 +32,6 @@ fail() {
   exit 1
 }
 
-run() { # run ARGS...: the exit code of the program in $dir
-  local rc=0
-  if [ "$kind" = wine ]; then
-    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
-  else
-    (cd "$dir" && timeout 300 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
-  fi
-  echo "$rc"
-}
-
 probe() { "$make_game" --probes hooks | awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }'; }
 
 # box DUMP COLOUR: "x0 y0 x1 y1" of the pixels of that colour (rrggbb) in the dump, or nothing.

@@ -31,28 +31,6 @@ root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
-fail() {
-  echo "FAIL ($kind): $*" >&2
-  [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
-  exit 1
-}
-
-# A fresh program folder with the program of this kind and a newly generated game.
-setup() {
-  dir=$work/$kind-$1
-  mkdir -p "$dir/shots"
-  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  "$make_game" "$dir/game" >/dev/null
-}
-run() { # run ARGS...: the exit code of the program in $dir
-  local rc=0
-  if [ "$kind" = wine ]; then
-    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
-  else
-    (cd "$dir" && timeout 300 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
-  fi
-  echo "$rc"
-}
 check_room() { # check_room DUMP: room 0 in every point of its probes
   [ -f "$1" ] || fail "no frame dump $1"
   local x y want got

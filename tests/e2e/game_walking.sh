@@ -24,22 +24,6 @@ game_runs_setup "$root"
 
 frames=2400
 
-fail() {
-  echo "FAIL ($kind): $*" >&2
-  [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
-  exit 1
-}
-
-run() { # run ARGS...: the exit code of the program in $dir
-  local rc=0
-  if [ "$kind" = wine ]; then
-    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
-  else
-    (cd "$dir" && timeout 300 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
-  fi
-  echo "$rc"
-}
-
 # matches DUMP X0 Y0 X1 Y1 COLOUR...: "x y" of every pixel of the rectangle (edges included)
 # that has one of the colours (rrggbb).
 matches() {

@@ -43,15 +43,6 @@ setup() { # setup NAME: a program folder with the synthetic game
   if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
   "$make_game" "$dir/game" >/dev/null
 }
-run() { # run ARGS...: the exit code of the program in $dir
-  local rc=0
-  if [ "$kind" = wine ]; then
-    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
-  else
-    (cd "$dir" && timeout 300 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
-  fi
-  echo "$rc"
-}
 
 # box DUMP X0 Y0 X1 Y1 RRGGBB...: "x0 y0 x1 y1", the bounds of the pixels of those colours
 # inside the rectangle (edges included), or "none".

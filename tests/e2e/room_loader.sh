@@ -25,12 +25,6 @@ root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
-fail() {
-  echo "FAIL ($kind): $*" >&2
-  [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
-  exit 1
-}
-
 # in_order LINE...: the log holds the lines in this order (others between them).
 in_order() {
   local want=("$@") i=0 line
