@@ -1718,7 +1718,8 @@ std::vector<Entry> save_panel_layout() {
 // plain zone or an event zone (3 or 5), and none an end zone. The zones (`roam_zones`) lie
 // where random play walks, and every exit puts the player clear of the zones of the room it
 // enters (`roam_exit`). Room 1 gets a list of its own (the FD object and object 60 of class 2,
-// which the pick-up lists), room 3's object 15 moves along with the player's place there, and
+// which the pick-up lists, in the room's middle), room 3's object 15 grows over the middle, the
+// panel's free commands get interactions of their own (see below), and
 // every room gets a hook that leaves the road open: a shake band room 0 never reaches, a closed
 // part while a companion is present, a box on room 2's object 150, a scroll stop while record 6
 // shows a frame none shows, record 8's y kept between bounds.
@@ -1735,6 +1736,10 @@ constexpr RoamExitDef kRoamExits[] = {
 constexpr u16 kRoamHooks[kRoamRooms] = {0x1905, 0x1993, 0xC714, 0xCF26, 0xCFA9};
 constexpr u16 kRoom1RoamList = 0x7F00, kObject60Block = 0x7F20;
 constexpr u16 kObject60 = 60;
+// Room 3's object 15 in the roaming game: a box of 64 x 48 over the middle of the room, where
+// random play walks the player's feet, so that the interaction command often lists it.
+constexpr u16 kRoamObject15X = 128, kRoamObject15Y = 72;
+constexpr int kRoamObject15W = 64, kRoamObject15H = 48;
 
 std::vector<Entry> roam_layout() {
     Bytes rooms, records;
@@ -1754,18 +1759,16 @@ std::vector<Entry> roam_layout() {
     Bytes list = fd_template();
     const Bytes o60 = {0x01, 0x01, 0x00};
     list.insert(list.end(), o60.begin(), o60.end());
-    const Bytes pos = words({150, 140, kObject60Block});
+    const Bytes pos = words({140, 80, kObject60Block});
     list.insert(list.end(), pos.begin(), pos.end());
     list.push_back(0xFF);
     Bytes block60 = words({0, 0, kObject60});
     block60.resize(18, 0);
-    // Room 3: object 15 moved along with the player's place, so that its box still meets the
-    // player's feet there.
+    // Room 3: object 15 over the room's middle (its frames in room 3's bank of the roaming game).
     Bytes room3 = fd_template();
     const Bytes o15 = {0x01, 0x01, 0x00};
     room3.insert(room3.end(), o15.begin(), o15.end());
-    const Bytes pos15 =
-        words({static_cast<u16>(kRoamExits[3].to.x + 2), static_cast<u16>(kRoamExits[3].to.y + 21), kObject15Block});
+    const Bytes pos15 = words({kRoamObject15X, kRoamObject15Y, kObject15Block});
     room3.insert(room3.end(), pos15.begin(), pos15.end());
     room3.push_back(0xFF);
     // The player's streams of the event zones in the middle of the rooms. Events 9 to 11 stop
@@ -2376,7 +2379,9 @@ std::vector<DataFile> base_files() {
 
 // Data files of the roaming game: its ZoneFile in the place of the base game's, its SaveFile.
 std::vector<DataFile> roam_files(const Options& opt) {
-    return {{kZoneFile, zone_file(roam_zone_lists())}, {kSaveFileName, roam_save_file(opt)}};
+    const Bytes room3 = sprite_bank({Picture(kRoamObject15W, kRoamObject15H, kObject15Colour),
+                                     Picture(kRoamObject15W, kRoamObject15H, kObject15NewColour)});
+    return {{kZoneFile, zone_file(roam_zone_lists())}, {kSaveFileName, roam_save_file(opt)}, {kRoom3BankFile, room3}};
 }
 
 }  // namespace
