@@ -1734,7 +1734,7 @@ constexpr RoamExitDef kRoamExits[] = {
     {7, {2, 153, 119, 0}}, {8, {4, 153, 119, 0}}, {9, {3, 153, 119, 0}}, {10, {1, 153, 119, 0}},
 };
 constexpr u16 kRoamHooks[kRoamRooms] = {0x1905, 0x1993, 0xC714, 0xCF26, 0xCFA9};
-constexpr u16 kRoom1RoamList = 0x7F00, kObject60Block = 0x7F20;
+constexpr u16 kRoom1RoamList = 0x7F00, kObject60Block = 0x7F20, kRoom3RoamList = 0x7F40;
 constexpr u16 kObject60 = 60;
 // Room 3's object 15 in the roaming game: a box of 64 x 48 over the middle of the room, where
 // random play walks the player's feet, so that the interaction command often lists it.
@@ -1764,12 +1764,17 @@ std::vector<Entry> roam_layout() {
     list.push_back(0xFF);
     Bytes block60 = words({0, 0, kObject60});
     block60.resize(18, 0);
-    // Room 3: object 15 over the room's middle (its frames in room 3's bank of the roaming game).
+    // Room 3: object 15 over the room's middle (its frames in room 3's bank of the roaming game),
+    // record 3 as in the base game, and five more records of it on the same spot, so that the
+    // interaction command lists it in six slots: random play picks one of ten slots, and the
+    // response is no longer a one-in-a-hundred pair of picks.
     Bytes room3 = fd_template();
-    const Bytes o15 = {0x01, 0x01, 0x00};
-    room3.insert(room3.end(), o15.begin(), o15.end());
-    const Bytes pos15 = words({kRoamObject15X, kRoamObject15Y, kObject15Block});
-    room3.insert(room3.end(), pos15.begin(), pos15.end());
+    for (int k = 0; k < 6; ++k) {
+        const Bytes o15 = {0x01, 0x01, 0x00};
+        room3.insert(room3.end(), o15.begin(), o15.end());
+        const Bytes pos15 = words({kRoamObject15X, kRoamObject15Y, kObject15Block});
+        room3.insert(room3.end(), pos15.begin(), pos15.end());
+    }
     room3.push_back(0xFF);
     // The player's streams of the event zones in the middle of the rooms. Events 9 to 11 stop
     // the player where it stands, inside the zone: a frame of its facing, 32 pixels down and out
@@ -1825,7 +1830,8 @@ std::vector<Entry> roam_layout() {
         {Seg::data, 0x5239, "extra_items", extra},
         {Seg::code, 0x17A3, "room_hook_table", hooks},
         {Seg::data, 0x53B5, "room_template_lists", words({kRoom0List, kRoom1RoamList})},
-        {Seg::data, kRoom3Templates, "room_3_templates", room3},
+        {Seg::data, 0x53BB, "room_template_list_3", word(kRoom3RoamList)},
+        {Seg::data, kRoom3RoamList, "roam_room3_templates", room3},
         // New entries.
         {Seg::data, static_cast<u16>(0x7482 + 2 * kRoamExits[0].exit), "roam_exit_rooms", rooms},
         {Seg::data, static_cast<u16>(0x85AC + 14 * kRoamExits[0].exit), "roam_exit_records", records},
