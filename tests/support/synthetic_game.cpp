@@ -1823,7 +1823,14 @@ std::vector<Entry> roam_layout() {
     Bytes extra = words({0, 1, 2});
     extra.resize(20, 0xFF);
     std::vector<Entry> e = {
-        // Entries that take the place of the base game's of the same name.
+        // Entries that take the place of the base game's of the same name. The walks' command
+        // streams show their three frames once and stop (7C) instead of looping: the panel's
+        // interaction commands 1 and 2 are offered only while the player's command stream is
+        // stopped, and random play keeps the player walking nearly all the time.
+        {Seg::data, 0x0A7E, "walk_left", {0x01, 0x02, 0x03, 0x7C}},
+        {Seg::data, 0x0A82, "walk_right", {0x81, 0x82, 0x83, 0x7C}},
+        {Seg::data, 0x0A86, "walk_up", {0x0A, 0x0B, 0x0C, 0x7C}},
+        {Seg::data, 0x0A8A, "walk_down", {0x13, 0x14, 0x15, 0x7C}},
         {Seg::data, 0xB686, "command_handlers_0_to_1", handlers(0, 2)},
         {Seg::data, 0xB68E, "command_handlers_4_to_6", handlers(4, 7)},
         {Seg::data, 0xB696, "command_handlers_8_to_22", handlers(8, 23)},
