@@ -141,7 +141,10 @@ TEST_F(RoamingPlay, VisitsSeveralRooms) {
     EXPECT_EQ(code, 0) << log_text();
     EXPECT_FALSE(log_has("MISSING CODE")) << log_text();
     std::string seen;
-    for (int r : rooms) seen += " " + std::to_string(r);
+    for (int r : rooms) {
+        seen += ' ';
+        seen += std::to_string(r);
+    }
     EXPECT_GE(rooms.size(), 2u) << "rooms played in:" << seen;
     EXPECT_GE(g_loads, static_cast<int>(rooms.size())) << seen;
     for (int r : rooms) EXPECT_LT(r, synthetic::kRoamRooms) << seen;

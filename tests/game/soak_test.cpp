@@ -289,7 +289,10 @@ TEST_F(Soak, RandomPlayStaysFlat) {
     const Result r = play(seed, minutes);
     std::string rooms;
     for (int i = 0; i < 32; ++i)
-        if (r.rooms_seen >> i & 1) rooms += (rooms.empty() ? "" : " ") + std::to_string(i);
+        if (r.rooms_seen >> i & 1) {
+            if (!rooms.empty()) rooms += ' ';
+            rooms += std::to_string(i);
+        }
     std::printf(
         "seed %u: %d frames, exit code %d; %d of the %d entries reached, %d room changes (rooms %s), %d "
         "frame-loop passes\n%s",
