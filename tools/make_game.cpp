@@ -2,7 +2,7 @@
 // program runs like a player's copy (tests/support/synthetic_game.h says what it holds).
 //
 //   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]
-//                      [--hook ROOM:OFFSET] [--no-config]
+//                      [--hook ROOM:OFFSET] [--no-config] [--roam]
 //   make_game --floppies DIR [the same options]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
 //   make_game --probes intro  (the intro pictures' probe points, each picture as its palette
@@ -28,7 +28,8 @@
 // GAME_DIR is the `game` folder next to the program. The device bytes go into its GLOAM.CFG
 // (default: no music, no effects, mouse, optional objects on); --no-config leaves the file out.
 // --room N makes a new game start in room N; --hook ROOM:OFFSET (room 0 to 77, the offset in
-// hex) writes that room's word of the room hook table.
+// hex) writes that room's word of the room hook table. --roam makes the game one for random
+// play to roam for hours: rooms joined both ways, no end zone, a SaveFile with used slots.
 // --floppies writes the same game as a player's copy instead: DIR/disk1.img to disk4.img, four
 // 1.44 MB FAT12 images holding the archive volumes GLOAM.1 to GLOAM.4, with filler records of
 // our own so that the importer finds as many files as in a complete copy.
@@ -54,13 +55,14 @@ constexpr Probe kProbes2[] = {{5, 5},    {40, 5},   {70, 20},  {100, 20}, {140, 
                               {230, 20}, {270, 20}, {300, 20}, {16, 10},  {10, 40},  {54, 86}};
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
-                 "                 [--hook ROOM:OFFSET] [--no-config]\n"
-                 "       make_game --floppies DIR [the same options]\n"
-                 "       make_game --probes 1|2|intro|room|objects|panel|items|savelist|zones2|walk|pickup|responses|hooks\n"
-                 "       make_game --melody\n"
-                 "       make_game --player-colour pair|event|head\n");
+    std::fprintf(
+        stderr,
+        "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
+        "                 [--hook ROOM:OFFSET] [--no-config] [--roam]\n"
+        "       make_game --floppies DIR [the same options]\n"
+        "       make_game --probes 1|2|intro|room|objects|panel|items|savelist|zones2|walk|pickup|responses|hooks\n"
+        "       make_game --melody\n"
+        "       make_game --player-colour pair|event|head\n");
     return 1;
 }
 
@@ -198,6 +200,8 @@ int main(int argc, char** argv) try {
             opt.hook_offset = static_cast<u16>(off);
         } else if (a == "--no-config")
             opt.write_config = false;
+        else if (a == "--roam")
+            opt.roam = true;
         else
             return usage();
     }

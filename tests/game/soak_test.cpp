@@ -1,13 +1,15 @@
-// The soak harness: the random driver of `--random SEED 0` plays the synthetic game from its
-// start on the moving test clock, so a seed replays exactly and far faster than real time. Once
+// The soak harness: the random driver of `--random SEED 0` plays the roaming synthetic game
+// (`Options::roam`: rooms joined both ways, nothing that ends the game) from its start on the
+// moving test clock, so a seed replays exactly and far faster than real time. Once
 // every game minute (4205 frames) it samples the host stack's depth at the clock readings of
 // the polls (against the first reading's), the host heap in use, the DOS blocks in use and the
-// largest free gap, and the log's size. Over the run none of them may grow with time.
+// largest free gap at the tops of the frame loop's passes, and the log's size. Over the run none of them may grow with
+// time.
 //
 // BRAK_SOAK_SEED (default 1) and BRAK_SOAK_MINUTES (default 3, the CI run; 60 for the hour)
 // choose the run; scripts/soak.sh replays a failing seed of the program here. The run reports how
 // many of the game's entries the play reached (BRAK_SOAK_LIST=1 lists their offsets), its room
-// changes and its passes of the frame loop. Random play that
+// changes, the rooms it was in and its passes of the frame loop. Random play that
 // reaches a placeholder of pending.cpp (game code not built yet) ends there: the road's end for
 // now, reported in the test's output, and the checks apply to the minutes played.
 #include <algorithm>
@@ -59,8 +61,8 @@ std::size_t heap_in_use() {
 struct Minute {
     std::ptrdiff_t stack = 0;  // the deepest host stack at a clock reading, bytes past the first's
     std::size_t heap = 0;      // at the minute's end
-    int blocks = 0;            // DOS blocks in use, most at a reading in the minute
-    int largest_free = 0;      // paragraphs, least at a reading in the minute
+    int blocks = 0;            // DOS blocks in use, most at a frame-loop pass's top in the minute
+    int largest_free = 0;      // paragraphs, least at a frame-loop pass's top in the minute
     std::uintmax_t log = 0;    // bytes, at the minute's end
     std::uintmax_t lines = 0;  // lines, at the minute's end
 };
@@ -69,12 +71,23 @@ struct Sampler {
     double clock = 0;
     const char* base = nullptr;  // the host stack at the first reading
     int minute_frames = 0;       // frame count at which the current minute started
-    int frame = -1;              // the frame of the last look at the DOS blocks
+    int frame = -1;              // the frame of the last look at the room
     std::vector<Minute> minutes;
     Minute cur;
     std::filesystem::path log;
 };
 Sampler* g_s = nullptr;
+
+int blocks_in_use();
+int largest_gap();
+
+// The DOS blocks at the top of a frame-loop pass, where the game holds only what it keeps: a
+// block that a room change, a panel or a file read takes for a while and gives back is not
+// counted, one that stays is.
+void sample_blocks(Sampler& s) {
+    s.cur.blocks = std::max(s.cur.blocks, blocks_in_use());
+    s.cur.largest_free = std::min(s.cur.largest_free, largest_gap());
+}
 
 // What the play reached: the game's entries that the trampoline entered, and how often it
 // entered the room change and the frame loop's top.
@@ -82,6 +95,7 @@ struct Reach {
     std::vector<std::pair<fn, int>> index;  // the table's functions, by pointer
     std::vector<char> seen;
     int rooms = 0, passes = 0;
+    u32 rooms_seen = 0;  // bit r: `current_room` was r (0 to 31) at a frame's first clock reading
 };
 Reach g_reach;
 bool (*g_plant)(fn f) = nullptr;  // a planted fault's stand-in, asked after the count
@@ -92,6 +106,7 @@ bool counting_standin(fn f) {
     if (it != r.index.end() && it->first == f) r.seen[static_cast<std::size_t>(it->second)] = 1;
     r.rooms += f == gm_01_4af0;
     r.passes += f == gm_01_ead5;
+    if (f == gm_01_ead5 && g_s) sample_blocks(*g_s);
     return g_plant && g_plant(f);
 }
 
@@ -140,10 +155,10 @@ double sampling_clock() {
         s.cur.largest_free = 0x10000;
     }
     s.cur.stack = std::max(s.cur.stack, s.base - sp);
-    if (host.frames != s.frame) {  // the blocks once a frame
+    if (host.frames != s.frame) {  // the room once a frame
         s.frame = host.frames;
-        s.cur.blocks = std::max(s.cur.blocks, blocks_in_use());
-        s.cur.largest_free = std::min(s.cur.largest_free, largest_gap());
+        const u16 room = RD16(data_lin(0x8082));
+        if (room < 32) g_reach.rooms_seen |= 1u << room;
     }
     if (host.frames - s.minute_frames >= g_period) {
         s.minute_frames = host.frames;
@@ -166,11 +181,16 @@ protected:
         std::vector<Minute> minutes;
         std::string road_end;  // the placeholder's line when the play reached one
         int entries = 0, reached = 0, rooms = 0, passes = 0;
+        u32 rooms_seen = 0;  // bit r: the play was in room r
     };
 
     // Plays `minutes` periods of `period` frames (game minutes by default) with the random
     // driver from seed `seed`.
     Result play(u32 seed, int minutes, int period = kFramesPerMinute) {
+        synthetic::Options roam;
+        roam.roam = true;
+        write_game(roam);
+        load_image(roam);
         g_period = period;
         Sampler s;
         s.minutes.reserve(static_cast<std::size_t>(minutes) + 2);
@@ -194,6 +214,7 @@ protected:
             for (int i = 0; i < rt_nfuncs; ++i)
                 if (g_reach.seen[static_cast<std::size_t>(i)]) std::printf("%04x ", rt_functab[i].addr & 0xFFFF);
         r.rooms = g_reach.rooms;
+        r.rooms_seen = g_reach.rooms_seen;
         r.passes = g_reach.passes;
         r.frames = host.frames;
         if (host.frames > s.minute_frames + period / 2) close_minute(s);  // the last, when long enough
@@ -266,10 +287,16 @@ TEST_F(Soak, RandomPlayStaysFlat) {
     const int minutes = env_int("BRAK_SOAK_MINUTES", 3);
     ASSERT_NE(seed, 0u) << "seed 0 switches the driver off";
     const Result r = play(seed, minutes);
+    std::string rooms;
+    for (int i = 0; i < 32; ++i)
+        if (r.rooms_seen >> i & 1) {
+            if (!rooms.empty()) rooms += ' ';
+            rooms += std::to_string(i);
+        }
     std::printf(
-        "seed %u: %d frames, exit code %d; %d of the %d entries reached, %d room changes, %d frame-loop "
-        "passes\n%s",
-        seed, r.frames, r.code, r.reached, r.entries, r.rooms, r.passes, table(r).c_str());
+        "seed %u: %d frames, exit code %d; %d of the %d entries reached, %d room changes (rooms %s), %d "
+        "frame-loop passes\n%s",
+        seed, r.frames, r.code, r.reached, r.entries, r.rooms, rooms.c_str(), r.passes, table(r).c_str());
     if (!r.road_end.empty()) {
         std::printf("road's end for now: %s\n", r.road_end.c_str());
         EXPECT_EQ(r.code, 3);

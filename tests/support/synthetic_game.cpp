@@ -743,8 +743,7 @@ std::vector<std::vector<ZoneDef>> room_zone_lists() {
 }
 
 // The ZoneFile: a list offset per room (0: no zones), then each list's count and records.
-Bytes zone_file() {
-    const auto lists = room_zone_lists();
+Bytes zone_file(const std::vector<std::vector<ZoneDef>>& lists) {
     Bytes f(2 * lists.size(), 0);
     for (size_t r = 0; r < lists.size(); ++r) {
         if (lists[r].empty()) continue;
@@ -1708,9 +1707,186 @@ std::vector<Entry> save_panel_layout() {
     };
 }
 
-// The whole layout: one table in parts, each part the values one stretch of the game reads.
+// ---------------------------------------------------------------------------------------------
+// Image values of the roaming game (Options::roam).
+//
+// Rooms 0 to 4 joined in a ring, each pair by an exit either way: 0 and 2, 2 and 3, 3 and 4,
+// 4 and 1, and 1 and 0 (room 0's side of it at its far right, where the view scrolls). Exits 3
+// to 10 are new and have no condition and no walk-off; exits 1 and 2 keep their records. Room 0
+// keeps an exit 0 zone (whose condition, record 5's frame 0x10, never holds here) under the zone
+// of exit 3, so that a failed condition passes it over to the exit taken. Each room also has a
+// plain zone or an event zone (3 or 5), and none an end zone. The zones (`roam_zones`) lie
+// where random play walks, and every exit puts the player clear of the zones of the room it
+// enters (`roam_exit`). Room 1 gets a list of its own (the FD object and object 60 of class 2,
+// which the pick-up lists, in the room's middle), room 3's object 15 grows over the middle, the
+// panel's free commands get interactions of their own (see below), and
+// every room gets a hook that leaves the road open: a shake band room 0 never reaches, a closed
+// part while a companion is present, a box on room 2's object 150, a scroll stop while record 6
+// shows a frame none shows, record 8's y kept between bounds.
+
+struct RoamExitDef {
+    u8 exit;
+    RoamExit to;
+};
+// The new exits 3 to 10; exits 0 to 2 are the base game's.
+constexpr RoamExitDef kRoamExits[] = {
+    {3, {1, 153, 119, 0}}, {4, {2, 153, 119, 0}}, {5, {4, 153, 119, 0}}, {6, {3, 153, 119, 0}},
+    {7, {2, 153, 119, 0}}, {8, {4, 153, 119, 0}}, {9, {3, 153, 119, 0}}, {10, {1, 153, 119, 0}},
+};
+constexpr u16 kRoamHooks[kRoamRooms] = {0x1905, 0x1993, 0xC714, 0xCF26, 0xCFA9};
+constexpr u16 kRoom1RoamList = 0x7F00, kObject60Block = 0x7F20, kRoom3RoamList = 0x7F40;
+constexpr u16 kObject60 = 60;
+// Room 3's object 15 in the roaming game: a box of 64 x 48 over the middle of the room, where
+// random play walks the player's feet, so that the interaction command often lists it.
+constexpr u16 kRoamObject15X = 128, kRoamObject15Y = 72;
+constexpr int kRoamObject15W = 64, kRoamObject15H = 48;
+
+std::vector<Entry> roam_layout() {
+    Bytes rooms, records;
+    for (const RoamExitDef& e : kRoamExits) {
+        Bytes w = word(static_cast<u16>(e.to.room));
+        rooms.insert(rooms.end(), w.begin(), w.end());
+        Bytes r =
+            exit_record(0, static_cast<u16>(e.to.x), static_cast<u16>(e.to.y), static_cast<u8>(e.to.column), 0xFF);
+        records.insert(records.end(), r.begin(), r.end());
+    }
+    Bytes hooks(2 * 78, 0);
+    for (int r = 0; r < kRoamRooms; ++r) {
+        hooks[static_cast<size_t>(2 * r)] = static_cast<u8>(kRoamHooks[r]);
+        hooks[static_cast<size_t>(2 * r + 1)] = static_cast<u8>(kRoamHooks[r] >> 8);
+    }
+    // Room 1: the FD object, then object 60 (frame 0 of room 1's bank) by the player's places.
+    Bytes list = fd_template();
+    const Bytes o60 = {0x01, 0x01, 0x00};
+    list.insert(list.end(), o60.begin(), o60.end());
+    const Bytes pos = words({140, 80, kObject60Block});
+    list.insert(list.end(), pos.begin(), pos.end());
+    list.push_back(0xFF);
+    Bytes block60 = words({0, 0, kObject60});
+    block60.resize(18, 0);
+    // Room 3: object 15 over the room's middle (its frames in room 3's bank of the roaming game),
+    // record 3 as in the base game, and five more records of it on the same spot, so that the
+    // interaction command lists it in six slots: random play picks one of ten slots, and the
+    // response is no longer a one-in-a-hundred pair of picks.
+    Bytes room3 = fd_template();
+    for (int k = 0; k < 6; ++k) {
+        const Bytes o15 = {0x01, 0x01, 0x00};
+        room3.insert(room3.end(), o15.begin(), o15.end());
+        const Bytes pos15 = words({kRoamObject15X, kRoamObject15Y, kObject15Block});
+        room3.insert(room3.end(), pos15.begin(), pos15.end());
+    }
+    room3.push_back(0xFF);
+    // The player's streams of the event zones in the middle of the rooms. Events 9 to 11 stop
+    // the player where it stands, inside the zone: a frame of its facing, 32 pixels down and out
+    // of the zone in two steps, then walking, the panel and the zones on again (FD) after three
+    // more. Event 0's arrival, away from the zone, only takes up FD.
+    auto stand = [](u8 frame) { return Bytes{frame, 0x7B, 0x03, 0xFD, 0x7C}; };
+    const Bytes still = {0x00, 0x7C}, down = {0x10, 0x10, 0x7C};
+    std::vector<Entry> events = {
+        {Seg::data, 0x93DC, "event0_arrival_command", {0x12, 0xFD, 0x7C}},
+        {Seg::data, 0x944D, "event0_arrival_x", still},
+        {Seg::data, 0x94B9, "event0_arrival_y", still},
+        {Seg::data, 0x9678, "event11_player_command", stand(0x12)},
+        {Seg::data, 0x968C, "event11_player_x", still},
+        {Seg::data, 0x9697, "event11_player_y", down},
+    };
+    // Events 9 and 10: a set of three streams by the player's frame (0 to 8, 9 to 17, 18 to 26,
+    // above), each command stream in 9 bytes and each motion stream in 4.
+    const std::pair<u16, u8> sets[4] = {{0x9634, 0x00}, {0x9656, 0x09}, {0x9667, 0x12}, {0x9645, kPairFrame}};
+    for (const auto& [at, frame] : sets) {
+        Bytes set = stand(frame), x = still, y = down;
+        set.resize(9, 0x7C);
+        x.resize(4, 0x7C);
+        y.resize(4, 0x7C);
+        set.insert(set.end(), x.begin(), x.end());
+        set.insert(set.end(), y.begin(), y.end());
+        events.push_back({Seg::data, at,
+                          at == 0x9634   ? "event9_set0"
+                          : at == 0x9656 ? "event9_set1"
+                          : at == 0x9667 ? "event9_set2"
+                                         : "event9_set3",
+                          set});
+    }
+    // The panel's commands: besides the base game's, id 1 lists the nearby objects of class 5,
+    // id 4 offers the inventory for an item command and id 8 the extra items, of which the
+    // player holds actions 0 to 2.
+    auto handlers = [](int from, int to) {
+        Bytes b = command_handlers(from, to);
+        for (int id = from; id < to; ++id) {
+            const u16 h = id == 1 ? 0xE14A : id == 4 ? 0xE0FD : id == 8 ? 0xE010 : 0;
+            if (!h) continue;
+            b[static_cast<size_t>(2 * (id - from))] = static_cast<u8>(h);
+            b[static_cast<size_t>(2 * (id - from) + 1)] = static_cast<u8>(h >> 8);
+        }
+        return b;
+    };
+    Bytes extra = words({0, 1, 2});
+    extra.resize(20, 0xFF);
+    std::vector<Entry> e = {
+        // Entries that take the place of the base game's of the same name. The walks' command
+        // streams show their three frames once and stop (7C) instead of looping: the panel's
+        // interaction commands 1 and 2 are offered only while the player's command stream is
+        // stopped, and random play keeps the player walking nearly all the time.
+        {Seg::data, 0x0A7E, "walk_left", {0x01, 0x02, 0x03, 0x7C}},
+        {Seg::data, 0x0A82, "walk_right", {0x81, 0x82, 0x83, 0x7C}},
+        {Seg::data, 0x0A86, "walk_up", {0x0A, 0x0B, 0x0C, 0x7C}},
+        {Seg::data, 0x0A8A, "walk_down", {0x13, 0x14, 0x15, 0x7C}},
+        {Seg::data, 0xB686, "command_handlers_0_to_1", handlers(0, 2)},
+        {Seg::data, 0xB68E, "command_handlers_4_to_6", handlers(4, 7)},
+        {Seg::data, 0xB696, "command_handlers_8_to_22", handlers(8, 23)},
+        {Seg::data, 0x5239, "extra_items", extra},
+        {Seg::code, 0x17A3, "room_hook_table", hooks},
+        {Seg::data, 0x53B5, "room_template_lists", words({kRoom0List, kRoom1RoamList})},
+        {Seg::data, 0x53BB, "room_template_list_3", word(kRoom3RoamList)},
+        {Seg::data, kRoom3RoamList, "roam_room3_templates", room3},
+        // New entries.
+        {Seg::data, static_cast<u16>(0x7482 + 2 * kRoamExits[0].exit), "roam_exit_rooms", rooms},
+        {Seg::data, static_cast<u16>(0x85AC + 14 * kRoamExits[0].exit), "roam_exit_records", records},
+        {Seg::data, kRoom1RoamList, "roam_room1_templates", list},
+        {Seg::data, kObject60Block, "object_60_block", block60},
+        {Seg::data, static_cast<u16>(0x524D + 2 * kObject60), "object_60_classes",
+         words({static_cast<u16>(kCommandIcons << 8 | 0x02)})},
+    };
+    e.insert(e.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+    return e;
+}
+
+// The roaming game's ZoneFile, room by room.
+std::vector<std::vector<ZoneDef>> roam_zone_lists() {
+    std::vector<std::vector<ZoneDef>> lists;
+    for (int r = 0; r < kRoamRooms; ++r) {
+        lists.emplace_back();
+        for (const ZoneRec& z : roam_zones(r)) lists.back().push_back({z.type, z.id, z.x1, z.y1, z.x2, z.y2});
+    }
+    return lists;
+}
+
+// The SaveFile of the roaming game: the mask of the used slots (0 and 2), then three slots of a
+// 13-byte name and the state (the image's data from DS:2C0A, entry_exit 0); slot 1's bytes are
+// there but not used.
+Bytes roam_save_file(const Options& opt) {
+    constexpr u32 data = kCodeParas * 16u;
+    Options image = {};
+    image.roam = opt.roam;
+    const Bytes m = load_module(image);
+    const u32 n = m.at(data + 0x53B1) | m.at(data + 0x53B2) << 8;
+    Bytes state(m.begin() + static_cast<long>(data + 0x2C0A), m.begin() + static_cast<long>(data + 0x2C0A + n));
+    state.at(0x3598 - 0x2C0A) = 0;
+    state.at(0x3599 - 0x2C0A) = 0;
+    Bytes f = {0x05};
+    for (const char* name : {"ROAMING", "UNUSED", "WANDERER"}) {
+        Bytes b(13, ' ');
+        std::copy(name, name + std::char_traits<char>::length(name), b.begin());
+        f.insert(f.end(), b.begin(), b.end());
+        f.insert(f.end(), state.begin(), state.end());
+    }
+    return f;
+}
+
+// The whole layout: one table in parts, each part the values one stretch of the game reads; for
+// the roaming game its part's entries take the place of those of the same name, or are added.
 // The builder below refuses any two entries that overlap, whichever parts they come from.
-std::vector<Entry> image_layout() {
+std::vector<Entry> image_layout(const Options& opt) {
     std::vector<Entry> all;
     for (auto part : {
              base_layout,
@@ -1729,6 +1905,15 @@ std::vector<Entry> image_layout() {
         std::vector<Entry> v = part();
         all.insert(all.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
     }
+    if (opt.roam)
+        for (Entry& e : roam_layout()) {
+            const auto same =
+                std::find_if(all.begin(), all.end(), [&](const Entry& a) { return std::string(a.name) == e.name; });
+            if (same != all.end())
+                *same = std::move(e);
+            else
+                all.push_back(std::move(e));
+        }
     return all;
 }
 
@@ -1740,7 +1925,7 @@ constexpr u32 kHeaderBytes = 64;
 Bytes module_bytes(std::vector<u32>* relocs, const Options& opt) {
     Bytes m(kCodeBytes + kDataBytes, 0);
     std::vector<std::pair<u32, const Entry*>> used;
-    const std::vector<Entry> layout = image_layout();
+    const std::vector<Entry> layout = image_layout(opt);
     for (const Entry& e : layout) {
         const u32 base = e.seg == Seg::code ? 0 : kCodeBytes;
         const u32 limit = e.seg == Seg::code ? kCodeBytes : kDataBytes;
@@ -1819,6 +2004,52 @@ std::vector<ZoneRec> room2_zones() {
             {e[0], e[1], s16at(2), s16at(4), s16at(6), s16at(8)},
             {3, 5, 144, 100, 175, 199},
             {1, 0, 288, 100, 319, 199}};
+}
+
+std::vector<ZoneRec> roam_zones(int room) {
+    // Random play walks the player's foot point a short way toward each click, so it stays
+    // near the middle of the view and seldom reaches an edge: the exits lie left and right of the
+    // middle, an event zone that counts (0, 9, 10, 11 or 3) in the middle above the player's
+    // place, where it enters, below and between the exits.
+    switch (room) {
+        case 0:  // exit 4 left of the first view's middle; exit 0 (its condition fails) under
+                 // exit 3 at the far right, past the first view
+            return {{2, 4, 96, 60, 135, 105}, {2, 0, 352, 0, 447, 199},   {2, 3, 352, 0, 447, 199},
+                    {0, 7, 200, 40, 220, 55}, {3, 5, 150, 110, 180, 114}, {3, 3, 150, 40, 170, 50},
+                    {3, 0, 145, 70, 175, 95}};
+        case 1:
+            return {{2, 1, 96, 60, 135, 105},
+                    {2, 5, 185, 60, 224, 105},
+                    {0, 8, 60, 40, 80, 55},
+                    {3, 5, 140, 110, 180, 114},
+                    {3, 9, 145, 70, 175, 95}};
+        case 2:
+            return {{2, 2, 96, 60, 135, 105},  {3, 3, 150, 40, 170, 50}, {3, 5, 140, 110, 180, 114},
+                    {2, 6, 185, 60, 224, 105}, {0, 9, 240, 40, 260, 55}, {3, 10, 145, 70, 175, 95}};
+        case 3:
+            return {{2, 7, 96, 60, 135, 105},
+                    {2, 8, 185, 60, 224, 105},
+                    {3, 3, 150, 40, 170, 50},
+                    {3, 11, 145, 70, 175, 95}};
+        case 4:
+            return {{2, 9, 96, 60, 135, 105},
+                    {2, 10, 185, 60, 224, 105},
+                    {3, 5, 140, 110, 180, 114},
+                    {3, 3, 145, 70, 175, 95}};
+        default: return {};
+    }
+}
+
+RoamExit roam_exit(int exit) {
+    switch (exit) {
+        case 0: return {1, 40, 140, 0};
+        case 1: return {0, 200, 140, 4};
+        case 2: return {0, 100, 140, 0};
+        default:
+            for (const RoamExitDef& e : kRoamExits)
+                if (e.exit == exit) return e.to;
+            return {-1, 0, 0, 0};
+    }
 }
 
 namespace {
@@ -2094,7 +2325,7 @@ std::vector<DataFile> room_files() {
         {kRoom0SampleFile, room_sample_bank()},
         {kRoom0TuneFile, tune0},
         {kRoom1TuneFile, tune1},
-        {kZoneFile, zone_file()},
+        {kZoneFile, zone_file(room_zone_lists())},
         {kBankFile0, bank0},
     };
 }
@@ -2159,9 +2390,18 @@ std::vector<DataFile> base_files() {
     };
 }
 
+// Data files of the roaming game: its ZoneFile in the place of the base game's, its SaveFile.
+std::vector<DataFile> roam_files(const Options& opt) {
+    const Bytes room3 = sprite_bank({Picture(kRoamObject15W, kRoamObject15H, kObject15Colour),
+                                     Picture(kRoamObject15W, kRoamObject15H, kObject15NewColour)});
+    return {{kZoneFile, zone_file(roam_zone_lists())}, {kSaveFileName, roam_save_file(opt)}, {kRoom3BankFile, room3}};
+}
+
 }  // namespace
 
-std::vector<DataFile> data_files() {
+std::vector<DataFile> data_files() { return data_files(Options{}); }
+
+std::vector<DataFile> data_files(const Options& opt) {
     std::vector<DataFile> all;
     for (auto part : {
              base_files,
@@ -2180,14 +2420,24 @@ std::vector<DataFile> data_files() {
         std::vector<DataFile> v = part();
         all.insert(all.end(), std::make_move_iterator(v.begin()), std::make_move_iterator(v.end()));
     }
+    if (opt.roam)
+        for (DataFile& f : roam_files(opt)) {
+            const auto same = std::find_if(all.begin(), all.end(), [&](const DataFile& a) { return a.name == f.name; });
+            if (same != all.end())
+                *same = std::move(f);
+            else
+                all.push_back(std::move(f));
+        }
     return all;
 }
 
 std::vector<ArchiveFile> archive_files(const Options& opt) {
     std::vector<ArchiveFile> files;
-    files.push_back({"GLOAM.EXE", make_exe(), 0});
+    Options image = {};  // the archive's image has the start room and the hooks of its own
+    image.roam = opt.roam;
+    files.push_back({"GLOAM.EXE", make_exe(image), 0});
     if (opt.write_config) files.push_back({"GLOAM.CFG", make_config(opt), 0});
-    for (const DataFile& f : data_files()) files.push_back({std::string(kDataDir) + "\\" + f.name, f.bytes, 0});
+    for (const DataFile& f : data_files(opt)) files.push_back({std::string(kDataDir) + "\\" + f.name, f.bytes, 0});
     // Fillers: a few hundred bytes each that count up, every third one packed.
     for (int n = 1; static_cast<int>(files.size()) < kArchiveFiles; ++n) {
         char name[32];
@@ -2208,7 +2458,7 @@ bool write_game(const std::filesystem::path& game_dir, const Options& opt, std::
     }
     if (!write_bytes(game_dir / "GLOAM.EXE", make_exe(opt), error)) return false;
     if (opt.write_config && !write_bytes(game_dir / "GLOAM.CFG", make_config(opt), error)) return false;
-    for (const DataFile& f : data_files())
+    for (const DataFile& f : data_files(opt))
         if (!write_bytes(game_dir / kDataDir / f.name, f.bytes, error)) return false;
     return true;
 }

@@ -41,6 +41,10 @@ struct Options {
     // `hook_room` (0 to 77; -1 none) gets the hook at `hook_offset`.
     int hook_room = -1;
     u16 hook_offset = 0;
+    // A game for random play to roam for hours: rooms 0 to 4 joined by exits both ways, plain,
+    // exit and event zones in each, objects and a hook in every room, a SaveFile with used slots;
+    // no end zone and nothing else that ends the game.
+    bool roam = false;
 };
 
 // The layout of the executable.
@@ -65,7 +69,8 @@ struct DataFile {
     std::string name;
     std::vector<u8> bytes;
 };
-std::vector<DataFile> data_files();
+std::vector<DataFile> data_files();  // the files of the default options
+std::vector<DataFile> data_files(const Options& opt);
 
 // Writes the whole folder (game_dir is the `game` folder itself, created when missing).
 // Returns false with a message in *error when a file cannot be written.
@@ -130,6 +135,16 @@ struct ZoneRec {
     s16 x1, y1, x2, y2;
 };
 std::vector<ZoneRec> room2_zones();
+
+// The roaming game (Options::roam): the zones of room r (0 to 4) and, for an exit, the room it
+// leads to and where it puts the player (screen x and y of the figure's corner, scroll column).
+std::vector<ZoneRec> roam_zones(int room);
+struct RoamExit {
+    int room;
+    int x, y, column;
+};
+RoamExit roam_exit(int exit);
+constexpr int kRoamRooms = 5;
 
 // Points of the icon panel open at the top of the screen: the ten command icons, or (items)
 // the inventory page of a new game, its two items in slots 0 and 1 and the panel picture in the
