@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The soak: the random driver plays the synthetic game for an hour, as the Windows program under
-# Wine and Xvfb and as the native program under AddressSanitizer and UBSan, side by side.
+# The soak: the random driver plays the synthetic game in its roaming form (`make_game --roam`)
+# for an hour, as the Windows program under Wine and Xvfb and as the native program under
+# AddressSanitizer and UBSan, side by side.
 #
 #   scripts/soak.sh SEED [FRAMES]   FRAMES defaults to 252310 (an hour at 70.086 frames a second)
 #
@@ -63,7 +64,7 @@ program_pid() { # program_pid KIND
 start() { # start KIND: the program in $work/KIND, in the background
   local dir=$work/$1
   mkdir -p "$dir"
-  "$make_game" "$dir/game" >/dev/null
+  "$make_game" --roam "$dir/game" >/dev/null
   if [ "$1" = wine ]; then
     cp "$win_exe" "$dir/"
     (cd "$dir" && BRAK_SOAK_KIND=$BRAK_SOAK_TAG-wine "$WINE64" ./brackwold.exe --hidden "$frames" --random "$seed" 0 \
