@@ -64,7 +64,7 @@ program_pid() { # program_pid KIND
 start() { # start KIND: the program in $work/KIND, in the background
   local dir=$work/$1
   mkdir -p "$dir"
-  "$make_game" --roam "$dir/game" >/dev/null
+  "$make_game" "$dir/game" --roam >/dev/null
   if [ "$1" = wine ]; then
     cp "$win_exe" "$dir/"
     (cd "$dir" && BRAK_SOAK_KIND=$BRAK_SOAK_TAG-wine "$WINE64" ./brackwold.exe --hidden "$frames" --random "$seed" 0 \
