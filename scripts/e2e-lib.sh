@@ -80,12 +80,12 @@ setup() {
   "$make_game" "$dir/game" >/dev/null
 }
 
-run() { # run ARGS...: the exit code of the program in $dir
+run() { # run ARGS...: the exit code of the program in $dir, stopped after $run_timeout seconds (300)
   local rc=0
   if [ "$kind" = wine ]; then
-    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
+    (cd "$dir" && timeout "${run_timeout:-300}" "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
   else
-    (cd "$dir" && timeout 300 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
+    (cd "$dir" && timeout "${run_timeout:-300}" ./brackwold "$@") >/dev/null 2>&1 || rc=$?
   fi
   echo "$rc"
 }

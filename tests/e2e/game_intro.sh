@@ -43,15 +43,7 @@ fail() {
   exit 1
 }
 
-run() { # run ARGS...: the exit code of the program in $dir
-  local rc=0
-  if [ "$kind" = wine ]; then
-    (cd "$dir" && timeout 1200 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
-  else
-    (cd "$dir" && timeout 1200 ./brackwold "$@") >/dev/null 2>&1 || rc=$?
-  fi
-  echo "$rc"
-}
+run_timeout=1200  # seconds a run may take
 # shows_room DUMP: every point of room 0's probes has its colour.
 room_probes=$("$make_game" --probes room)
 shows_room() {
