@@ -6,14 +6,17 @@
 #   scripts/soak.sh SEED [FRAMES]   FRAMES defaults to 252310 (an hour at 70.086 frames a second)
 #
 # Each process runs `brackwold --hidden FRAMES --random SEED 0` in a folder of its own; its
-# resident memory is read from outside once a minute, and for the native program also the bytes
-# its allocator holds in use (AddressSanitizer's quarantine keeps freed blocks resident for a long
-# while, so its resident memory grows without a leak; gdb asks the allocator, which takes a
-# fraction of a second). At the end each run must have exit code 0 and "test run done: FRAMES
-# frames"; its brackwold.log no "MISSING CODE", "divide error", "bad code", "fell off" or "fatal
-# error" line, under 100 KB; no misses.txt, no sanitizer report; and from the fifth minute on its
-# memory (under Wine resident memory, natively the allocator's bytes in use) may grow by less than
-# 1 MB. A run that reaches a
+# resident memory is read from outside once a minute, and besides it for the native program the
+# bytes its allocator holds in use (AddressSanitizer's quarantine keeps freed blocks resident for a
+# long while, so its resident memory grows without a leak; gdb asks the allocator, which takes a
+# fraction of a second), for the Windows program the resident memory of its Windows side (the
+# program, its heap and stacks and Wine's DLLs; the Linux side holds Wine's own libraries, X11 and
+# Mesa's llvmpipe, the test display's renderer, whose heaps grow in steps of half a megabyte over
+# an hour as it renders). At the end each run must have exit code 0 and "test run done:
+# FRAMES frames"; its brackwold.log no "MISSING CODE", "divide error", "bad code", "fell off" or
+# "fatal error" line, under 100 KB; no misses.txt, no sanitizer report; and from the fifth minute on
+# its memory (the Windows side's resident memory, natively the allocator's bytes in use) may grow by
+# less than 1 MB. A run that reaches a
 # placeholder of src/game/pending.cpp (game code not built yet) has reached the road's end for
 # now: the script says so and the other checks apply to what it played. A failing seed replays
 # exactly and fast in the harness, which the script names.
@@ -85,8 +88,17 @@ allocated_bytes() { # allocated_bytes PID
     awk '/^\$1 = / {print $3}'
 }
 
+# The resident memory (KB) of process PID's Windows side: its mappings below 0x7f0000000000, where
+# Linux places its libraries and their mapped heaps, but for the Linux side's main heap ([heap]),
+# which Wine's loader places low.
+windows_side_rss() { # windows_side_rss PID
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { a = substr($1, 1, index($1, "-") - 1); low = (length(a) < 12 || (length(a) == 12 && a < "7f0000000000")) && $6 != "[heap]" }
+       /^Rss:/ && low { kb += $2 } END { print kb + 0 }' "/proc/$1/smaps" 2>/dev/null
+}
+
 # Resident memory once a minute, in KB, one line per minute in $work/KIND/rss; for the native
-# program the allocator's bytes in use too, in $work/native/heap.
+# program the allocator's bytes in use too, in $work/native/heap, and for the Windows program its
+# Windows side's resident memory, in $work/wine/windows.
 running=1
 elapsed=0
 while [ $running -eq 1 ]; do
@@ -101,6 +113,9 @@ while [ $running -eq 1 ]; do
     if [ "$k" = native ]; then
       heap=$(allocated_bytes "$pid")
       [ -n "$heap" ] && echo "$((elapsed / 60)) $((heap / 1024))" >>"$work/$k/heap"
+    else
+      side=$(windows_side_rss "$pid")
+      [ -n "$side" ] && echo "$((elapsed / 60)) $side" >>"$work/$k/windows"
     fi
   done
   [ $running -eq 1 ] || break
@@ -141,11 +156,12 @@ for k in $kinds; do
   if grep -Eq "ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer" "$dir/stderr.txt" 2>/dev/null; then
     problems+=("sanitizer report: $(grep -Em1 "ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer" "$dir/stderr.txt")")
   fi
-  # Growth from the fifth minute's sample on: of resident memory under Wine, of the allocator's
-  # bytes in use natively (resident memory is shown too).
+  # Growth from the fifth minute's sample on: of the Windows side's resident memory under Wine, of
+  # the allocator's bytes in use natively (the whole resident memory is shown too).
   [ -f "$dir/rss" ] && echo "soak ($k): resident memory by minute (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/rss")"
   [ -f "$dir/heap" ] && echo "soak ($k): allocator's bytes in use by minute (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/heap")"
-  samples=$dir/rss what="resident memory"
+  [ -f "$dir/windows" ] && echo "soak ($k): the Windows side's resident memory by minute (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/windows")"
+  samples=$dir/windows what="the Windows side's resident memory"
   [ "$k" = native ] && samples=$dir/heap what="the allocator's bytes in use"
   if [ -f "$samples" ]; then
     read -r from most < <(awk '$1 >= 5 { if (!n++) f = $2; if ($2 > m) m = $2 } END { print f + 0, m + 0 }' "$samples")
