@@ -8,6 +8,11 @@
 // at most one keyboard, Sound Blaster and timer interrupt per call into the game's handlers.
 // The emulated clocks leave out the time the frame services take; a poll that finds the game
 // spinning with nothing due sleeps until just before the next due event (the idle wait).
+//
+// The steady clock (BRAK_STEADY=1, for unattended runs) replaces the host's time altogether:
+// emulated time moves on by a fixed step at every poll and jumps to the next due event where the
+// idle wait would sleep, so that a scripted run does the same at the same frame however busy the
+// host is, and never waits out real time.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -42,6 +47,7 @@ double (*dos_clock_hook)() = nullptr;
 
 int in_irq = 0;
 bool dos_idle_wait = false;
+bool dos_steady = false;
 void (*dos_sleep_hook)(double) = nullptr;
 u32 rt_activity = 0;
 double next_frame = 0;
@@ -57,7 +63,9 @@ constexpr double kClockTick = static_cast<double>(Clock::period::num) / static_c
 const FuncEnt* functab_override = nullptr;
 int nfuncs_override = 0;
 
-constexpr double kTimerCatchUp = 0.5;  // a timer further behind than this drops its backlog
+// A timer further behind than this drops its backlog; of the time left out of the emulated
+// clocks, at most this much is made up later.
+constexpr double kTimerCatchUp = 0.5;
 
 // Seconds left out of the emulated clocks: the time the frame services took. The game sees the
 // vertical retrace only in the last 8 % of each frame period (dos_retrace); a frame service
@@ -67,6 +75,21 @@ constexpr double kTimerCatchUp = 0.5;  // a timer further behind than this drops
 // every retrace whatever the service costs, at the same emulated moment as with a free one,
 // and runs slower instead of stalling.
 double clock_skip = 0;
+// The part of clock_skip that the idle wait may still make up by not sleeping, at most the
+// catch-up limit: after a stall (a window dragged for seconds, a frame service slower than the
+// frame period) the game goes on at its own speed instead of running through the lost time in a
+// rush. The rest stays left out for good, as missed frames are not made up.
+double skip_owed = 0;
+
+void leave_out(double sec) {
+    clock_skip += sec;
+    skip_owed = std::min(skip_owed + sec, kTimerCatchUp);
+}
+
+// The steady clock's time and its step at every poll: the time a poll of the game's busy loops
+// takes on a host of today, on average (about 0.12 us in a release build).
+double steady_t = 0;
+constexpr double kSteadyStep = 1.25e-7;
 
 // The idle wait. A poll is idle when it delivers nothing, the register file is as the previous
 // poll left it and no runtime service that changes something ran in between: the game is
@@ -113,10 +136,15 @@ void idle_wait(double t) {
     if (sb_irq_due != 0) due = std::min(due, sb_irq_due);
     due = std::min(due, next_retrace_edge(t));
     due = std::min(due, dos_next_status_change(t));
+    if (dos_steady) {  // no sleep: the clock jumps to the moment waited for
+        steady_t = std::max(steady_t, due);
+        return;
+    }
     double wait = due - t - (dos_sleep_hook ? 0 : platform_sleep_margin());
     if (wait <= 0) return;
-    const double made_up = std::min(wait, clock_skip);
+    const double made_up = std::min(wait, skip_owed);
     clock_skip -= made_up;
+    skip_owed -= made_up;
     wait -= made_up;
     if (wait <= 0) return;
     const double until = t + made_up + wait;
@@ -129,7 +157,7 @@ void idle_wait(double t) {
     // on from the moment it was to wake at, before anything it waits for, and the lateness is
     // made up in a later wait.
     const double late = dos_now() - until;
-    if (late > 0) clock_skip += late;
+    if (late > 0) leave_out(late);
 }
 
 }  // namespace
@@ -144,6 +172,7 @@ void rt_exit(int code) {
 }
 
 double dos_now() {
+    if (dos_steady) return steady_t;
     const double host = dos_clock_hook
                             ? dos_clock_hook()
                             : static_cast<double>(Clock::now().time_since_epoch().count() - qp0) * kClockTick;
@@ -322,6 +351,8 @@ void dos_machine_init(const u8* image, u32 imglen, u16 load, u16 cs, u16 ss, u16
     dos_input_reset();
     in_irq = 0;
     clock_skip = 0;
+    skip_owed = 0;
+    steady_t = 0;
     idle = IdleState{};
     dos_quit = 0;
     rt_next = nullptr;
@@ -404,6 +435,7 @@ void raise_irq(int vec) {
 }
 
 void irq_poll() {
+    if (dos_steady) steady_t += kSteadyStep;  // also inside a handler: its loops take time too
     if (in_irq) return;
     const double t = dos_now();
     bool served = false;
@@ -411,7 +443,7 @@ void irq_poll() {
         next_frame = t + FRAME_PERIOD;
         vga_retrace();
         host_frame();
-        clock_skip += dos_now() - t;  // the emulated clocks go on from t
+        leave_out(dos_now() - t);  // the emulated clocks go on from t
         served = true;
     }
     if (kq_r != kq_w && vector_seg(9) == load_seg) {
@@ -432,7 +464,7 @@ void irq_poll() {
         raise_irq(8);
         served = true;
     }
-    if (!dos_idle_wait) return;
+    if (!dos_idle_wait && !dos_steady) return;
     // A retrace edge since the last poll changed the status the game reads after this poll:
     // it must see that before it may sleep.
     const bool edge = next_retrace_edge(idle.last_t) <= t;

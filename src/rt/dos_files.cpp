@@ -709,7 +709,28 @@ void resize_block() {
 
 // ---- date and time ----
 
+// The steady clock's date and time: a fixed start, on which emulated time runs on.
+std::tm steady_now(int* ms) {
+    using namespace std::chrono;
+    const double t = dos_now();
+    const auto at = sys_days{year{1994} / June / 1} + hours{10} + milliseconds{static_cast<s64>(t * 1000.0)};
+    const auto day = floor<days>(at);
+    const year_month_day ymd{day};
+    const hh_mm_ss<milliseconds> hms{floor<milliseconds>(at - day)};
+    std::tm lt{};
+    lt.tm_year = static_cast<int>(ymd.year()) - 1900;
+    lt.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
+    lt.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    lt.tm_wday = static_cast<int>(weekday{day}.c_encoding());
+    lt.tm_hour = static_cast<int>(hms.hours().count());
+    lt.tm_min = static_cast<int>(hms.minutes().count());
+    lt.tm_sec = static_cast<int>(hms.seconds().count());
+    if (ms) *ms = static_cast<int>(hms.subseconds().count());
+    return lt;
+}
+
 std::tm local_now(int* ms) {
+    if (dos_steady) return steady_now(ms);
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     if (ms) {

@@ -33,6 +33,11 @@ extern void (*rt_exit_hook)(int code);
 double dos_now();
 // Test seam: when set, dos_now returns what it returns.
 extern double (*dos_clock_hook)();
+// The steady clock of unattended runs (BRAK_STEADY=1): when set before the machine start, dos_now
+// is emulated time that moves on by a fixed step at every poll and jumps to the next due event
+// where an idle wait would sleep; nothing sleeps and the host's time plays no part. It takes
+// precedence over dos_clock_hook.
+extern bool dos_steady;
 
 // ---- interrupt delivery ----
 

@@ -175,6 +175,10 @@ int host_main(const char* program_path, int argc, char** argv) {
     audio_init(host.hidden);  // a hidden run is silent
     platform_timer_resolution();
     dos_idle_wait = true;  // a game that waits sleeps instead of spinning
+    if (const char* steady = std::getenv("BRAK_STEADY"); steady && std::strcmp(steady, "1") == 0) {
+        dos_steady = true;  // unattended runs that repeat exactly: emulated time from the polls
+        host_log("steady clock: emulated time moves with the game, not with the host's clock");
+    }
     dos_run(img, exe.module_size, kLoadSeg, exe.cs, exe.ip, exe.ss, exe.sp, exe.minalloc);
     return 0;
 }

@@ -340,12 +340,15 @@ namespace {
 double g_idle_now = 0;
 int g_sleeps = 0;
 double g_worst_overshoot = 0;
+double g_device_due = 0;  // when a device the loop waits for changes what it reads; 0: none
 double idle_clock() { return g_idle_now += 1e-5; }
 void idle_sleep(double sec) {
     const double t = dos_now(), to = t + sec;
     const double p = t * 70.086, k = std::floor(p);
     const double edge = (p - k < 0.92 ? k + 0.92 : k + 1.0) / 70.086;
-    g_worst_overshoot = std::max(g_worst_overshoot, to - std::min({next_frame, next_timer, edge}));
+    double due = std::min({next_frame, next_timer, edge});
+    if (g_device_due > t) due = std::min(due, g_device_due);
+    g_worst_overshoot = std::max(g_worst_overshoot, to - due);
     ++g_sleeps;
     g_idle_now += sec;
 }
@@ -395,17 +398,62 @@ void mouse_status_loop() {  // the pointer's status asked until a frame has pass
         rt_int(0x33, 0);
         POLL();
     }
+    g_passes = 300;
+    ret_near();
+}
+
+// The Sound Blaster's interrupt and an OPL2 timer, each falling due in the long stretch between
+// the end of a retrace and the start of the next (frames and timer ticks are far off): a sleep
+// to the next retrace edge would pass them.
+u8 g_sb_seen = 0;
+void sb_flag_handler() {
+    g_sb_seen = 1;
+    IRET();
+}
+void sb_interrupt_loop() {  // the end of a block waited for by its interrupt
+    g_sb_seen = 0;
+    WR16(0x0D * 4, 0x0500);
+    WR16(0x0D * 4 + 2, 0x1010);
+    sb_irq_due = dos_now() + 0.004;
+    g_device_due = sb_irq_due;
+    while (!g_sb_seen) POLL();
+    g_passes = 1;
+    ret_near();
+}
+void opl_timer_loop() {  // the card's detection: timer 1 started, its flag polled
+    auto opl = [](u32 r, u32 v) {
+        rt_out8(0x388, r, 0);
+        rt_out8(0x389, v, 0);
+    };
+    opl(4, 0x60);  // both timers masked and reset
+    opl(4, 0x80);
+    opl(2, 0x80);  // 128 counts of 80 us: 10.24 ms
+    opl(4, 0x21);  // timer 1 started, timer 2 masked
+    AL = rt_in8(0x388, 0);
+    g_device_due = dos_now() + 128 * 80e-6;
+    do {
+        POLL();
+        AL = rt_in8(0x388, 0);
+    } while (!(AL & 0x40));
+    g_passes = 1;
     ret_near();
 }
 
 class IdleWait : public Machine {
 protected:
+    void SetUp() override {
+        Machine::SetUp();
+        table.add(0x0500, sb_flag_handler).install();
+    }
     void TearDown() override {
         dos_idle_wait = false;
         dos_sleep_hook = nullptr;
+        g_device_due = 0;
+        sb_irq_due = 0;
         host_reset();
         Machine::TearDown();
     }
+    Table table;
 };
 
 TEST_F(IdleWait, SleepsOnlyWhereNothingCanBeDue) {
@@ -423,19 +471,24 @@ TEST_F(IdleWait, SleepsOnlyWhereNothingCanBeDue) {
         {"counting", counting_loop, false, 1e-4},
         {"port writes", port_writing_loop, false, 1e-4},
         {"mouse status", mouse_status_loop, true, 300 * 2e-5},
+        {"sound blaster interrupt", sb_interrupt_loop, true, 1e-4},
+        {"opl2 timer", opl_timer_loop, true, 1e-4},
     };
     for (const auto& c : cases) {
+        const bool device = c.loop == sb_interrupt_loop || c.loop == opl_timer_loop;
         double took[2] = {};
         int passes[2] = {};
         for (int idle = 0; idle < 2; ++idle) {
             start_machine();
             host_reset();
-            g_idle_now = 1.0;
+            // The device cases start just after a retrace has ended, with no frame or tick near.
+            g_idle_now = device ? 100 * FRAME_PERIOD + 1e-4 : 1.0;
             dos_clock_hook = idle_clock;
             dos_idle_wait = idle;
             dos_sleep_hook = idle_sleep;
-            next_frame = dos_now();
-            next_timer = dos_now() + timer_period;
+            g_device_due = 0;
+            next_frame = device ? 1e9 : dos_now();
+            next_timer = device ? 1e9 : dos_now() + timer_period;
             g_sleeps = g_passes = 0;
             g_worst_overshoot = 0;
             const double t0 = dos_now();
@@ -481,6 +534,171 @@ TEST_F(IdleWait, LateWakesAreLeftOut) {
     EXPECT_NEAR(took[1], took[0], 1e-4);
     // The 300 late wakes (0.9 s) were made up in the waits after them.
     EXPECT_LT(g_idle_now - 1.0 - took[1], 0.02);
+}
+
+// A frame service that stalls (a window dragged for two seconds) or keeps taking longer than
+// the frame period: what it took is left out of the emulated clocks, and afterwards at most the
+// timer's catch-up limit of it is made up by not sleeping, so that the game goes on at its own
+// speed instead of rushing through the lost time.
+struct ServiceCost {
+    double stall = 0;     // seconds, once, at frame 10
+    int slow_until = 0;   // frames 1 to this one take ...
+    double slow_s = 0;    // ... this long each
+};
+ServiceCost g_cost;
+int g_clock_frames = 0;
+int g_from = 0;
+double g_host_at[2] = {};
+double service_clock() {
+    if (host.frames != g_clock_frames) {  // the first reading after a frame's service
+        g_clock_frames = host.frames;
+        if (host.frames == 10) g_idle_now += g_cost.stall;
+        if (host.frames <= g_cost.slow_until) g_idle_now += g_cost.slow_s;
+    }
+    return idle_clock();
+}
+void frames_loop() {  // the host's time at frame g_from and 140 frames later
+    while (host.frames < g_from) POLL();
+    g_host_at[0] = g_idle_now;
+    while (host.frames < g_from + 140) POLL();
+    g_host_at[1] = g_idle_now;
+    ret_near();
+}
+
+TEST_F(IdleWait, AfterAStallTheGameGoesOnAtItsOwnSpeed) {
+    const struct {
+        const char* what;
+        ServiceCost cost;
+        int from;
+    } cases[] = {
+        {"a stall of 2 s", {2.0, 0, 0}, 10},
+        {"1000 frames of a 20 ms service", {0, 1000, 0.020}, 1000},
+    };
+    for (const auto& c : cases) {
+        start_machine();
+        host_reset();
+        g_idle_now = 1.0;
+        g_cost = c.cost;
+        g_clock_frames = 0;
+        g_from = c.from;
+        dos_clock_hook = service_clock;
+        dos_idle_wait = true;
+        dos_sleep_hook = idle_sleep;
+        next_frame = dos_now();
+        next_timer = 1e9;
+        call(frames_loop);
+        // 140 frames are 2 s of the game; of that, at most 0.5 s may pass without a wait.
+        const double took = g_host_at[1] - g_host_at[0];
+        EXPECT_GE(took, 140 * FRAME_PERIOD - 0.5 - 0.01) << c.what;
+        EXPECT_LE(took, 140 * FRAME_PERIOD + 0.01) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The steady clock: emulated time moves on by a fixed step at every poll, handlers' polls
+// included, and jumps to the moment an idle loop waits for; it never sleeps and never reads
+// the host's time, so that the same loops end at the same emulated moments on any host.
+int g_host_reads = 0, g_host_sleeps = 0;
+
+class Steady : public Machine {
+protected:
+    void SetUp() override {
+        Machine::SetUp();
+        table.add(0x0500, sb_flag_handler).add(0x0300, polling_timer_handler).install();
+        dos_clock_hook = [] { return ++g_host_reads, 1e6; };  // a host clock that must go unread
+        dos_sleep_hook = [](double) { ++g_host_sleeps; };
+        dos_steady = true;
+        restart();
+    }
+    void TearDown() override {
+        EXPECT_EQ(g_host_reads, 0) << "the host's clock was read";
+        EXPECT_EQ(g_host_sleeps, 0) << "the steady clock slept";
+        dos_steady = false;
+        dos_sleep_hook = nullptr;
+        sb_irq_due = 0;
+        g_device_due = 0;
+        host_reset();
+        Machine::TearDown();
+    }
+    void restart() {
+        start_machine();
+        host_reset();
+        g_host_reads = g_host_sleeps = 0;
+    }
+    Table table;
+};
+
+TEST_F(Steady, TimeMovesOnlyAtPollsByOneStepEach) {
+    EXPECT_EQ(dos_now(), 0.0) << "the machine start is time 0";
+    next_frame = next_timer = 1e9;
+    double t = dos_now();
+    for (u32 i = 0; i < 1000; ++i) {
+        EXPECT_EQ(dos_now(), t) << "reading the clock moves nothing";
+        CX = i;  // work between the polls: no idle wait
+        irq_poll();
+        EXPECT_NEAR(dos_now() - t, 1.25e-7, 1e-15) << i;
+        t = dos_now();
+    }
+    // A handler's loop polls too, and its polls take their steps, although nothing is served.
+    hook(8, 0x0300);
+    next_timer = dos_now();
+    const double before = dos_now();
+    irq_poll();
+    EXPECT_NEAR(dos_now() - before, 6 * 1.25e-7, 1e-15) << "the poll and the handler's five";
+}
+
+TEST_F(Steady, IdleLoopsJumpToWhatTheyWaitFor) {
+    // Each loop ends after the emulated time its own numbers give, as on a host that sleeps
+    // exactly, and two runs end at the same moment.
+    const struct {
+        const char* what;
+        fn loop;
+        double takes;  // emulated seconds
+        double within;
+    } cases[] = {
+        {"retrace wait", retrace_wait_loop, 300 * FRAME_PERIOD, FRAME_PERIOD},
+        {"tick wait", tick_wait_loop, 100 * BIOS_TICK_PERIOD, BIOS_TICK_PERIOD},
+        {"mouse status", mouse_status_loop, 300 * FRAME_PERIOD, FRAME_PERIOD},
+        {"sound blaster interrupt", sb_interrupt_loop, 0.004, 1e-5},
+        {"opl2 timer", opl_timer_loop, 128 * 80e-6, 1e-5},
+    };
+    for (const auto& c : cases) {
+        double ends[2] = {};
+        for (double& end : ends) {
+            restart();
+            const bool device = c.loop == sb_interrupt_loop || c.loop == opl_timer_loop;
+            next_frame = device ? 1e9 : 0;
+            next_timer = device ? 1e9 : timer_period;
+            g_passes = 0;
+            call(c.loop);
+            EXPECT_NEAR(dos_now(), c.takes, c.within) << c.what;
+            EXPECT_GT(g_passes, 0) << c.what;
+            end = dos_now();
+        }
+        EXPECT_EQ(ends[0], ends[1]) << c.what;
+    }
+}
+
+// The DOS date and time of a steady run start on a fixed day, and the clock runs on from there
+// with emulated time.
+TEST_F(Steady, DateAndTimeStartOnAFixedDay) {
+    use_data_segment();
+    AX = 0x2A00;
+    rt_int(0x21, 0);
+    EXPECT_EQ(CX, 1994);
+    EXPECT_EQ(DX, 0x0601) << "1 June";
+    EXPECT_EQ(AL, 3) << "a Wednesday";
+    next_frame = next_timer = 1e9;
+    while (dos_now() < 61.25) POLL();  // from retrace edge to retrace edge
+    const double t = dos_now();
+    AX = 0x2C00;
+    rt_int(0x21, 0);
+    EXPECT_EQ(CX, 0x0A01) << "10:01";
+    EXPECT_EQ(DH, 1);
+    EXPECT_EQ(DL, static_cast<u32>((t - 61.0) * 100)) << t;
 }
 
 }  // namespace
