@@ -24,6 +24,7 @@ void GameRun::SetUp() {
 }
 
 void GameRun::TearDown() {
+    dos_steady = false;
     host_reset();
     Machine::TearDown();
 }
@@ -54,6 +55,12 @@ void GameRun::load_image(const synthetic::Options& opt) {
     dos_clock_hook = moving_clock;
     next_frame = 1.0;
     next_timer = 1.0;
+}
+
+void GameRun::use_steady_clock() {
+    dos_steady = true;
+    next_frame = dos_now();
+    next_timer = dos_now();
 }
 
 int GameRun::run(fn f, int frames) {

@@ -45,6 +45,9 @@ protected:
     // A fresh machine with the synthetic image, SP where the game's own stack starts, and a
     // fresh host state (no frames counted, no scripted events).
     void load_image(const synthetic::Options& opt = {});
+    // From now on (until the test ends) the steady clock of unattended runs instead of the
+    // moving clock: call it after load_image.
+    static void use_steady_clock();
 
     // Runs entry f (a near call from 0xFFFF) until frame `frames` ends the run, the game
     // exits or missing code ends it; returns the exit code (-1 when f returned).
