@@ -1,6 +1,15 @@
 # Sourced by the end-to-end scripts: reading what a run leaves behind (its log, frame dumps and
 # WAV recordings), and the common set-up of the scripts that run the game both as the Windows
 # program under Wine and as the native program under AddressSanitizer.
+#
+# Every run is on the steady clock (BRAK_STEADY=1): emulated time follows the game, not the
+# host, so a run repeats exactly, frame for frame, however loaded the machine is, and input can
+# be timed to the frame. Under Wine the X server has no GLX, so the presenter presents nothing
+# (what the game drew is in the frame dumps all the same); a script that looks at presentation
+# sets e2e_glx=1 before it sources this file. The one run on the real clock unsets BRAK_STEADY
+# for its program alone.
+export BRAK_STEADY=1
+[ "${e2e_glx:-0}" = 1 ] || export BRAK_XVFB_GLX=0
 
 # has_line FILE LINE: FILE holds LINE exactly (Windows line ends or not).
 has_line() { tr -d '\r' <"$1" | grep -Fxq -- "$2"; }

@@ -10,7 +10,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 # a 320 x 200 picture.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
-# start_xvfb: an X server for this shell, which ends with the shell. A shell's own exit trap
+# start_xvfb: an X server for this shell, which ends with the shell. With BRAK_XVFB_GLX=0 the
+# server has no GLX: the program's OpenGL presenter then finds no pixel format and presents
+# nothing, which spares the software renderer's 65 ms of processor time a frame in runs that
+# look only at what the game drew (frame dumps, the log, WAV recordings). A shell's own exit trap
 # keeps running after the server's stop; a subshell (which lists its parent's trap but would not
 # run it, and must not run the parent's clean-up) gets a trap of its own. Scripts start the
 # server in their main shell, before any subshell runs Wine, so that all of them share it.
@@ -19,7 +22,9 @@ start_xvfb() {
   local d
   for d in $(seq 90 140); do
     [ -e "/tmp/.X$d-lock" ] && continue
-    Xvfb ":$d" -screen 0 1280x1024x24 >/dev/null 2>&1 &
+    local glx=()
+    [ "${BRAK_XVFB_GLX:-1}" != 0 ] || glx=(-extension GLX)
+    Xvfb ":$d" -screen 0 1280x1024x24 "${glx[@]}" >/dev/null 2>&1 &
     BRAK_XVFB_PID=$!
     sleep 1
     if kill -0 "$BRAK_XVFB_PID" 2>/dev/null; then
