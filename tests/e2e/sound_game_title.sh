@@ -3,6 +3,13 @@
 # default GLOAM.CFG: AdLib music, Sound Blaster effects), recorded by a --hidden --wav run of the
 # Windows program under Wine and of the native program under AddressSanitizer.
 #
+# The Windows program's run is the one scripted run on the real clock: its emulated time follows
+# the host's performance counter, and it presents every frame through Mesa's software OpenGL
+# renderer (the X server has GLX), which takes longer than a frame period. What it checks holds
+# however loaded the host: the recording is made in the game's time, a frame's samples after
+# each frame, so a slow or stalled frame service stretches the run, not the song. The native
+# program's run is on the steady clock, as every other scripted run.
+#
 # Pass condition, for both programs, of --hidden 1000 --wav title.wav:
 #   1. exit code 0, "test run done: 1000 frames" and "timer set to 70.29 Hz" in the log, no
 #      "MISSING CODE"; GLOAM.CFG holds the default 8 zero bytes and 02 03 01 01; the log shows the
@@ -18,6 +25,7 @@
 #      on as one run).
 set -euo pipefail
 root=$1
+e2e_glx=1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
@@ -112,13 +120,19 @@ for kind in native wine; do
   rc=0
   if [ "$kind" = wine ]; then
     cp "$win_exe" "$dir/"
-    (cd "$dir" && timeout 180 "$WINE64" ./brackwold.exe --hidden 1000 --wav title.wav) >/dev/null 2>&1 || rc=$?
+    (cd "$dir" && env -u BRAK_STEADY timeout 900 "$WINE64" ./brackwold.exe --hidden 1000 --wav title.wav) \
+      >/dev/null 2>&1 || rc=$?
   else
     cp "$native_exe" "$dir/"
     (cd "$dir" && timeout 180 ./brackwold --hidden 1000 --wav title.wav) >/dev/null 2>&1 || rc=$?
   fi
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   log=$dir/brackwold.log
+  if [ "$kind" = wine ]; then
+    ! grep -q "steady clock" "$log" || fail "the run is not on the real clock"
+  else
+    grep -q "steady clock" "$log" || fail "the run is not on the steady clock"
+  fi
   has_line "$log" "test run done: 1000 frames" || fail "no 'test run done: 1000 frames'"
   has_line "$log" "timer set to 70.29 Hz" || fail "the timer was not set to 70.29 Hz"
   has_line "$log" "sb dma 1 bytes at 1f410 rate 8000" || fail "no Sound Blaster probe in the log"
