@@ -1,22 +1,24 @@
 #!/usr/bin/env bash
 # The soak: the random driver plays the synthetic game in its roaming form (`make_game --roam`)
-# for an hour, as the Windows program under Wine and Xvfb and as the native program under
-# AddressSanitizer and UBSan, side by side.
+# for an hour of game time, as the Windows program under Wine and Xvfb and as the native program
+# under AddressSanitizer and UBSan, side by side, both on the steady clock (BRAK_STEADY=1, from
+# scripts/e2e-lib.sh): the hour's play takes minutes, and a seed plays the same on any host.
 #
 #   scripts/soak.sh SEED [FRAMES]   FRAMES defaults to 252310 (an hour at 70.086 frames a second)
 #
 # Each process runs `brackwold --hidden FRAMES --random SEED 0` in a folder of its own; its
-# resident memory is read from outside once a minute, and besides it for the native program the
+# resident memory is read from outside (the Windows program's every tenth of a second, the native
+# program's every BRAK_SOAK_PERIOD seconds, 5 by default), and besides it for the native program the
 # bytes its allocator holds in use (AddressSanitizer's quarantine keeps freed blocks resident for a
 # long while, so its resident memory grows without a leak; gdb asks the allocator, which takes a
 # fraction of a second), for the Windows program the resident memory of its Windows side (the
 # program, its heap and stacks and Wine's DLLs; the Linux side holds Wine's own libraries, X11 and
-# Mesa's llvmpipe, the test display's renderer, whose heaps grow in steps of half a megabyte over
-# an hour as it renders). At the end each run must have exit code 0 and "test run done:
+# Mesa's llvmpipe when a display with GLX renders for it). At the end each run must have exit code 0 and "test run done:
 # FRAMES frames"; its brackwold.log no "MISSING CODE", "divide error", "bad code", "fell off" or
-# "fatal error" line, under 100 KB; no misses.txt, no sanitizer report; and from the fifth minute on
-# its memory (the Windows side's resident memory, natively the allocator's bytes in use) may grow by
-# less than 1 MB. A run that reaches a
+# "fatal error" line, under 100 KB; no misses.txt, no sanitizer report; and after the first
+# twelfth of its samples (the warm-up: the rooms and panels played the first time) its memory (the
+# Windows side's resident memory, natively the allocator's bytes in use) may grow by less than
+# 1 MB. A run that reaches a
 # placeholder of src/game/pending.cpp (game code not built yet) has reached the road's end for
 # now: the script says so and the other checks apply to what it played. A failing seed replays
 # exactly and fast in the harness, which the script names.
@@ -44,6 +46,7 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export BRAK_SOAK_TAG=brackwold-soak-$$
 minutes=$(((frames * 1000 / 70086 + 59) / 60))
+period=${BRAK_SOAK_PERIOD:-5}
 
 # The entries of pending.cpp, whose missing code is the road's end for now.
 placeholders=$({ grep -o 'rt_pending(0x[0-9a-f]*)' src/game/pending.cpp || true; } | sed 's/rt_pending(0x\(.*\))/\1/' | tr '\n' ' ')
@@ -80,7 +83,7 @@ start() { # start KIND: the program in $work/KIND, in the background
 }
 
 for k in $kinds; do start "$k"; done
-echo "soak: seed $seed, $frames frames (about $minutes minutes), $kinds; folders in $work"
+echo "soak: seed $seed, $frames frames (about $minutes game minutes), $kinds; folders in $work"
 
 # The bytes AddressSanitizer's allocator holds in use in process PID (empty if gdb cannot tell).
 allocated_bytes() { # allocated_bytes PID
@@ -96,36 +99,37 @@ windows_side_rss() { # windows_side_rss PID
        /^Rss:/ && low { kb += $2 } END { print kb + 0 }' "/proc/$1/smaps" 2>/dev/null
 }
 
-# Resident memory once a minute, in KB, one line per minute in $work/KIND/rss; for the native
-# program the allocator's bytes in use too, in $work/native/heap, and for the Windows program its
-# Windows side's resident memory, in $work/wine/windows.
-running=1
-elapsed=0
-while [ $running -eq 1 ]; do
+# Samples every tenth of a second of the Windows program (whose hour of play takes seconds on
+# the steady clock) and every $period seconds of the native one (gdb stops it for a moment at each
+# sample), in KB, one line a sample (its tenth of a second, its KB): resident memory in
+# $work/KIND/rss; the native program's allocator's bytes in use in $work/native/heap, and the
+# Windows program's Windows side's resident memory in $work/wine/windows.
+sample() { # sample KIND TENTHS
+  local pid rss heap side
+  pid=$(program_pid "$1")
+  [ -n "$pid" ] || return 0
+  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+  [ -n "$rss" ] && echo "$2 $rss" >>"$work/$1/rss"
+  if [ "$1" = native ]; then
+    heap=$(allocated_bytes "$pid")
+    [ -n "$heap" ] && echo "$2 $((heap / 1024))" >>"$work/$1/heap"
+  else
+    side=$(windows_side_rss "$pid")
+    [ -n "$side" ] && echo "$2 $side" >>"$work/$1/windows"
+  fi
+  return 0
+}
+tenths=0
+while :; do
   running=0
   for k in $kinds; do
     [ -f "$work/$k/rc" ] && continue
     running=1
-    pid=$(program_pid "$k")
-    [ -n "$pid" ] || continue
-    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
-    [ -n "$rss" ] && echo "$((elapsed / 60)) $rss" >>"$work/$k/rss"
-    if [ "$k" = native ]; then
-      heap=$(allocated_bytes "$pid")
-      [ -n "$heap" ] && echo "$((elapsed / 60)) $((heap / 1024))" >>"$work/$k/heap"
-    else
-      side=$(windows_side_rss "$pid")
-      [ -n "$side" ] && echo "$((elapsed / 60)) $side" >>"$work/$k/windows"
-    fi
+    if [ "$k" = wine ] || [ $((tenths % (period * 10))) = 0 ]; then sample "$k" "$tenths"; fi
   done
   [ $running -eq 1 ] || break
-  for _ in $(seq 60); do
-    sleep 1
-    elapsed=$((elapsed + 1))
-    done_all=1
-    for k in $kinds; do [ -f "$work/$k/rc" ] || done_all=0; done
-    [ $done_all -eq 1 ] && break
-  done
+  sleep 0.1
+  tenths=$((tenths + 1))
 done
 
 status=0
@@ -156,18 +160,19 @@ for k in $kinds; do
   if grep -Eq "ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer" "$dir/stderr.txt" 2>/dev/null; then
     problems+=("sanitizer report: $(grep -Em1 "ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer" "$dir/stderr.txt")")
   fi
-  # Growth from the fifth minute's sample on: of the Windows side's resident memory under Wine, of
-  # the allocator's bytes in use natively (the whole resident memory is shown too).
-  [ -f "$dir/rss" ] && echo "soak ($k): resident memory by minute (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/rss")"
-  [ -f "$dir/heap" ] && echo "soak ($k): allocator's bytes in use by minute (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/heap")"
-  [ -f "$dir/windows" ] && echo "soak ($k): the Windows side's resident memory by minute (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/windows")"
+  # Growth after the first twelfth of the samples: of the Windows side's resident memory under
+  # Wine, of the allocator's bytes in use natively (the whole resident memory is shown too).
+  [ -f "$dir/rss" ] && echo "soak ($k): resident memory by tenth of a second (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/rss")"
+  [ -f "$dir/heap" ] && echo "soak ($k): allocator's bytes in use by tenth of a second (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/heap")"
+  [ -f "$dir/windows" ] && echo "soak ($k): the Windows side's resident memory by tenth of a second (KB): $(awk '{printf "%s:%s ", $1, $2}' "$dir/windows")"
   samples=$dir/windows what="the Windows side's resident memory"
   [ "$k" = native ] && samples=$dir/heap what="the allocator's bytes in use"
-  if [ -f "$samples" ]; then
-    read -r from most < <(awk '$1 >= 5 { if (!n++) f = $2; if ($2 > m) m = $2 } END { print f + 0, m + 0 }' "$samples")
-    [ "$from" -eq 0 ] || [ $((most - from)) -lt 1024 ] || problems+=("$what grew by $((most - from)) KB from minute 5 on")
-  elif [ "$rc" = 0 ] && [ "$minutes" -gt 5 ]; then
-    problems+=("no samples of $what")
+  if [ -f "$samples" ] && [ "$(wc -l <"$samples")" -ge 12 ]; then
+    read -r at from most < <(awk '{ s[NR] = $1; v[NR] = $2 } END { k = int(NR / 12) + 1; m = v[k]
+      for (i = k; i <= NR; i++) if (v[i] > m) m = v[i]; print s[k], v[k], m }' "$samples")
+    [ $((most - from)) -lt 1024 ] || problems+=("$what grew by $((most - from)) KB from tenth $at on")
+  elif [ "$rc" = 0 ]; then
+    echo "soak ($k): $(cat "$samples" 2>/dev/null | wc -l) samples of $what, too few to judge its growth"
   fi
   [ -n "$road_end" ] && echo "soak ($k): the road's end for now: placeholder$road_end of pending.cpp reached ($(tr -d '\r' <"$log" | grep -m1 "MISSING CODE"))"
   if [ ${#problems[@]} -eq 0 ]; then

@@ -37,108 +37,131 @@ check_xvfb() { # check_xvfb WHAT
 step "function table is up to date"
 tools/update_functab.sh --check
 
-step "native build (AddressSanitizer, UBSan)"
-cmake -S . -B build-asan -DBRAK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build build-asan -j"$jobs"
+# The two builds every test needs, side by side.
+step "native build (AddressSanitizer, UBSan) and Windows build, side by side"
+build_log=$(mktemp -d)
+timed() { # timed NAME COMMAND...: runs COMMAND, its output in $build_log/NAME, and says how long it took
+  local start=$SECONDS rc=0
+  "${@:2}" >"$build_log/$1" 2>&1 || rc=$?
+  echo "$1: $((SECONDS - start)) s$([ $rc = 0 ] || echo ", FAILED")" >>"$build_log/$1.time"
+  return $rc
+}
+(
+  cmake -S . -B build-asan -DBRAK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  timed native-build cmake --build build-asan -j"$jobs"
+) &
+asan_build=$!
+(
+  cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+  timed windows-build cmake --build build-win -j"$jobs"
+) &
+win_build=$!
+build_status=0
+wait $asan_build || build_status=1
+wait $win_build || build_status=1
+for b in native-build windows-build; do
+  cat "$build_log/$b.time" 2>/dev/null || echo "$b: not run"
+  grep -E "warning:|error:" "$build_log/$b" 2>/dev/null || true  # the builds are kept free of warnings
+  if grep -q FAILED "$build_log/$b.time" 2>/dev/null || [ ! -f "$build_log/$b.time" ]; then cat "$build_log/$b" 2>/dev/null; fi
+done
+rm -rf "$build_log"
+[ $build_status -eq 0 ] || { echo "a build failed" >&2; exit 1; }
 
-step "Windows build"
-cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-win -j"$jobs"
+# Everything else runs at once: nothing in it follows the host's clock but the one real-clock
+# run of sound_game_title.sh, whose checks hold on a loaded host. Each stream's output is shown
+# when all have ended.
 
-# What needs only the native programs runs in a stream of its own beside the scripted runs and
-# the unit tests under Wine (which leave cores free): the native tests, ThreadSanitizer, the fuzz
-# smoke runs and the release build. Each stream's output is shown when the scripted runs end.
-side_jobs=$((jobs / 4))
+# What needs only the native programs: the native tests, ThreadSanitizer, the fuzz smoke runs and
+# the release build.
+side_jobs=$((jobs / 2))
 [ "$side_jobs" -ge 2 ] || side_jobs=2
 side_log=$(mktemp)
 (
   set -euo pipefail
+  start=$SECONDS
   step "native tests"
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   (cd build-asan && ctest --output-on-failure -j"$side_jobs")
+  echo "(native tests: $((SECONDS - start)) s)"
 
+  start=$SECONDS
   step "ThreadSanitizer: the audio thread and the game thread"
   cmake -S . -B build-tsan -DBRAK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build-tsan -j"$side_jobs" --target test_sound
   TSAN_OPTIONS=halt_on_error=1 build-tsan/test_sound --gtest_filter='Audio.StressOfBothThreads' --gtest_brief=1
+  echo "(ThreadSanitizer: $((SECONDS - start)) s)"
 
+  start=$SECONDS
   step "fuzz smoke runs (libFuzzer, clang)"
   BRAK_JOBS=$side_jobs scripts/fuzz.sh --smoke
+  echo "(fuzz smoke runs: $((SECONDS - start)) s)"
 
+  start=$SECONDS
   step "native release build with benchmarks"
   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DBRAK_BENCH=ON -DBRAK_TESTS=OFF >/dev/null
   cmake --build build-rel -j"$side_jobs"
+  echo "(release build: $((SECONDS - start)) s)"
 ) >"$side_log" 2>&1 &
 side_pid=$!
 
-# The unit tests under Wine run one after another beside the scripted runs, which leave cores
-# free for them.
-step "tests under Wine (beside the scripted runs)"
+# The unit tests under Wine, each program on its own, the game's tests in four shards as ctest
+# runs them natively.
 source scripts/wine-env.sh
-wine_log=$(mktemp)
-(
-  status=0
-  for t in build-win/test_*.exe; do
-    echo "--- $t"
-    if ! wine_run "$t" --gtest_brief=1; then status=1; fi
-  done
-  exit $status
-) >"$wine_log" 2>&1 &
-wine_pid=$!
+start_xvfb
+wine_out=$(mktemp -d)
+wine_one() { # wine_one NAME EXE [SHARD]: its output and outcome in $wine_out/NAME
+  local start=$SECONDS shard=()
+  [ -z "${3:-}" ] || shard=(GTEST_TOTAL_SHARDS=4 GTEST_SHARD_INDEX="$3")
+  if env "${shard[@]}" "$WINE64" "$2" --gtest_brief=1 >"$wine_out/$1.log" 2>&1; then
+    echo "--- $1 under Wine: passed ($((SECONDS - start)) s)" >"$wine_out/$1.rc"
+  else
+    echo "--- $1 under Wine: FAILED ($((SECONDS - start)) s)" >"$wine_out/$1.rc"
+  fi
+}
+wine_pids=()
+for t in build-win/test_*.exe; do
+  name=$(basename "$t" .exe)
+  if [ "$name" = test_game ]; then
+    for shard in 0 1 2 3; do
+      wine_one "$name-$shard" "$t" "$shard" &
+      wine_pids+=($!)
+    done
+  else
+    wine_one "$name" "$t" &
+    wine_pids+=($!)
+  fi
+done
 
-# The scripted runs, several at a time (each mostly keeps one core busy, its program's runs one
-# after another): the longest first, so that the last ones to start are short. Each script's
-# output is shown whole when it ends; BRAK_E2E_JOBS sets how many run at once.
-if [ -d tests/e2e ]; then
-  step "scripted runs"
-  e2e_jobs=${BRAK_E2E_JOBS:-$((jobs / 2))}
-  [ "$e2e_jobs" -ge 1 ] || e2e_jobs=1
-  [ "$e2e_jobs" -le 4 ] || e2e_jobs=4
-  e2e_out=$(mktemp -d)
-  longest="game_intro dispatch_game pickup_game game_panel_zones game_save_panel game_walking game_title"
-  scripts=()
-  for n in $longest; do [ -f "tests/e2e/$n.sh" ] && scripts+=("tests/e2e/$n.sh"); done
-  for s in tests/e2e/*.sh; do
-    case " $longest " in *" $(basename "$s" .sh) "*) ;; *) scripts+=("$s") ;; esac
-  done
-  e2e_one() { # e2e_one SCRIPT: its output and its outcome in $e2e_out
-    local log=$e2e_out/$(basename "$1").log start=$SECONDS
-    if bash "$1" "$root" >"$log" 2>&1; then echo ok >"$log.rc"; else echo failed >"$log.rc"; fi
-    echo "($((SECONDS - start)) s)" >>"$log"
-  }
-  e2e_running() { # the scripted runs still going
-    local p n=0
-    for p in "${e2e_pids[@]}"; do kill -0 "$p" 2>/dev/null && n=$((n + 1)); done
-    echo $n
-  }
-  e2e_pids=()
-  for s in "${scripts[@]}"; do
-    while [ "$(e2e_running)" -ge "$e2e_jobs" ]; do wait -n || true; done
-    e2e_one "$s" &
-    e2e_pids+=($!)
-  done
-  for p in "${e2e_pids[@]}"; do wait "$p" || true; done
-  # A script that failed beside the others runs once more on its own: the games' scripted input
-  # is timed in frames, and a host loaded by the other runs can stretch a step past its input.
-  # A fault fails both runs.
-  status=0
-  for s in "${scripts[@]}"; do
-    log=$e2e_out/$(basename "$s").log
-    echo "--- $s"
-    cat "$log"
-    [ "$(cat "$log.rc" 2>/dev/null)" = ok ] && continue
-    echo "--- $s failed beside the other runs; once more on its own"
-    if bash "$s" "$root"; then
-      echo "--- $s passed on its own"
-    else
-      echo "FAILED: $s" >&2
-      status=1
-    fi
-  done
-  rm -rf "$e2e_out"
-  [ $status -eq 0 ] || e2e_failed=1
-fi
+# The scripted runs, all at once; each one's output is shown whole when it has ended, with its
+# seconds. A run that fails, fails: there is no second try.
+e2e_out=$(mktemp -d)
+e2e_one() { # e2e_one SCRIPT: its output and its outcome in $e2e_out
+  local log=$e2e_out/$(basename "$1" .sh) start=$SECONDS
+  if bash "$1" "$root" >"$log.log" 2>&1; then echo ok >"$log.rc"; else echo FAILED >"$log.rc"; fi
+  echo "$((SECONDS - start))" >"$log.s"
+}
+e2e_pids=()
+for s in tests/e2e/*.sh; do
+  e2e_one "$s" &
+  e2e_pids+=($!)
+done
+for p in "${e2e_pids[@]}"; do wait "$p" || true; done
+
+step "scripted runs: their output"
+e2e_failed=0
+for s in tests/e2e/*.sh; do
+  n=$(basename "$s" .sh)
+  echo "--- $s ($(cat "$e2e_out/$n.s") s): $(cat "$e2e_out/$n.rc")"
+  cat "$e2e_out/$n.log"
+  [ "$(cat "$e2e_out/$n.rc")" = ok ] || e2e_failed=1
+done
+step "scripted runs: seconds each"
+for s in tests/e2e/*.sh; do
+  n=$(basename "$s" .sh)
+  printf '%6s s  %s  %s\n' "$(cat "$e2e_out/$n.s")" "$(cat "$e2e_out/$n.rc")" "$n"
+done | sort -rn
+rm -rf "$e2e_out"
 
 step "native tests, ThreadSanitizer, fuzz smoke runs, release build: their output"
 side_status=0
@@ -147,13 +170,17 @@ cat "$side_log"
 rm -f "$side_log"
 
 step "tests under Wine: their output"
+for p in "${wine_pids[@]}"; do wait "$p" || true; done
 wine_status=0
-wait "$wine_pid" || wine_status=1
-cat "$wine_log"
-rm -f "$wine_log"
+for f in "$wine_out"/*.rc; do
+  cat "$f"
+  cat "${f%.rc}.log"
+  grep -q FAILED "$f" && wine_status=1
+done
+rm -rf "$wine_out"
 check_xvfb "the scripted runs and the tests under Wine"
 [ $side_status -eq 0 ] || { echo "the native tests, ThreadSanitizer, fuzz smoke or release build failed" >&2; exit 1; }
 [ $wine_status -eq 0 ] || { echo "tests under Wine failed" >&2; exit 1; }
-[ -z "${e2e_failed:-}" ] || { echo "scripted runs failed" >&2; exit 1; }
+[ $e2e_failed -eq 0 ] || { echo "scripted runs failed" >&2; exit 1; }
 
 step "all tests passed"

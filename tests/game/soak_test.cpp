@@ -1,10 +1,9 @@
 // The soak harness: the random driver of `--random SEED 0` plays the roaming synthetic game
 // (`Options::roam`: rooms joined both ways, nothing that ends the game) from its start on the
-// moving test clock, so a seed replays exactly and far faster than real time. Once
-// every game minute (4205 frames) it samples the host stack's depth at the clock readings of
-// the polls (against the first reading's), the host heap in use, the DOS blocks in use and the
-// largest free gap at the tops of the frame loop's passes, and the log's size. Over the run none of them may grow with
-// time.
+// steady clock of unattended runs, so a seed replays exactly and far faster than real time. Once
+// every game minute (4205 frames) it samples the host stack's depth, the DOS blocks in use and the
+// largest free gap at the tops of the frame loop's passes (the stack against the first pass's),
+// the host heap in use and the log's size. Over the run none of them may grow with time.
 //
 // BRAK_SOAK_SEED (default 1) and BRAK_SOAK_MINUTES (default 3, the CI run; 60 for the hour)
 // choose the run; scripts/soak.sh replays a failing seed of the program here. The run reports how
@@ -59,7 +58,7 @@ std::size_t heap_in_use() {
 }
 
 struct Minute {
-    std::ptrdiff_t stack = 0;  // the deepest host stack at a clock reading, bytes past the first's
+    std::ptrdiff_t stack = 0;  // the deepest host stack at a pass's top, bytes past the first pass's
     std::size_t heap = 0;      // at the minute's end
     int blocks = 0;            // DOS blocks in use, most at a frame-loop pass's top in the minute
     int largest_free = 0;      // paragraphs, least at a frame-loop pass's top in the minute
@@ -68,8 +67,7 @@ struct Minute {
 };
 
 struct Sampler {
-    double clock = 0;
-    const char* base = nullptr;  // the host stack at the first reading
+    const char* base = nullptr;  // the host stack at the first pass's top
     int minute_frames = 0;       // frame count at which the current minute started
     int frame = -1;              // the frame of the last look at the room
     std::vector<Minute> minutes;
@@ -95,18 +93,48 @@ struct Reach {
     std::vector<std::pair<fn, int>> index;  // the table's functions, by pointer
     std::vector<char> seen;
     int rooms = 0, passes = 0;
-    u32 rooms_seen = 0;  // bit r: `current_room` was r (0 to 31) at a frame's first clock reading
+    u32 rooms_seen = 0;  // bit r: `current_room` was r (0 to 31) at a frame's first entry
 };
 Reach g_reach;
 bool (*g_plant)(fn f) = nullptr;  // a planted fault's stand-in, asked after the count
 
+void close_minute(Sampler& s);
+
+// The host stack at the top of a frame-loop pass, where the game's own stack holds only the loop's
+// frame: a transfer that nests where it should not deepens it pass after pass.
+void sample_stack(Sampler& s) {
+    const char here = 0;
+    const char* sp = &here;
+    if (!s.base) s.base = sp;
+    s.cur.stack = std::max(s.cur.stack, s.base - sp);
+}
+
+// The samples taken at every entry the trampoline makes: the room once a frame and the minute's
+// end.
+void sample_entry(Sampler& s) {
+    if (host.frames != s.frame) {
+        s.frame = host.frames;
+        const u16 room = RD16(data_lin(0x8082));
+        if (room < 32) g_reach.rooms_seen |= 1u << room;
+    }
+    if (host.frames - s.minute_frames >= g_period) {
+        s.minute_frames = host.frames;
+        close_minute(s);
+        s.cur.largest_free = 0x10000;
+    }
+}
+
 bool counting_standin(fn f) {
+    if (g_s) sample_entry(*g_s);
     Reach& r = g_reach;
     const auto it = std::lower_bound(r.index.begin(), r.index.end(), std::make_pair(f, 0));
     if (it != r.index.end() && it->first == f) r.seen[static_cast<std::size_t>(it->second)] = 1;
     r.rooms += f == gm_01_4af0;
     r.passes += f == gm_01_ead5;
-    if (f == gm_01_ead5 && g_s) sample_blocks(*g_s);
+    if (f == gm_01_ead5 && g_s) {
+        sample_stack(*g_s);
+        sample_blocks(*g_s);
+    }
     return g_plant && g_plant(f);
 }
 
@@ -145,29 +173,6 @@ void close_minute(Sampler& s) {
     s.cur = Minute{};
 }
 
-// The moving clock of GameRun (10 microseconds a reading) with the samples taken at its readings.
-double sampling_clock() {
-    Sampler& s = *g_s;
-    const char here = 0;
-    const char* sp = &here;
-    if (!s.base) {
-        s.base = sp;
-        s.cur.largest_free = 0x10000;
-    }
-    s.cur.stack = std::max(s.cur.stack, s.base - sp);
-    if (host.frames != s.frame) {  // the room once a frame
-        s.frame = host.frames;
-        const u16 room = RD16(data_lin(0x8082));
-        if (room < 32) g_reach.rooms_seen |= 1u << room;
-    }
-    if (host.frames - s.minute_frames >= g_period) {
-        s.minute_frames = host.frames;
-        close_minute(s);
-        s.cur.largest_free = 0x10000;
-    }
-    return s.clock += 1e-5;
-}
-
 int env_int(const char* name, int fallback) {
     const char* v = std::getenv(name);
     return v && *v ? std::atoi(v) : fallback;
@@ -193,13 +198,13 @@ protected:
         load_image(roam);
         g_period = period;
         Sampler s;
+        s.cur.largest_free = 0x10000;
         s.minutes.reserve(static_cast<std::size_t>(minutes) + 2);
-        s.clock = 1.0;
         s.log = dir() / "brackwold.log";
         g_s = &s;
         host.rnd_seed = seed;
         host.rnd_from = 0;
-        dos_clock_hook = sampling_clock;
+        use_steady_clock();
         g_reach = Reach{};
         for (int i = 0; i < rt_nfuncs; ++i) g_reach.index.emplace_back(rt_functab[i].func, i);
         std::sort(g_reach.index.begin(), g_reach.index.end());
