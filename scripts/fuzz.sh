@@ -46,20 +46,32 @@ if [ "${1:-}" = --smoke ]; then
   cmake --build "$build" -j"${BRAK_JOBS:-4}" >/dev/null
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  status=0
-  for t in "${targets[@]}"; do
+  # One run: its line (or its failure and log's end) in $work/TARGET.out, its outcome in .rc.
+  smoke_one() { # smoke_one TARGET
+    local t=$1 n start=$SECONDS
     mkdir -p "$work/$t"
     cp tests/corpus/"$t"/* "$work/$t/"
     n=$(smoke_runs "$t")
-    start=$(date +%s)
     if (cd "$work" && "$build/fuzz_$t" -seed=1 -runs="$n" -timeout=20 -rss_limit_mb=2048 \
       -artifact_prefix="$work/$t-" $(dict_of "$t") "$work/$t" >"$work/$t.log" 2>&1); then
-      echo "fuzz_$t: $n inputs, $(($(date +%s) - start)) s, $(grep -o 'cov: [0-9]*' "$work/$t.log" | tail -1)"
+      echo "fuzz_$t: $n inputs, $((SECONDS - start)) s, $(grep -o 'cov: [0-9]*' "$work/$t.log" | tail -1)" >"$work/$t.out"
+      echo 0 >"$work/$t.rc"
     else
-      echo "fuzz_$t: FAILED (its log follows)" >&2
-      tail -40 "$work/$t.log" >&2
-      status=1
+      { echo "fuzz_$t: FAILED (its log follows)"; tail -40 "$work/$t.log"; } >"$work/$t.out"
+      echo 1 >"$work/$t.rc"
     fi
+  }
+  # The targets side by side (each run is one process on one core), at most BRAK_JOBS at a time.
+  pids=()
+  for t in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "${BRAK_JOBS:-4}" ]; do wait -n || true; done
+    smoke_one "$t" &
+    pids+=($!)
+  done
+  for p in "${pids[@]}"; do wait "$p" || true; done
+  status=0
+  for t in "${targets[@]}"; do
+    if [ "$(cat "$work/$t.rc" 2>/dev/null)" = 0 ]; then cat "$work/$t.out"; else cat "$work/$t.out" >&2; status=1; fi
   done
   exit $status
 fi

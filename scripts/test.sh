@@ -71,39 +71,42 @@ rm -rf "$build_log"
 # run of sound_game_title.sh, whose checks hold on a loaded host. Each stream's output is shown
 # when all have ended.
 
-# What needs only the native programs: the native tests, ThreadSanitizer, the fuzz smoke runs and
-# the release build.
+# What needs only the native programs, each in a stream of its own: the native tests,
+# ThreadSanitizer, the fuzz smoke runs and the release build with the benchmarks.
 side_jobs=$((jobs / 2))
 [ "$side_jobs" -ge 2 ] || side_jobs=2
-side_log=$(mktemp)
-(
-  set -euo pipefail
-  start=$SECONDS
-  step "native tests"
+side_out=$(mktemp -d)
+side() { # side NAME COMMAND...: COMMAND's output in $side_out/NAME.log, its outcome and seconds in .rc
+  local start=$SECONDS
+  if (set -euo pipefail; "${@:2}") >"$side_out/$1.log" 2>&1; then
+    echo "--- $1: passed ($((SECONDS - start)) s)" >"$side_out/$1.rc"
+  else
+    echo "--- $1: FAILED ($((SECONDS - start)) s)" >"$side_out/$1.rc"
+  fi
+}
+native_tests() {
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  (cd build-asan && ctest --output-on-failure -j"$side_jobs")
-  echo "(native tests: $((SECONDS - start)) s)"
-
-  start=$SECONDS
-  step "ThreadSanitizer: the audio thread and the game thread"
+  cd build-asan && ctest --output-on-failure -j"$side_jobs"
+}
+tsan_tests() {
   cmake -S . -B build-tsan -DBRAK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build-tsan -j"$side_jobs" --target test_sound
   TSAN_OPTIONS=halt_on_error=1 build-tsan/test_sound --gtest_filter='Audio.StressOfBothThreads' --gtest_brief=1
-  echo "(ThreadSanitizer: $((SECONDS - start)) s)"
-
-  start=$SECONDS
-  step "fuzz smoke runs (libFuzzer, clang)"
-  BRAK_JOBS=$side_jobs scripts/fuzz.sh --smoke
-  echo "(fuzz smoke runs: $((SECONDS - start)) s)"
-
-  start=$SECONDS
-  step "native release build with benchmarks"
+}
+release_build() {
   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DBRAK_BENCH=ON -DBRAK_TESTS=OFF >/dev/null
   cmake --build build-rel -j"$side_jobs"
-  echo "(release build: $((SECONDS - start)) s)"
-) >"$side_log" 2>&1 &
-side_pid=$!
+}
+side_pids=()
+side "native tests" native_tests &
+side_pids+=($!)
+side "ThreadSanitizer: the audio thread and the game thread" tsan_tests &
+side_pids+=($!)
+side "fuzz smoke runs (libFuzzer, clang)" env BRAK_JOBS="$side_jobs" scripts/fuzz.sh --smoke &
+side_pids+=($!)
+side "native release build with benchmarks" release_build &
+side_pids+=($!)
 
 # The unit tests under Wine, each program on its own, the game's tests in four shards as ctest
 # runs them natively.
@@ -164,10 +167,14 @@ done | sort -rn
 rm -rf "$e2e_out"
 
 step "native tests, ThreadSanitizer, fuzz smoke runs, release build: their output"
+for p in "${side_pids[@]}"; do wait "$p" || true; done
 side_status=0
-wait "$side_pid" || side_status=1
-cat "$side_log"
-rm -f "$side_log"
+for f in "$side_out"/*.rc; do
+  cat "$f"
+  cat "${f%.rc}.log"
+  grep -q FAILED "$f" && side_status=1
+done
+rm -rf "$side_out"
 
 step "tests under Wine: their output"
 for p in "${wine_pids[@]}"; do wait "$p" || true; done
