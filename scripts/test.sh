@@ -166,25 +166,25 @@ for s in tests/e2e/*.sh; do
 done | sort -rn
 rm -rf "$e2e_out"
 
+# shown DIR PID...: waits for the PIDs, then shows each outcome in DIR (NAME.rc) with its output
+# (NAME.log); fails when one failed.
+shown() {
+  local dir=$1 p f status=0
+  for p in "${@:2}"; do wait "$p" || true; done
+  for f in "$dir"/*.rc; do
+    cat "$f"
+    cat "${f%.rc}.log"
+    grep -q FAILED "$f" && status=1
+  done
+  rm -rf "$dir"
+  return $status
+}
 step "native tests, ThreadSanitizer, fuzz smoke runs, release build: their output"
-for p in "${side_pids[@]}"; do wait "$p" || true; done
 side_status=0
-for f in "$side_out"/*.rc; do
-  cat "$f"
-  cat "${f%.rc}.log"
-  grep -q FAILED "$f" && side_status=1
-done
-rm -rf "$side_out"
-
+shown "$side_out" "${side_pids[@]}" || side_status=1
 step "tests under Wine: their output"
-for p in "${wine_pids[@]}"; do wait "$p" || true; done
 wine_status=0
-for f in "$wine_out"/*.rc; do
-  cat "$f"
-  cat "${f%.rc}.log"
-  grep -q FAILED "$f" && wine_status=1
-done
-rm -rf "$wine_out"
+shown "$wine_out" "${wine_pids[@]}" || wine_status=1
 check_xvfb "the scripted runs and the tests under Wine"
 [ $side_status -eq 0 ] || { echo "the native tests, ThreadSanitizer, fuzz smoke or release build failed" >&2; exit 1; }
 [ $wine_status -eq 0 ] || { echo "tests under Wine failed" >&2; exit 1; }
