@@ -924,13 +924,14 @@ TEST_F(Pickup, Object6WithoutRoomForItem07IsRefused) {
         pickup_byte(6, c.rule);
         record_box(2, 40, 100, 40);
         w16(dv::slot_ids + 6, 6 + 26);
+        w8(0x3690, 9);
         const std::vector<u16> w = writes_of([&] { EXPECT_EQ(click_in_place(gm_01_563a, 3), 1u); });
         EXPECT_EQ(w, c.writes) << c.what;
         std::vector<u16> want_inv = c.before;
         want_inv.resize(10, 0xFFFF);
         EXPECT_EQ(inventory(), want_inv) << c.what;
         EXPECT_EQ(ended_in(), 0x88a0) << c.what;
-        EXPECT_EQ(r8(0x3690), 0) << c.what << ": record 6's template untouched";
+        EXPECT_EQ(r8(0x3690), 9) << c.what << ": record 6's template untouched";
     }
     // With room for both the response runs.
     start();
