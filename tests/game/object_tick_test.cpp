@@ -105,7 +105,7 @@ protected:
 
 // ---- the streams ----
 
-// The Parts' examples, each a stream in one channel of record 3, run for some ticks.
+// Worked examples of the streams, each in one channel of record 3, run for some ticks.
 TEST_F(ObjectTick, StreamExamples) {
     struct Case {
         const char* what;
@@ -843,7 +843,7 @@ TEST_F(TickEntries, EntriesEndAsTheHeadsRun) {
     eq.check(cases);
 }
 
-// Entries taken with state the routine does not give them there, as the Parts tell it.
+// Entries taken with state the routine does not give them there: each acts on what it finds.
 TEST_F(ObjectTick, OddEntries) {
     // 1:860A with CF set: the countdown 5 becomes 4 and the step runs at once.
     active(3);

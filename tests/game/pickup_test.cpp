@@ -3,7 +3,7 @@
 // (a list of links with the road each gives, and the default road of an object no link takes),
 // the bodies' writes against a table of them, and the examples with the real accept and refuse
 // responses, inventory routines and approach routines; the walk set-up, the spawn and the group
-// spawn, which are not built yet, are stand-ins written from their own descriptions.
+// spawn are stand-ins, small models of those routines that record what each call is given.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -68,7 +68,7 @@ protected:
 
     static u16 stack_top() { return static_cast<u16>(RD16(ss(SP))); }
 
-    // 1:9F11 as its own description has it: for each of CX entries at SI (dx, dy, x stream, y
+    // 1:9F11 in small: for each of CX entries at SI (dx, dy, x stream, y
     // stream), the template at BX placed at the record DI's x + dx, y + dy with the entry's
     // streams in its MotionBlock, one spawn, the new record's countdown AL; AX, BX, DH, BP and DI
     // kept, CX = 0, DL = AL, SI past the list.

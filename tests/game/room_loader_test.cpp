@@ -1470,8 +1470,8 @@ TEST_F(RoomLoader, SnapshotWithoutMemoryTakesTheFatalExit) {
 
 // ---- every continuation entry against the routine's own run ----
 
-// The runs of the head: a new game (mode 0) with the MPU-401 and the Sound Blaster, which
-// ends at the object reset's placeholder; exits 75 and 79; a restore (mode 1) of a player in
+// The runs of the head: a new game (mode 0) with the MPU-401 and the Sound Blaster, through
+// the object reset to the return; exits 75 and 79; a restore (mode 1) of a player in
 // the room bank at column 4, which changes the room and runs to the return.
 TEST_F(RoomLoader, EntriesEndAsTheHeadsRun) {
     struct Fixture {
