@@ -18,5 +18,6 @@ struct BankFileSite {
 };
 
 // Expects DS = the game's data segment and n from 0 to 253. On return BX, CX, DS and SP are as
-// on entry, DI = 0x0918 + 2n, DX = 0 after a read; AX and the flags as the DOS calls leave them.
+// on entry, DI = 0x0918 + 2n and DX = 0 (after a failed open too, which reads nothing); AX and
+// the flags as the DOS calls leave them.
 void bank_file_read(u8 n, const BankFileSite& site);

@@ -5,6 +5,7 @@
 #include "file_load.h"
 #include "gm.h"
 #include "host.h"  // host_log: the loads log what the game passes over in silence
+#include "walking.h"
 
 using namespace gm;
 
@@ -68,8 +69,8 @@ constexpr LoadEntry kSampleBankEntries[] = {{LoadResume::name, 0x038E},       {L
                                             {LoadResume::open_test, 0x03CE},  {LoadResume::chunks, 0x03DA},
                                             {LoadResume::chunk_test, 0x03E7}, {LoadResume::pop_ds, 0x03FD}};
 constexpr LoadEntry kTitleMusicEntries[] = {{LoadResume::find_cx, 0x040B}, {LoadResume::find, 0x040D}};
-constexpr WholeFileLoad kPlayerBank{0x08EA, false,  kPlayerBankSeg,     false, 0x02A9, 0x02AF, 0x02D5, 0x02DF, 0x02F7,
-                                    0x0307, 0x030D, kPlayerBankEntries, 3};
+constexpr WholeFileLoad kDefaultBank{0x08EA, false,  kPlayerBankSeg,     false, 0x02A9, 0x02AF, 0x02D5, 0x02DF, 0x02F7,
+                                     0x0307, 0x030D, kPlayerBankEntries, 3};
 constexpr WholeFileLoad kPointerBank{
     0x08E0, false, 0x2C29, false, 0x031F, 0x0325, 0x034B, 0x0355, 0x036D, 0x037D, 0x0383, kPointerBankEntries, 5};
 constexpr WholeFileLoad kSampleBank{0x0E11, true,   kSampleBankSeg,     true, 0x0395, 0x039B, 0x03C1, 0x03CC, 0x03E5,
@@ -628,7 +629,13 @@ void gm_01_026e() { timer_irq(0x026e); }
 
 namespace {
 
-// The variables of the frame loop (the main routine from 1:06E5 on). In the data segment:
+// The variables of the frame loop (the main routine from 1:06E5 on). The player's record, the
+// walk and its switches are the walking code's (walking.h):
+using walking::kPlayerBank, walking::kPlayerHeight, walking::kPlayerWidth, walking::kPlayerX, walking::kPlayerY;
+using walking::kWalkEnabled, walking::kWalkStallCount, walking::kWalkSteps, walking::kWalkTarget;
+using walking::kWalkStepX, walking::kWalkStepXFrac, walking::kWalkStepY, walking::kWalkStepYFrac;
+using walking::kWalkX, walking::kWalkXFrac, walking::kWalkY, walking::kWalkYFrac;
+// The others, in the data segment:
 constexpr u16 kMessageBox = 0x008B;   // the P key's MessageBox
 constexpr u16 kArrivalCues = 0x009C;  // ArrivalCue list: 70 entries of 10 bytes
 constexpr u16 kArrivalCueCount = 70;
@@ -636,34 +643,17 @@ constexpr u16 kJoystickAllowed = 0x0AD1;
 constexpr u16 kArrivalAction = 0x0AD7;  // three AnimChannel images, streams at +0, +5, +10
 constexpr u16 kPassStartX = 0x0AE6;
 constexpr u16 kPassStartY = 0x0AE8;
-constexpr u16 kZoneTestY = 0x0AEA;   // the player's y before the pass's first zone test
-constexpr u16 kWalkTarget = 0x0DFA;  // the Waypoint the current leg walks to
+constexpr u16 kZoneTestY = 0x0AEA;  // the player's y before the pass's first zone test
 constexpr u16 kPauseFlag = 0x0DFC;
 constexpr u16 kPanelMarkStream = 0x1A2E;  // the CommandStream a marked pointer figure runs
 constexpr u16 kPointerFrame = 0x2C0B;
 constexpr u16 kPointerStream = 0x2C1A;   // pointer_object channel 0: stream, index, countdown, period
 constexpr u16 kPointerBankSeg = 0x2C29;  // pointer_object bank_segment
-constexpr u16 kPlayerX = 0x2C2D;
-constexpr u16 kPlayerY = 0x2C2F;
-constexpr u16 kPlayerWidth = 0x2C31;
-constexpr u16 kPlayerHeight = 0x2C33;
 constexpr u16 kPlayerChannels = 0x2C3B;  // the player's three AnimChannels, 15 bytes
 constexpr u16 kPlayerYStream = 0x2C45;   // the stream word of the player's channel 2
-constexpr u16 kPlayerBankId = 0x358C;    // `player_bank`: the requested player SpriteBank
 constexpr u16 kScrollX = 0x3591;
-constexpr u16 kWalkEnabled = 0x3594;
 constexpr u16 kPanelEnabled = 0x3595;
 constexpr u16 kZonesEnabled = 0x3596;
-constexpr u16 kWalkSteps = 0x359A;
-constexpr u16 kWalkStallCount = 0x359C;
-constexpr u16 kWalkXFrac = 0x359E;
-constexpr u16 kWalkXInt = 0x35A0;
-constexpr u16 kWalkYFrac = 0x35A2;
-constexpr u16 kWalkYInt = 0x35A4;
-constexpr u16 kWalkXStepFrac = 0x35A6;
-constexpr u16 kWalkXStepInt = 0x35A8;
-constexpr u16 kWalkYStepFrac = 0x35AA;
-constexpr u16 kWalkYStepInt = 0x35AC;
 constexpr u16 kXHistory = 0x35B3;     // the player's x of the last ten passes, newest first
 constexpr u16 kPendingExit = 0x9975;  // 0xFF: no exit posted
 // In the code segment:
@@ -725,9 +715,9 @@ static void main_routine(u16 entry) {
         case 0x0281: goto L0281;
         case 0x028d: goto L028d;
         case 0x029d: goto L029d;
-        case 0x02f0: whole_file_load(kPlayerBank, LoadResume::chunk); goto L0310;
-        case 0x0300: whole_file_load(kPlayerBank, LoadResume::loop_test); goto L0310;
-        case 0x0305: whole_file_load(kPlayerBank, LoadResume::rest); goto L0310;
+        case 0x02f0: whole_file_load(kDefaultBank, LoadResume::chunk); goto L0310;
+        case 0x0300: whole_file_load(kDefaultBank, LoadResume::loop_test); goto L0310;
+        case 0x0305: whole_file_load(kDefaultBank, LoadResume::rest); goto L0310;
         case 0x031f: whole_file_load(kPointerBank, LoadResume::find); goto L0386;
         case 0x0325: whole_file_load(kPointerBank, LoadResume::dta); goto L0386;
         case 0x0331: whole_file_load(kPointerBank, LoadResume::size); goto L0386;
@@ -802,7 +792,7 @@ static void main_routine(u16 entry) {
     if (jb()) JUMP(gm_01_d598_fatal);
     ENTRY(029d);  // AX = the bank block just allocated
     WR16(cs(kLoadedBankSeg), AX);
-    whole_file_load(kPlayerBank);
+    whole_file_load(kDefaultBank);
 L0310:
     AX = RD16(ds(kPlayerBankSeg));
     WR16(cs(kDefaultBankSeg), AX);
@@ -1260,13 +1250,13 @@ L0870:
 L096d:  // the walk step: the player's 8.8 step across the walking direction
     cmp16(RD16(ds(kWalkSteps)), 0);
     if (je()) goto L099a;
-    AX = RD16(ds(kWalkXStepFrac));
+    AX = RD16(ds(kWalkStepXFrac));
     WR16(ds(kWalkXFrac), add16(RD16(ds(kWalkXFrac)), AX));
-    AX = RD16(ds(kWalkXStepInt));
+    AX = RD16(ds(kWalkStepX));
     WR16(ds(kPlayerX), adc16(RD16(ds(kPlayerX)), AX));
-    AX = RD16(ds(kWalkYStepFrac));
+    AX = RD16(ds(kWalkStepYFrac));
     WR16(ds(kWalkYFrac), add16(RD16(ds(kWalkYFrac)), AX));
-    AX = RD16(ds(kWalkYStepInt));
+    AX = RD16(ds(kWalkStepY));
     WR16(ds(kPlayerY), adc16(RD16(ds(kPlayerY)), AX));
     WR16(ds(kWalkSteps), sub16(RD16(ds(kWalkSteps)), 1));
     if (jne()) goto L0a59;
@@ -1362,7 +1352,7 @@ L0a84:  // the player's foot box in world coordinates (each test of the pass sta
     DX = dec16(DX);
     SI = 6;
     DI = 4;
-    cmp8(RD8(ds(kPlayerBankId)), 0x14);
+    cmp8(RD8(ds(kPlayerBank)), 0x14);
     if (jne()) goto L0ab4;
     SI = 3;
     DI = 2;
@@ -1432,7 +1422,7 @@ L0ae5:  // BL = the exit number: the room change, then the next pass
     AX = RD16(ds(kPassStartY));
     cmp16(AX, RD16(ds(kPlayerY)));
     if (je()) goto L0b5b;
-    WR16(ds(kWalkYInt), AX);
+    WR16(ds(kWalkY), AX);
     WR16(ds(kWalkYFrac), 0);
     WR16(ds(kPlayerY), AX);
     AX = RD16(ds(kPassStartX));
@@ -1444,11 +1434,11 @@ L0ae5:  // BL = the exit number: the room change, then the next pass
     AX = RD16(ds(kPassStartX));
     cmp16(AX, RD16(ds(kPlayerX)));
     if (je()) goto L0b82;
-    WR16(ds(kWalkXInt), AX);
+    WR16(ds(kWalkX), AX);
     WR16(ds(kWalkXFrac), 0);
     WR16(ds(kPlayerX), AX);
     AX = RD16(ds(kZoneTestY));
-    WR16(ds(kWalkYInt), AX);
+    WR16(ds(kWalkY), AX);
     WR16(ds(kWalkYFrac), 0);
     WR16(ds(kPlayerY), AX);
     POLL();
@@ -1569,8 +1559,6 @@ void gm_01_0bc7() { main_routine(0x0bc7); }
 // code segment, `room_bank_anim_table` (room 36 in the room's own bank) or `walk_anim_table`;
 // the handler sets the stream words of the player's channels. The walk set-up gives one leg of
 // a walk its step count and the 8.8 step of the minor axis and starts the dominant axis's walk.
-
-#include "walking.h"
 
 namespace walking {
 

@@ -1994,7 +1994,7 @@ void gm_01_2fbd() { intro::skip_test(0x2fbd); }
 void gm_01_2fc2() { intro::skip_test(0x2fc2); }
 
 // ---------------------------------------------------------------------------------------------
-// 1:2FCA to 1:2FFF: the interaction dispatch.
+// 1:2FCA to 1:2FFF: the inventory listing's click handler.
 
 // 1:2FCA the click handler of the inventory listing (`click_handler` 0x2FCA): BX = the slot.
 // Item 23 and item 75 have their reactions here; every other item goes down the compare chain

@@ -780,6 +780,7 @@ void bank_file_read(u8 n, const BankFileSite& s) {
         WR8(game_data(kRlLoadedBank), 0xFF);
         host_log_once(AT(s.at_open), "bank file %s cannot be opened: bank %u is not loaded (1:%04x)",
                       data_name(name).c_str(), n, s.at_open);
+        DX = 0;  // as the read the game goes on to leaves it
         goto done;
     }
     BX = AX;

@@ -101,7 +101,7 @@ void gm_01_90c4() {
 // ---------------------------------------------------------------------------------------------
 // 1:989E to 1:98FF: the reaction 1:989E.
 
-// 1:989E kind 0 on the objects 0 and 1, with the player's own bank (0): item 1 to the end of
+// 1:989E kind 0 on the objects 0 and 1, with the player in bank file 0: item 1 to the end of
 // the inventory, new player streams and record 11's channel 0, `score` + 5; when the player
 // shows a frame other than 0 its channels start at index 3 after the accept response. The
 // routine has no entry of its own; the two rows of the pair enter it through

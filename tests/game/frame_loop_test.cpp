@@ -1054,8 +1054,6 @@ TEST_F(FrameLoop, QuitPathFreesItsFourBlocksAndReturns) {
 // The quit path with the routines that free the room's and the start-up loader's blocks: twelve
 // frees in the game's order, each with ES the block's word, then the return to the shutdown.
 TEST_F(FrameLoop, QuitFreesTwelveBlocksInOrder) {
-    if (exit_code_of([] { gm_01_525f(); }) == 3) GTEST_SKIP() << "the room's release 1:525F is not built yet";
-    prepare();
     real[kRoomRelease] = real[kStartRelease] = true;
     const struct {
         u32 word;  // linear address of the segment word

@@ -115,7 +115,8 @@ void spawn() {
     cpu.cf = 1;
 }
 
-// The routines the dispatch rows and click handlers end in that are placeholders now.
+// The responses the dispatch rows and click handlers end in: the recorder stands in for each
+// (CF = 1), so that a test sees where a dispatch ends without running the response.
 const u16 kResponses[] = {
     0x9900, 0x9954, 0x9994, 0x9a48, 0x9aa8, 0x9b86, 0x9bb8, 0x9c73, 0x9cbe, 0x9de4, 0x9e21, 0x9f39, 0x9f85, 0x9fcd,
     0xa07e, 0xa0db, 0xa1d4, 0xa1fa, 0xa220, 0xa245, 0xa26a, 0xa28f, 0xa2d8, 0xa383, 0xa3b8, 0xa406, 0xa46a, 0xa4a3,

@@ -1,8 +1,8 @@
 // The machine of the interaction tests: the data-segment variables of the dispatch, the click
 // handlers and the interaction handlers, stand-ins for the neighbours these routines call (the
 // accept and refuse responses, the player's stop, the inventory routines, the nearby listing,
-// the spawn), written from those routines' own descriptions, and a recorder for the routines
-// a dispatch ends in.
+// the spawn), each a small model of what that routine does, and a recorder for the routines a
+// dispatch ends in.
 #pragma once
 
 #include <functional>
@@ -50,7 +50,7 @@ struct Reached {
 };
 std::ostream& operator<<(std::ostream& o, const Reached& r);
 
-// The offset of a game function (the table's, the placeholders', the reaction 1:989E), 0 if none.
+// The offset of a game function (the table's, the responses', the reaction 1:989E), 0 if none.
 u16 offset_of(fn f);
 
 // The neighbours' stand-ins: what they do is set here; `calls` lists them as they ran.

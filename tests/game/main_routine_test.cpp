@@ -228,7 +228,7 @@ TEST_F(MainRoutineEntries, LoadsEndAsTheHeadsRun) {
                    {0x0403, gm_01_0403},    {0x040b, gm_01_040b}, {0x040d, gm_01_040d}});
 }
 
-// Keys end both titles; the menu's key starts a new game, whose intro is not built yet.
+// Keys end both titles; the menu's key starts a new game, which the frame limit cuts short.
 TEST_F(MainRoutineEntries, TitlesAndMenuEndAsTheHeadsRun) {
     check(400, {40, 150, 300},
           {{0x0545, gm_01_0545},

@@ -105,7 +105,7 @@ protected:
 
 // ---- the streams ----
 
-// The Parts' examples, each a stream in one channel of record 3, run for some ticks.
+// Worked examples of the streams, each in one channel of record 3, run for some ticks.
 TEST_F(ObjectTick, StreamExamples) {
     struct Case {
         const char* what;
@@ -175,6 +175,29 @@ TEST_F(ObjectTick, StreamExamples) {
     tick();
     rt_standin = nullptr;
     EXPECT_EQ(g_effects, std::vector<int>{5});
+}
+
+// 7E in each channel: the channel's stream word becomes the word that follows and its index 0,
+// so the next tick goes on in the new stream.
+TEST_F(ObjectTick, JumpLeavesTheChannelOnItsNewStream) {
+    for (int c = 0; c < 3; ++c) {
+        reset();
+        active(3);
+        put(data_lin(kStreams), {0x7E, 0x00, 0x61});
+        put(data_lin(kStreamB), {0x05, 0x03});
+        channel(3, c, kStreams);
+        tick();
+        EXPECT_EQ(w(record(3, kStream[c])), kStreamB) << "channel " << c;
+        EXPECT_EQ(RD8(record(3, kIndex[c])), 1u) << "channel " << c;
+        tick();
+        EXPECT_EQ(w(record(3, kStream[c])), kStreamB) << "channel " << c;
+        EXPECT_EQ(RD8(record(3, kIndex[c])), 2u) << "channel " << c;
+        if (c == 0) {
+            EXPECT_EQ(RD8(record(3, 1)), 3u) << "the frame of the second tick";
+        } else {
+            EXPECT_EQ(static_cast<s16>(w(record(3, c == 1 ? 2 : 4))), (c == 1 ? 100 : 50) + 8) << "channel " << c;
+        }
+    }
 }
 
 // Opcodes with effects beyond the channel: random pauses, the exit request, the state bits, the
@@ -384,6 +407,34 @@ TEST_F(BankOpcode, LoadsABankFileOnceAndWithinItsBlock) {
     EXPECT_EQ(opens(), 2);
     EXPECT_EQ(w(record(3, 31)), block_);
     EXPECT_EQ(static_cast<u16>(DS), kData);
+}
+
+// F8 n sets the pace of all three channels (the command channel's countdown too) and the
+// bank; the motion channels' countdowns stay.
+TEST_F(BankOpcode, SetsThePaceOfEveryChannel) {
+    const struct {
+        u8 n;
+        u8 pace;
+    } cases[] = {{0xFF, 1}, {0xFE, 2}, {0x01, 2}};
+    for (const auto& c : cases) {
+        WR8(data_lin(0x9974), 0x01);  // bank 1 in the block: nothing read
+        active(3);
+        put(data_lin(kStreams), {0xF8, c.n, 0x00});
+        channel(3, 0, kStreams);
+        for (int ch = 1; ch < 3; ++ch) {
+            WR8(record(3, kCountdown[ch]), 0x77);
+            WR8(record(3, kPeriod[ch]), 0x77);
+        }
+        tick();
+        const std::string what = "F8 " + std::to_string(c.n);
+        EXPECT_EQ(RD8(record(3, kCountdown[0])), c.pace) << what;
+        EXPECT_EQ(RD8(record(3, kPeriod[0])), c.pace) << what;
+        EXPECT_EQ(RD8(record(3, kPeriod[1])), c.pace) << what;
+        EXPECT_EQ(RD8(record(3, kPeriod[2])), c.pace) << what;
+        EXPECT_EQ(RD8(record(3, kCountdown[1])), 0x77u) << what;
+        EXPECT_EQ(RD8(record(3, kCountdown[2])), 0x77u) << what;
+        EXPECT_EQ(w(record(3, 31)), c.n == 0xFF ? 0x1234 : c.n == 0xFE ? bank_ : block_) << what;
+    }
 }
 
 // ---- the off-screen cull ----
@@ -792,7 +843,7 @@ TEST_F(TickEntries, EntriesEndAsTheHeadsRun) {
     eq.check(cases);
 }
 
-// Entries taken with state the routine does not give them there, as the Parts tell it.
+// Entries taken with state the routine does not give them there: each acts on what it finds.
 TEST_F(ObjectTick, OddEntries) {
     // 1:860A with CF set: the countdown 5 becomes 4 and the step runs at once.
     active(3);

@@ -733,6 +733,8 @@ TEST_F(Panel, StepsEveryEighthPass) {
         {"Right before pass 8", 0, 112, 0, 1, 8, 112},
         {"joystick left from 20", 2, 20, 1, 0, 9, 16},
         {"joystick right from 300", 2, 300, 0, 1, 9, 304},
+        {"joystick right from 310: no step", 2, 310, 0, 1, 9, 310},
+        {"joystick left from 10: no step", 2, 10, 1, 0, 9, 10},
         {"joystick left on slot 0", 2, 16, 1, 0, 9, 16},
         {"joystick right from 100", 2, 100, 0, 1, 17, 176},
     };

@@ -273,7 +273,7 @@ protected:
 };
 
 TEST_F(TemplateEntry, CountsEntriesAsTheRoomSetUpDoes) {
-    // Objects first, optional objects on: the Part's byte, entry k - 2.
+    // Objects first, optional objects on: the byte of entry k - 2.
     room_list();
     for (int k : {2, 3, 69}) {
         EXPECT_EQ(remove(k), (std::vector<u16>{static_cast<u16>(0x4000 + 9 * (k - 2) + 1)})) << k;

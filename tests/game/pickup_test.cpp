@@ -3,7 +3,7 @@
 // (a list of links with the road each gives, and the default road of an object no link takes),
 // the bodies' writes against a table of them, and the examples with the real accept and refuse
 // responses, inventory routines and approach routines; the walk set-up, the spawn and the group
-// spawn, which are not built yet, are stand-ins written from their own descriptions.
+// spawn are stand-ins, small models of those routines that record what each call is given.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -68,7 +68,7 @@ protected:
 
     static u16 stack_top() { return static_cast<u16>(RD16(ss(SP))); }
 
-    // 1:9F11 as its own description has it: for each of CX entries at SI (dx, dy, x stream, y
+    // 1:9F11 in small: for each of CX entries at SI (dx, dy, x stream, y
     // stream), the template at BX placed at the record DI's x + dx, y + dy with the entry's
     // streams in its MotionBlock, one spawn, the new record's countdown AL; AX, BX, DH, BP and DI
     // kept, CX = 0, DL = AL, SI past the list.
@@ -924,13 +924,14 @@ TEST_F(Pickup, Object6WithoutRoomForItem07IsRefused) {
         pickup_byte(6, c.rule);
         record_box(2, 40, 100, 40);
         w16(dv::slot_ids + 6, 6 + 26);
+        w8(0x3690, 9);
         const std::vector<u16> w = writes_of([&] { EXPECT_EQ(click_in_place(gm_01_563a, 3), 1u); });
         EXPECT_EQ(w, c.writes) << c.what;
         std::vector<u16> want_inv = c.before;
         want_inv.resize(10, 0xFFFF);
         EXPECT_EQ(inventory(), want_inv) << c.what;
         EXPECT_EQ(ended_in(), 0x88a0) << c.what;
-        EXPECT_EQ(r8(0x3690), 0) << c.what << ": record 6's template untouched";
+        EXPECT_EQ(r8(0x3690), 9) << c.what << ": record 6's template untouched";
     }
     // With room for both the response runs.
     start();

@@ -1,9 +1,8 @@
 // The machine of the response tests: the interaction tests' machine with the real replies and
-// inventory services, and stand-ins for the neighbours that are not built yet or that a test
-// scripts: the walk set-up (a walk of `Scripted::walk` steps), the spawn of one object from a
-// template (as the animation engine spawns: CF = 0 and DI the record, or CF = 1 with DI behind
-// the table or unchanged), and the random numbers (the values a test wants, the bounds asked
-// recorded). Each response is entered as its chain row enters it: a jump inside the icon
+// inventory services, and stand-ins for the neighbours that a test scripts: the walk set-up (a
+// walk of `Scripted::walk` steps), the spawn of one object from a template (as the animation
+// engine spawns: CF = 0 and DI the record, or CF = 1 with DI behind the table or unchanged), and
+// the random numbers (the values a test wants, the bounds asked recorded). Each response is entered as its chain row enters it: a jump inside the icon
 // panel's handler call, whose return offset 1:DE2D is on the stack.
 #pragma once
 

@@ -654,7 +654,7 @@ TEST_F(Boxes, GroupWrapOnceRecord12ReachesX600) {
         image();
         set16(rec(12) + hk::x, static_cast<u16>(x));
         for (int r = 9; r <= 12; ++r) {
-            set16(rec(r) + hk::y, 7);
+            set16(rec(r) + hk::y, 0x7777);
             for (u16 c : {hk::ch0, hk::ch1, hk::ch2}) channel(static_cast<u16>(rec(r) + c), 0x3000, 9, 8, 7);
         }
         pass(gm_01_cf34, 0xcf34);
@@ -662,7 +662,7 @@ TEST_F(Boxes, GroupWrapOnceRecord12ReachesX600) {
         const s16 xs[4] = {-20, -30, -40, -50};
         const u16 ys[4] = {152, 153, 155, 157};
         for (int r = 9; r <= 12; ++r) {
-            EXPECT_EQ(w16(rec(r) + hk::y), wrap ? ys[r - 9] : 7) << x << " " << r;
+            EXPECT_EQ(w16(rec(r) + hk::y), wrap ? ys[r - 9] : 0x7777) << x << " " << r;
             if (wrap) {
                 EXPECT_EQ(s16at(rec(r) + hk::x), xs[r - 9]);
             }

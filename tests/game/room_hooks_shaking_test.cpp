@@ -135,6 +135,7 @@ TEST_F(StopHook, WalkOffAtColumn0) {
         set8(hk::scroll_column, c.column);
         set8(hk::walk_enabled, c.walk);
         set8(hk::zones_enabled, 1);
+        set8(hk::panel_enabled, 1);
         put(hk::player, c.x, 100, 20, 40);
         for (int i = 0; i < 10; ++i) set16(static_cast<u16>(hk::inventory + 2 * i), 0xFFFF);
         set16(hk::inventory, 7);

@@ -515,6 +515,44 @@ TEST_F(RoomLoader, SameRoomInModeZeroReadsNothing) {
     EXPECT_EQ(blocks_after, blocks_before);
 }
 
+// Mode 0 resets the play state, each of its eleven words and bytes from a value it never
+// writes; a restore (mode 1) keeps them all.
+TEST_F(RoomLoader, ModeZeroResetsEveryPartOfThePlayState) {
+    struct Var {
+        u32 at;
+        int size;  // 1 or 2 bytes
+        u16 preset, reset;
+    };
+    const Var vars[] = {
+        {rv::scroll_left, 2, 0x7777, 64}, {rv::scroll_right, 2, 0x7777, 223},
+        {rv::walk_enabled, 1, 0x77, 0},   {data_lin(0x3595), 1, 0x77, 0},    // `panel_enabled`
+        {data_lin(0x3596), 1, 0x77, 0},   {data_lin(0x3593), 1, 0x77, 0},    // `zones_enabled`, `listing_disabled`
+        {data_lin(0x359A), 2, 0x7777, 0}, {data_lin(0x35B0), 2, 0x7777, 0},  // `walk_steps`
+        {data_lin(0x35AE), 2, 0x7777, 0}, {data_lin(0x0DFA), 2, 0x7777, 0},  // `walk_target`
+        {data_lin(0x0DEF), 1, 0x77, 0},                                      // `screen_shake`
+    };
+    ASSERT_EQ(new_game(2000), End::stopped) << log_text();
+    for (u8 mode : {0, 1}) {
+        for (const Var& v : vars) {
+            if (v.size == 1)
+                WR8(v.at, v.preset);
+            else
+                WR16(v.at, v.preset);
+        }
+        cpu.r[R_SP] = synthetic::kStackTop;
+        g_return_fns[0] = gm_01_8aa6;
+        g_returned = 0;
+        AL = mode;
+        BX = 0xFFFF;
+        ASSERT_EQ(go(gm_01_4af0), End::returned) << log_text();
+        EXPECT_EQ(g_returned, mode == 0 ? 1 : 0) << "the object reset";
+        for (const Var& v : vars) {
+            const u16 got = static_cast<u16>(v.size == 1 ? RD8(v.at) : RD16(v.at));
+            EXPECT_EQ(got, mode == 0 ? v.reset : v.preset) << "mode " << int(mode) << ", DS:" << std::hex << v.at;
+        }
+    }
+}
+
 // Exit 1 into room 0 at its column 4 with the room bank: the columns 4 to 13 hold the blank
 // column and the repeated strip, the player takes the room bank's frame for its size.
 TEST_F(RoomLoader, LastColumnsShowTheBlankAndTheRepeatedStrip) {
@@ -1335,6 +1373,31 @@ TEST_F(RoomLoader, BlockReleaseFreesTheRoomsBlocks) {
     EXPECT_EQ(static_cast<u16>(DS), kData);
 }
 
+// A room with all four blocks: the picture block, the SpriteBank, the SampleBank and the zone
+// block are freed in that order, each with ES its own word, and ES ends on the zone block.
+TEST_F(RoomLoader, BlockReleaseFreesInItsOrder) {
+    prepare();
+    const u16 picture = alloc(8), bank = alloc(8), samples = alloc(8), zones = alloc(8);
+    WR16(var::picture_buffer_seg, picture);
+    WR16(rv::room_bank_seg, bank);
+    WR16(rv::room_sample_bank_seg, samples);
+    WR16(rv::zone_segment, zones);
+    static std::vector<std::pair<u16, std::string>>* seen = nullptr;
+    std::vector<std::pair<u16, std::string>> frees;
+    seen = &frees;
+    host_log_hook = [](const char* line) { seen->emplace_back(static_cast<u16>(ES), line); };
+    ScopedEnv trace("BRAK_TRACE21", "1");
+    call(gm_01_525f);
+    host_log_hook = nullptr;
+    const std::vector<std::pair<u16, std::string>> want = {{picture, "int21 49 at 15266"},
+                                                           {bank, "int21 49 at 1526f"},
+                                                           {samples, "int21 49 at 15278"},
+                                                           {zones, "int21 49 at 15281"}};
+    EXPECT_EQ(frees, want);
+    for (u16 seg : {picture, bank, samples, zones}) EXPECT_EQ(block(seg), nullptr) << std::hex << seg;
+    EXPECT_EQ(static_cast<u16>(ES), zones);
+}
+
 TEST_F(RoomLoader, SnapshotSavesAndRestoresTheGameState) {
     prepare();
     const std::vector<u8> state = pattern(0x1DE1, 5);
@@ -1407,8 +1470,8 @@ TEST_F(RoomLoader, SnapshotWithoutMemoryTakesTheFatalExit) {
 
 // ---- every continuation entry against the routine's own run ----
 
-// The runs of the head: a new game (mode 0) with the MPU-401 and the Sound Blaster, which
-// ends at the object reset's placeholder; exits 75 and 79; a restore (mode 1) of a player in
+// The runs of the head: a new game (mode 0) with the MPU-401 and the Sound Blaster, through
+// the object reset to the return; exits 75 and 79; a restore (mode 1) of a player in
 // the room bank at column 4, which changes the room and runs to the return.
 TEST_F(RoomLoader, EntriesEndAsTheHeadsRun) {
     struct Fixture {

@@ -290,7 +290,7 @@ TEST_F(SbDriver, ReadAndResetNestOnlyOnce) {
     EXPECT_EQ(log_count("Sound Blaster DSP at 226 never answers: the reset is given up (1:83d9)"), 1) << log_text();
 }
 
-// Playback as the Part's cases: the first block runs to the end of its 64 KB page, the
+// Playback of a sample longer than a page: the first block runs to the end of its 64 KB page, the
 // interrupt handler starts each further one at address 0 of the next page (a whole page while
 // the high word of the count lasts), and the card goes idle at the interrupt after the last.
 TEST_F(SbDriver, BlocksAreCutAtPageEnds) {

@@ -105,6 +105,32 @@ TEST_F(Walking, LegsOfTheWalkSetUp) {
     }
 }
 
+// A leg that starts in the facing of its direction takes one step more: the facing's frame
+// group, both ends included, and the frames just outside it.
+TEST_F(Walking, ExtraStepForEachEndOfTheFacingsFrames) {
+    const struct {
+        const char* what;
+        s16 x, y;  // from the foot point (114, 109): 100 pixels across or 40 up or down
+        u16 steps;
+        std::vector<u8> inside, outside;
+    } legs[] = {
+        {"left", 14, 109, 25, {0x00, 0x08}, {0x09, 0x80, 0xFF}},
+        {"right", 214, 109, 25, {0x80, 0x88}, {0x7F, 0x89, 0x08}},
+        {"up", 114, 69, 20, {0x09, 0x11}, {0x08, 0x12, 0x89}},
+        {"down", 114, 149, 20, {0x12, 0x1A}, {0x11, 0x1B, 0x92}},
+    };
+    for (const auto& l : legs) {
+        for (bool in : {true, false}) {
+            for (u8 frame : in ? l.inside : l.outside) {
+                image();
+                player(100, 50, 30, 60, frame);
+                walk_to(l.x, l.y);
+                EXPECT_EQ(w16(walk::steps), l.steps + (in ? 1 : 0)) << l.what << ", frame " << int(frame);
+            }
+        }
+    }
+}
+
 // A point that gives no step writes only the stall count: a running leg goes on.
 TEST_F(Walking, APointWithoutStepsLeavesTheLegAlone) {
     struct Case {

@@ -186,10 +186,9 @@ TEST_F(Helpers, AcceptWalksToTheScriptedTarget) {
     EXPECT_EQ(get(kPointer + 16, 5), kPointerResponse);
 }
 
-// The real walk set-up, once it is in the function table: the response's AX is its step count,
-// at least 1.
+// The real walk set-up: the response's AX is its step count, at least 1.
 TEST_F(Helpers, AcceptsAxIsTheRealWalkSetUps) {
-    if (find_fn(0x0F5F) == nullptr) GTEST_SKIP() << "the walk set-up is not built yet";
+    ASSERT_NE(find_fn(0x0F5F), nullptr) << "the walk set-up is in the function table";
     prepare();
     // The direction animation it starts needs the walk tables of the game image: stand in.
     static fn animation;
