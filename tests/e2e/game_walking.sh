@@ -5,13 +5,15 @@
 # that drift off the screen for the cull. Runs twice: the Windows program under Wine and the
 # native program under AddressSanitizer.
 #
-# Pass condition, for both programs: --hidden 2400 --shots DIR 50, Space ending the first title
-# and Enter at the menu (and again, which skips the intro), every 100 frames from frame 300 on:
-#   1. exit code 0, "test run done: 2400 frames" in brackwold.log, no "MISSING CODE" line and no
+# Pass condition, for both programs: --hidden 800 --shots DIR 10, space at frame 10 (the first
+# title waits from frame 2), Enter at frame 50 (the menu waits from frame 44) and at frame 90 (the
+# intro tests for a skip from frame 83), each held 12 frames; room 0 shows from frame 156:
+#   1. exit code 0, "test run done: 800 frames" in brackwold.log, no "MISSING CODE" line and no
 #      misses.txt;
 #   2. the last dump shows the player standing in its left frame (`make_game --probes walk`:
-#      the nose left of the body) with its foot point (x + width / 2 - 1) within 8 pixels of
-#      x 15, and the follower's colour next to it;
+#      the nose left of the body) with its foot point (x + width / 2 - 1) at x 15 to 18 (a level
+#      leg walks |dx| / 4 steps of 4 pixels, so that it ends less than a step short of x 15), and
+#      the follower's colour next to it;
 #   3. spawns (any of the four spawn colours) inside the scatterer's box early in the run (a dump
 #      at least 600 frames before the last) and in the last dump.
 #
@@ -22,7 +24,7 @@ root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
-frames=2400
+frames=800
 
 # matches DUMP X0 Y0 X1 Y1 COLOUR...: "x y" of every pixel of the rectangle (edges included)
 # that has one of the colours (rrggbb).
@@ -57,8 +59,8 @@ check_player() { # check_player DUMP: the player stands facing left near x 15, t
   # The nose is the frame's column 0 and the body spans columns 3 to width - 4.
   foot=$((nx0 + (bx1 - nx0 + 4) / 2 - 1))
   local off=$((foot - $(probe foot_x)))
-  if [ "$off" -lt -8 ] || [ "$off" -gt 8 ]; then
-    fail "$(basename "$1"): the player's foot point is at x $foot, not within 8 pixels of x $(probe foot_x)"
+  if [ "$off" -lt 0 ] || [ "$off" -gt 3 ]; then
+    fail "$(basename "$1"): the player's foot point is at x $foot, not less than a step of 4 right of x $(probe foot_x)"
   fi
   follower=$(matches "$1" "$nx0" $((by0 > 40 ? by0 - 40 : 0)) $((bx1 + 30)) $((by0 + 20)) "$(probe follower)")
   [ -n "$follower" ] || fail "$(basename "$1"): no follower next to the player"
@@ -71,21 +73,14 @@ spawns_in() { # spawns_in DUMP: a spawn shows inside the scatterer's box
   [ -n "$(matches "$1" $((x0 + 1)) $((y0 + 1)) $((x1 - 1)) $((y1 - 1)) $(probe spawn))" ]
 }
 
-# The same menu input every 100 frames from frame 300: a slow frame service (a hidden window
-# under Wine) stretches the title over more frames; the second Enter skips the intro.
-menu_keys() {
-  local f
-  for f in $(seq 300 100 1400); do echo "--key $f:1c:12"; done
-}
-
+"$make_game" "$work/game" >/dev/null
 start_xvfb
 for kind in native wine; do
   dir=$work/$kind
   mkdir -p "$dir/shots"
   if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  "$make_game" "$dir/game" >/dev/null
-  # shellcheck disable=SC2046
-  rc=$(run --hidden "$frames" --shots shots 50 --key 150:39:60 $(menu_keys))
+  cp -r "$work/game" "$dir/"
+  rc=$(run --hidden "$frames" --shots shots 10 --key 10:39:12 --key 50:1c:12 --key 90:1c:12)
 
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
