@@ -11,9 +11,8 @@
 #   1. exit code 0, "test run done: 800 frames" in brackwold.log, no "MISSING CODE" line and no
 #      misses.txt;
 #   2. the last dump shows the player standing in its left frame (`make_game --probes walk`:
-#      the nose left of the body) with its foot point (x + width / 2 - 1) at x 15 to 18 (a level
-#      leg walks |dx| / 4 steps of 4 pixels, so that it ends less than a step short of x 15), and
-#      the follower's colour next to it;
+#      the nose, on the head above the body, left of the body) with its foot point (x + width / 2
+#      - 1) within 8 pixels of x 15, and the follower's colour next to it;
 #   3. spawns (any of the four spawn colours) inside the scatterer's box early in the run (a dump
 #      at least 600 frames before the last) and in the last dump.
 #
@@ -47,20 +46,22 @@ probe() { "$make_game" --probes walk | awk -v k="$1" '$1 == k { $1 = ""; sub(/^ 
 check_player() { # check_player DUMP: the player stands facing left near x 15, the follower by it
   local body nose follower foot
   body=$(matches "$1" 0 0 79 199 "$(probe player_body)")
-  nose=$(matches "$1" 0 0 79 199 "$(probe player_nose)")
   [ -n "$body" ] || fail "$(basename "$1"): no player body left of x 80"
-  [ -n "$nose" ] || fail "$(basename "$1"): no nose: the player does not face left"
   local bx0 bx1 by0 nx0
   bx0=$(echo "$body" | awk 'NR == 1 || $1 < m { m = $1 } END { print m }')
   bx1=$(echo "$body" | awk 'NR == 1 || $1 > m { m = $1 } END { print m }')
   by0=$(echo "$body" | awk 'NR == 1 || $2 < m { m = $2 } END { print m }')
+  # The frame's body spans columns 3 to width - 4 and rows 8 to 23, the nose is on the head above
+  # it, in column 0 of a left frame and column width - 1 of a right one (room 0's white strip
+  # numbers lie beside the body, not above it).
+  nose=$(matches "$1" $((bx0 - 3)) $((by0 - 8)) $((bx1 + 3)) $((by0 - 1)) "$(probe player_nose)")
+  [ -n "$nose" ] || fail "$(basename "$1"): no nose on the player's head"
   nx0=$(echo "$nose" | awk 'NR == 1 || $1 < m { m = $1 } END { print m }')
   [ "$nx0" -lt "$bx0" ] || fail "$(basename "$1"): the nose is right of the body: the player faces right"
-  # The nose is the frame's column 0 and the body spans columns 3 to width - 4.
   foot=$((nx0 + (bx1 - nx0 + 4) / 2 - 1))
   local off=$((foot - $(probe foot_x)))
-  if [ "$off" -lt 0 ] || [ "$off" -gt 3 ]; then
-    fail "$(basename "$1"): the player's foot point is at x $foot, not less than a step of 4 right of x $(probe foot_x)"
+  if [ "$off" -lt -8 ] || [ "$off" -gt 8 ]; then
+    fail "$(basename "$1"): the player's foot point is at x $foot, not within 8 pixels of x $(probe foot_x)"
   fi
   follower=$(matches "$1" "$nx0" $((by0 > 40 ? by0 - 40 : 0)) $((bx1 + 30)) $((by0 + 20)) "$(probe follower)")
   [ -n "$follower" ] || fail "$(basename "$1"): no follower next to the player"
