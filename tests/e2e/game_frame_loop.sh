@@ -4,8 +4,8 @@
 # program under Wine and the native program under AddressSanitizer, both with BRAK_TRACE21.
 #
 # Pass condition, for both programs, space at frame 10 (the first title waits from frame 2),
-# Enter at frame 50 (the menu waits from frame 44) and at frame 90 (the intro tests for a skip
-# from frame 83), each held 12 frames; room 0 shows from frame 156:
+# Enter at frame 50 (the menu waits from frame 44) and at frame 88 (the intro tests for a skip
+# every 8 frames from frame 82 on), each held 12 frames (room 0 shows from frame 156):
 #   1. --hidden 300 --shots DIR 10: the loop's passes run in room 0 until the frame limit: exit
 #      code 0, "test run done: 300 frames", no "MISSING CODE" line and no misses.txt; the last
 #      frame dump shows room 0, every probe point of `make_game --probes room` with exactly its
@@ -35,7 +35,7 @@ export BRAK_TRACE21=1
 
 # Space ending the first title, the menu's choice, the intro's skip; the frame loop takes no
 # command from them.
-road="--key 10:39:12 --key 50:1c:12 --key 90:1c:12"
+road="--key 10:39:12 --key 50:1c:12 --key 88:1c:12"
 
 room_probes() { # room_probes DUMP
   local x y want got

@@ -6,9 +6,9 @@
 # native program under AddressSanitizer.
 #
 # Pass condition, for both programs: --hidden 450 --shots DIR 50, space at frame 10 (the first
-# title waits from frame 2), Enter at frame 50 (the menu waits from frame 44) and at frame 90 (the
-# intro tests for a skip from frame 83), each held 12 frames, then no input (room 4 shows from
-# frame 156, record 8 reaches its end row by frame 360):
+# title waits from frame 2), Enter at frame 50 (the menu waits from frame 44) and at frame 88 (the
+# intro tests for a skip every 8 frames from frame 82 on), each held 12 frames, then no input
+# (room 4 shows from frame 156, record 8 reaches its end row by frame 360):
 #   --hook 4:183F  exit code 0, "test run done: 450 frames", no "MISSING CODE" line and no
 #                  misses.txt; the last dump shows record 8 stopped at its end row and record 7
 #                  at record 8 + (121, 25) (make_game --probes hooks), where the hook puts it
@@ -93,7 +93,7 @@ for hook in 183F CFA9 BEA7; do
     mkdir -p "$dir/shots"
     if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
     cp -r "$work/game-$hook/game" "$dir/"
-    rc=$(run --hidden "$frames" --shots shots 50 --key 10:39:12 --key 50:1c:12 --key 90:1c:12)
+    rc=$(run --hidden "$frames" --shots shots 50 --key 10:39:12 --key 50:1c:12 --key 88:1c:12)
     check_run
     echo "game_room_hooks ($kind, --hook 4:$hook): passed"
   done

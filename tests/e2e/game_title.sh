@@ -6,8 +6,8 @@
 # Pass condition, for both programs:
 #   1. --hidden 250 --shots DIR 10 --key 150:39:60 (space ends the first title's wait): exit code 0
 #      and "test run done: 250 frames" in brackwold.log; f00100.bmp shows the first title and
-#      f00250.bmp (the menu waiting) the second, every probe point of `make_game --probes N` with exactly its colour; the log has
-#      "timer set to 70.29 Hz" and no "MISSING CODE" line.
+#      f00250.bmp (the menu waiting) the second, every probe point of `make_game --probes N` with
+#      exactly its colour; the log has "timer set to 70.29 Hz" and no "MISSING CODE" line.
 #   2. Enter at the menu, --shots DIR 10: the intro begins, the next Enter skips it, and the new
 #      game goes on into room 0 and its frame loop until the frame limit: exit code 0, "test run
 #      done: 300 frames", no "MISSING CODE" line and no misses.txt; the last dump (f00300.bmp)
@@ -19,10 +19,10 @@
 #      (tests/e2e/game_save_panel.sh checks the panels themselves).
 #   4. a left click at the menu (mouse input): as in 2, the next click skipping the intro.
 # The runs of 2 to 4 end the first title's wait with space at frame 10 (it waits from frame 2),
-# choose at frame 50 (the menu waits from frame 44) and skip at frame 90 (the intro tests for a
-# skip from frame 83, once its first picture of the loop shows). Keys are held 12 frames: the
-# intro's skip tests are 8 to 10 retraces apart, and a key released before the next test does
-# not skip.
+# choose at frame 50 (the menu waits from frame 44) and skip at frame 88 (the intro tests for a
+# skip every 8 frames from frame 82 on, once its first picture of the loop is up: a click, held 4
+# frames, takes the test at frame 90). Keys are held 12 frames: the intro's skip tests are 8 to 10
+# retraces apart, and a key released before the next test does not skip.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -63,7 +63,7 @@ check_title() { # check_title N DUMP
 # menu_input --key SC:12 | --click X:Y: space ending the first title, the menu's choice and the
 # intro's skip.
 menu_input() {
-  echo "--key 10:39:12 $1 50:$2 $1 90:$2"
+  echo "--key 10:39:12 $1 50:$2 $1 88:$2"
 }
 
 start_xvfb

@@ -6,8 +6,9 @@
 # native program under AddressSanitizer.
 #
 # Pass condition, for both programs: --hidden 800 --shots DIR 10, space at frame 10 (the first
-# title waits from frame 2), Enter at frame 50 (the menu waits from frame 44) and at frame 90 (the
-# intro tests for a skip from frame 83), each held 12 frames; room 0 shows from frame 156:
+# title waits from frame 2), Enter at frame 50 (the menu waits from frame 44) and at frame 88 (the
+# intro tests for a skip every 8 frames from frame 82 on), each held 12 frames (room 0 shows
+# from frame 156):
 #   1. exit code 0, "test run done: 800 frames" in brackwold.log, no "MISSING CODE" line and no
 #      misses.txt;
 #   2. the last dump shows the player standing in its left frame (`make_game --probes walk`:
@@ -81,7 +82,7 @@ for kind in native wine; do
   mkdir -p "$dir/shots"
   if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
   cp -r "$work/game" "$dir/"
-  rc=$(run --hidden "$frames" --shots shots 10 --key 10:39:12 --key 50:1c:12 --key 90:1c:12)
+  rc=$(run --hidden "$frames" --shots shots 10 --key 10:39:12 --key 50:1c:12 --key 88:1c:12)
 
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"

@@ -6,9 +6,9 @@
 #
 # Pass condition, for both programs, a --hidden 200 run with BRAK_TRACE21 set, a dump every
 # frame, space at frame 10 (the first title waits from frame 2), Enter at frame 50 (the menu
-# waits from frame 44) and at frame 90 (the intro tests for a skip from frame 83), each held 12
-# frames; room 0 shows from frame 156, and the frame loop's first pass loads the bank file by
-# frame 161:
+# waits from frame 44) and at frame 88 (the intro tests for a skip every 8 frames from frame 82
+# on), each held 12 frames (room 0 shows from frame 156, the frame loop's first pass loads the
+# bank file by frame 161):
 #   1. exit code 0, "test run done: 200 frames" and no "MISSING CODE" line; no "divide error",
 #      "bad code" or "fell off" line;
 #   2. the log has the room loader's opens and reads in order:
@@ -44,7 +44,7 @@ for kind in native wine; do
   mkdir -p "$dir/shots"
   if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
   cp -r "$work/game" "$dir/"
-  rc=$(BRAK_TRACE21=1 run --hidden 200 --shots shots 1 --key 10:39:12 --key 50:1c:12 --key 90:1c:12)
+  rc=$(BRAK_TRACE21=1 run --hidden 200 --shots shots 1 --key 10:39:12 --key 50:1c:12 --key 88:1c:12)
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   has_line "$dir/brackwold.log" "test run done: 200 frames" || fail "the run does not last its 200 frames"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
