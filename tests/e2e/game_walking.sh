@@ -42,7 +42,8 @@ matches() {
     }'
 }
 
-probe() { "$make_game" --probes walk | awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }'; }
+walk_probes=$("$make_game" --probes walk)
+probe() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' <<<"$walk_probes"; }
 
 check_player() { # check_player DUMP: the player stands facing left near x 15, the follower by it
   local body nose follower foot
