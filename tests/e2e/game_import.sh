@@ -8,9 +8,9 @@
 #   1. --import DIR/disk1.img: exit code 0, "import: GLOAM.k from diskk.img" for k = 1 to 4 and
 #      "import: 110 files (N unpacked) into ...game" in brackwold.log; game\GLOAM.EXE, GLOAM.CFG
 #      and the DATA files are the ones make_game writes directly (byte for byte).
-#   2. --hidden 1000 --shots shots 10 --key 150:39:60 in the same folder: exit code 0, "test run
-#      done: 1000 frames" and no "MISSING CODE" in the log; f00100.bmp shows the first title and
-#      f01000.bmp the second (every probe point of `make_game --probes N` with its colour).
+#   2. --hidden 250 --shots shots 10 --key 150:39:60 in the same folder: exit code 0, "test run
+#      done: 250 frames" and no "MISSING CODE" in the log; f00100.bmp shows the first title and
+#      f00250.bmp the second (every probe point of `make_game --probes N` with its colour).
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -51,11 +51,11 @@ for kind in native wine; do
     cmp -s "$work/direct/game/$f" "$dir/game/$f" || { echo "differs: $f" >&2; exit 1; }
   done || fail "the imported game differs from the one make_game writes"
 
-  rc=$(run --hidden 1000 --shots shots 10 --key 150:39:60)
+  rc=$(run --hidden 250 --shots shots 10 --key 150:39:60)
   [ "$rc" = 0 ] || fail "title run: exit code $rc, expected 0"
-  has_line "$dir/brackwold.log" "test run done: 1000 frames" || fail "no 'test run done: 1000 frames'"
+  has_line "$dir/brackwold.log" "test run done: 250 frames" || fail "no 'test run done: 250 frames'"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the title run"
   check_title 1 "$dir/shots/f00100.bmp"
-  check_title 2 "$dir/shots/f01000.bmp"
+  check_title 2 "$dir/shots/f00250.bmp"
   echo "game_import ($kind): passed"
 done

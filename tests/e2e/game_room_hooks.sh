@@ -5,10 +5,11 @@
 # stream soon after each start. Runs each case twice: the Windows program under Wine and the
 # native program under AddressSanitizer.
 #
-# Pass condition, for both programs: --hidden 2400 --shots DIR 50, Space ending the first title
-# and Enter at the menu (and again, which skips the intro) every 100 frames from frame 300 on,
-# then no input:
-#   --hook 4:183F  exit code 0, "test run done: 2400 frames", no "MISSING CODE" line and no
+# Pass condition, for both programs: --hidden 450 --shots DIR 50, space at frame 10 (the first
+# title waits from frame 2), Enter at frame 50 (the menu waits from frame 44) and at frame 88 (the
+# intro tests for a skip every 8 frames from frame 82 on), each held 12 frames, then no input
+# (room 4 shows from frame 156, record 8 reaches its end row by frame 360):
+#   --hook 4:183F  exit code 0, "test run done: 450 frames", no "MISSING CODE" line and no
 #                  misses.txt; the last dump shows record 8 stopped at its end row and record 7
 #                  at record 8 + (121, 25) (make_game --probes hooks), where the hook puts it
 #                  back every time its command stream ends;
@@ -24,7 +25,7 @@ root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
-frames=2400
+frames=450
 
 fail() {
   echo "FAIL ($kind, --hook 4:$hook): $*" >&2
@@ -58,13 +59,6 @@ at() {
   [ "$bx" = "$3" ] && [ "$by" = "$4" ] || { echo "the box of colour $2 is at ($bx, $by), not ($3, $4)"; return 1; }
 }
 
-# The same menu input every 100 frames from frame 300: a slow frame service (a hidden window
-# under Wine) stretches the title over more frames; the second Enter skips the intro.
-menu_keys() {
-  local f
-  for f in $(seq 300 100 1400); do echo "--key $f:1c:12"; done
-}
-
 check_run() { # check_run: the run in $dir for $hook ended as it should
   local last why
   if [ "$hook" = BEA7 ]; then
@@ -93,13 +87,13 @@ check_run() { # check_run: the run in $dir for $hook ended as it should
 
 start_xvfb
 for hook in 183F CFA9 BEA7; do
+  "$make_game" "$work/game-$hook/game" --room 4 --hook "4:$hook" >/dev/null
   for kind in native wine; do
     dir=$work/$kind-$hook
     mkdir -p "$dir/shots"
     if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-    "$make_game" "$dir/game" --room 4 --hook "4:$hook" >/dev/null
-    # shellcheck disable=SC2046
-    rc=$(run --hidden "$frames" --shots shots 50 --key 150:39:60 $(menu_keys))
+    cp -r "$work/game-$hook/game" "$dir/"
+    rc=$(run --hidden "$frames" --shots shots 50 --key 10:39:12 --key 50:1c:12 --key 88:1c:12)
     check_run
     echo "game_room_hooks ($kind, --hook 4:$hook): passed"
   done

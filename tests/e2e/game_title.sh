@@ -4,33 +4,38 @@
 # the Windows program under Wine and the native program under AddressSanitizer.
 #
 # Pass condition, for both programs:
-#   1. --hidden 1000 --shots DIR 10 --key 150:39:60 (space ends the first title's wait): exit code 0
-#      and "test run done: 1000 frames" in brackwold.log; f00100.bmp shows the first title and
-#      f01000.bmp (the menu waiting) the second, every probe point of `make_game --probes N`
-#      with exactly its colour; the log has "timer set to 70.29 Hz" and no "MISSING CODE" line.
-#   2. a key at the menu (Enter), --shots DIR 100: the intro begins, the next Enter skips it, and
-#      the new game goes on into room 0 and its frame loop until the frame limit: exit code 0,
-#      "test run done: 4000 frames", no "MISSING CODE" line and no misses.txt; the last dump
-#      (f04000.bmp) shows room 0, every probe point of `make_game --probes room` with exactly
-#      its colour.
+#   1. --hidden 250 --shots DIR 10 --key 150:39:60 (space ends the first title's wait): exit code 0
+#      and "test run done: 250 frames" in brackwold.log; f00100.bmp shows the first title and
+#      f00250.bmp (the menu waiting) the second, every probe point of `make_game --probes N` with
+#      exactly its colour; the log has "timer set to 70.29 Hz" and no "MISSING CODE" line.
+#   2. Enter at the menu, --shots DIR 10: the intro begins, the next Enter skips it, and the new
+#      game goes on into room 0 and its frame loop until the frame limit: exit code 0, "test run
+#      done: 300 frames", no "MISSING CODE" line and no misses.txt; the last dump (f00300.bmp)
+#      shows room 0, every probe point of `make_game --probes room` with exactly its colour (the
+#      intro unskipped lasts past frame 1000: tests/e2e/game_intro.sh).
 #   3. Esc at the menu (the game folder has no SaveFile): the restore panel's open of the SaveFile
-#      fails, "open failed: ...GLOAM.SAV" in the log, and the menu goes on into a new game as in 2:
-#      exit code 0, "test run done: 4000 frames", no "MISSING CODE" line and no misses.txt (the
-#      later Esc presses open the icon panel in room 0; tests/e2e/game_save_panel.sh checks the
-#      panels themselves).
-#   4. a left click at the menu (mouse input): as in 2, the next click skipping the intro (the
-#      later clicks walk the player about room 0).
-# The menu's input is given every 100 frames from frame 300 on, until frame 3900 of a run of
-# 4000 (the room stands long before on a host of normal speed): a frame service
-# that is slow (a hidden window under Wine) stretches the first title's fade, and the intro's
-# waits, over more frames than the retraces they wait for, and a choice made before the menu
-# waits is not taken. Keys are held 12 frames: the intro's skip tests are 8 to 10 retraces
-# apart, and a key released before the next test does not skip.
+#      fails, "open failed: ...GLOAM.SAV" in the log, and the menu goes on into a new game as in 2,
+#      the next Esc skipping the intro: the same end of the run, room 0 in f00300.bmp
+#      (tests/e2e/game_save_panel.sh checks the panels themselves).
+#   4. a left click at the menu (mouse input): as in 2, the next click skipping the intro.
+# The runs of 2 to 4 end the first title's wait with space at frame 10 (it waits from frame 2),
+# choose at frame 50 (the menu waits from frame 44) and skip at frame 88 (the intro tests for a
+# skip every 8 frames from frame 82 on, once its first picture of the loop is up: a click, held 4
+# frames, takes the test at frame 90). Keys are held 12 frames: the intro's skip tests are 8 to 10
+# retraces apart, and a key released before the next test does not skip.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
+# The game, made once: every run gets a copy of it.
+"$make_game" "$work/game" >/dev/null
+setup() { # setup NAME: a fresh program folder $dir ($work/KIND-NAME, with shots/), the game's copy
+  dir=$work/$kind-$1
+  mkdir -p "$dir/shots"
+  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
+  cp -r "$work/game" "$dir/"
+}
 check_room() { # check_room DUMP: room 0 in every point of its probes
   [ -f "$1" ] || fail "no frame dump $1"
   local x y want got
@@ -41,10 +46,10 @@ check_room() { # check_room DUMP: room 0 in every point of its probes
 }
 new_game() { # new_game RC: the new game's run went on in room 0 to the frame limit
   [ "$1" = 0 ] || fail "new game: exit code $1, expected 0"
-  has_line "$dir/brackwold.log" "test run done: 4000 frames" || fail "no 'test run done: 4000 frames'"
+  has_line "$dir/brackwold.log" "test run done: 300 frames" || fail "no 'test run done: 300 frames'"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the new game's run"
   [ ! -e "$dir/misses.txt" ] || fail "misses.txt was written"
-  check_room "$dir/shots/f04000.bmp"
+  check_room "$dir/shots/f00300.bmp"
 }
 check_title() { # check_title N DUMP
   [ -f "$2" ] || fail "no frame dump $2"
@@ -54,36 +59,34 @@ check_title() { # check_title N DUMP
     [ "$got" = "$want" ] || fail "$(basename "$2"): pixel $x,$y is $got, title $1 has $want"
   done < <("$make_game" --probes "$1")
 }
-no_save_file() { # no_save_file RC: the restore panel found no SaveFile and a new game went on
-  [ "$1" = 0 ] || fail "restore: exit code $1, expected 0"
-  grep -q "open failed: .*GLOAM\.SAV" "$dir/brackwold.log" || fail "no failed open of the SaveFile"
-  has_line "$dir/brackwold.log" "test run done: 4000 frames" || fail "no 'test run done: 4000 frames'"
-  ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the restore run"
-  [ ! -e "$dir/misses.txt" ] || fail "misses.txt was written"
-}
 
-# The same menu input every 100 frames from frame 300: menu_input --key 1c:12, --click X:Y.
+# menu_input --key SC:12 | --click X:Y: space ending the first title, the menu's choice and the
+# intro's skip.
 menu_input() {
-  local f
-  for f in $(seq 300 100 3900); do echo "$1 $f:$2"; done
+  echo "--key 10:39:12 $1 50:$2 $1 88:$2"
 }
 
 start_xvfb
 for kind in native wine; do
   setup title
-  rc=$(run --hidden 1000 --shots shots 10 --key 150:39:60)
+  rc=$(run --hidden 250 --shots shots 10 --key 150:39:60)
   [ "$rc" = 0 ] || fail "title run: exit code $rc, expected 0"
-  has_line "$dir/brackwold.log" "test run done: 1000 frames" || fail "no 'test run done: 1000 frames'"
+  has_line "$dir/brackwold.log" "test run done: 250 frames" || fail "no 'test run done: 250 frames'"
   has_line "$dir/brackwold.log" "timer set to 70.29 Hz" || fail "the timer was not set to 70.29 Hz"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the title run"
   check_title 1 "$dir/shots/f00100.bmp"
-  check_title 2 "$dir/shots/f01000.bmp"
+  check_title 2 "$dir/shots/f00250.bmp"
 
   setup new-game
-  new_game "$(run --hidden 4000 --shots shots 100 --key 150:39:60 $(menu_input --key 1c:12))"
+  # shellcheck disable=SC2046
+  new_game "$(run --hidden 300 --shots shots 10 $(menu_input --key 1c:12))"
   setup restore
-  no_save_file "$(run --hidden 4000 --key 150:39:60 $(menu_input --key 01:12))"
+  # shellcheck disable=SC2046
+  rc=$(run --hidden 300 --shots shots 10 $(menu_input --key 01:12))
+  new_game "$rc"
+  grep -q "open failed: .*GLOAM\.SAV" "$dir/brackwold.log" || fail "no failed open of the SaveFile"
   setup click
-  new_game "$(run --hidden 4000 --shots shots 100 --key 150:39:60 $(menu_input --click 100:100))"
+  # shellcheck disable=SC2046
+  new_game "$(run --hidden 300 --shots shots 10 $(menu_input --click 100:100))"
   echo "game_title ($kind): passed"
 done

@@ -5,13 +5,15 @@
 # that drift off the screen for the cull. Runs twice: the Windows program under Wine and the
 # native program under AddressSanitizer.
 #
-# Pass condition, for both programs: --hidden 2400 --shots DIR 50, Space ending the first title
-# and Enter at the menu (and again, which skips the intro), every 100 frames from frame 300 on:
-#   1. exit code 0, "test run done: 2400 frames" in brackwold.log, no "MISSING CODE" line and no
+# Pass condition, for both programs: --hidden 800 --shots DIR 10, space at frame 10 (the first
+# title waits from frame 2), Enter at frame 50 (the menu waits from frame 44) and at frame 88 (the
+# intro tests for a skip every 8 frames from frame 82 on), each held 12 frames (room 0 shows
+# from frame 156):
+#   1. exit code 0, "test run done: 800 frames" in brackwold.log, no "MISSING CODE" line and no
 #      misses.txt;
 #   2. the last dump shows the player standing in its left frame (`make_game --probes walk`:
-#      the nose left of the body) with its foot point (x + width / 2 - 1) within 8 pixels of
-#      x 15, and the follower's colour next to it;
+#      the nose, on the head above the body, left of the body) with its foot point (x + width / 2
+#      - 1) within 8 pixels of x 15, and the follower's colour next to it;
 #   3. spawns (any of the four spawn colours) inside the scatterer's box early in the run (a dump
 #      at least 600 frames before the last) and in the last dump.
 #
@@ -22,7 +24,7 @@ root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
-frames=2400
+frames=800
 
 # matches DUMP X0 Y0 X1 Y1 COLOUR...: "x y" of every pixel of the rectangle (edges included)
 # that has one of the colours (rrggbb).
@@ -40,21 +42,24 @@ matches() {
     }'
 }
 
-probe() { "$make_game" --probes walk | awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }'; }
+walk_probes=$("$make_game" --probes walk)
+probe() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' <<<"$walk_probes"; }
 
 check_player() { # check_player DUMP: the player stands facing left near x 15, the follower by it
   local body nose follower foot
   body=$(matches "$1" 0 0 79 199 "$(probe player_body)")
-  nose=$(matches "$1" 0 0 79 199 "$(probe player_nose)")
   [ -n "$body" ] || fail "$(basename "$1"): no player body left of x 80"
-  [ -n "$nose" ] || fail "$(basename "$1"): no nose: the player does not face left"
   local bx0 bx1 by0 nx0
   bx0=$(echo "$body" | awk 'NR == 1 || $1 < m { m = $1 } END { print m }')
   bx1=$(echo "$body" | awk 'NR == 1 || $1 > m { m = $1 } END { print m }')
   by0=$(echo "$body" | awk 'NR == 1 || $2 < m { m = $2 } END { print m }')
+  # The frame's body spans columns 3 to width - 4 and rows 8 to 23, the nose is on the head above
+  # it, in column 0 of a left frame and column width - 1 of a right one (room 0's white strip
+  # numbers lie beside the body, not above it).
+  nose=$(matches "$1" $((bx0 - 3)) $((by0 - 8)) $((bx1 + 3)) $((by0 - 1)) "$(probe player_nose)")
+  [ -n "$nose" ] || fail "$(basename "$1"): no nose on the player's head"
   nx0=$(echo "$nose" | awk 'NR == 1 || $1 < m { m = $1 } END { print m }')
   [ "$nx0" -lt "$bx0" ] || fail "$(basename "$1"): the nose is right of the body: the player faces right"
-  # The nose is the frame's column 0 and the body spans columns 3 to width - 4.
   foot=$((nx0 + (bx1 - nx0 + 4) / 2 - 1))
   local off=$((foot - $(probe foot_x)))
   if [ "$off" -lt -8 ] || [ "$off" -gt 8 ]; then
@@ -71,21 +76,14 @@ spawns_in() { # spawns_in DUMP: a spawn shows inside the scatterer's box
   [ -n "$(matches "$1" $((x0 + 1)) $((y0 + 1)) $((x1 - 1)) $((y1 - 1)) $(probe spawn))" ]
 }
 
-# The same menu input every 100 frames from frame 300: a slow frame service (a hidden window
-# under Wine) stretches the title over more frames; the second Enter skips the intro.
-menu_keys() {
-  local f
-  for f in $(seq 300 100 1400); do echo "--key $f:1c:12"; done
-}
-
+"$make_game" "$work/game" >/dev/null
 start_xvfb
 for kind in native wine; do
   dir=$work/$kind
   mkdir -p "$dir/shots"
   if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  "$make_game" "$dir/game" >/dev/null
-  # shellcheck disable=SC2046
-  rc=$(run --hidden "$frames" --shots shots 50 --key 150:39:60 $(menu_keys))
+  cp -r "$work/game" "$dir/"
+  rc=$(run --hidden "$frames" --shots shots 10 --key 10:39:12 --key 50:1c:12 --key 88:1c:12)
 
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The room loader on the synthetic game (tools/make_game --effects 3: the Sound Blaster, so that
-# room 0's sample bank is loaded too): a new game from the title menu, its intro skipped by the
-# repeated key, into room 0 (the room object reset), then the frame loop's passes with the object
-# update. Every case runs twice: the Windows program under Wine and the native program under
-# AddressSanitizer.
+# room 0's sample bank is loaded too): a new game from the title menu, its intro skipped, into
+# room 0 (the room object reset), then the frame loop's passes with the object update. Every case
+# runs twice: the Windows program under Wine and the native program under AddressSanitizer.
 #
-# Pass condition, for both programs, a --hidden 4000 run with BRAK_TRACE21 set, a dump every 4
-# frames and Enter held 12 frames every 100 frames from frame 300:
-#   1. exit code 0, "test run done: 4000 frames" and no "MISSING CODE" line; no "divide error",
+# Pass condition, for both programs, a --hidden 200 run with BRAK_TRACE21 set, a dump every
+# frame, space at frame 10 (the first title waits from frame 2), Enter at frame 50 (the menu
+# waits from frame 44) and at frame 88 (the intro tests for a skip every 8 frames from frame 82
+# on), each held 12 frames (room 0 shows from frame 156, the frame loop's first pass loads the
+# bank file by frame 161):
+#   1. exit code 0, "test run done: 200 frames" and no "MISSING CODE" line; no "divide error",
 #      "bad code" or "fell off" line;
 #   2. the log has the room loader's opens and reads in order:
 #      bank file 0 ("int21 3d at 14ceb", "int21 3f at 14cfb"), room 0's picture file
@@ -15,11 +17,12 @@
 #      ("int21 3d at 14f6c"), its SampleBank ("int21 3d at 1501c") and the zone file
 #      ("int21 3d at 15055", "int21 3f at 150c5");
 #   3. the object reset's largest-block query after them ("int21 48 at 1518f");
-#   4. the frame loop's first pass (whose object tick runs object D's F8 01): the log has the bank file's open "int21 3d at 18585" and a read of at most
-#      45424 bytes after its "int21 3f at 18595"; the first frame dump that shows room 0's ten
-#      columns (every probe point of `make_game --probes room` with exactly its colour) shows
-#      its objects and overlay where the room object reset puts them, every probe point of
-#      `make_game --probes objects` with exactly its colour.
+#   4. the frame loop's first pass (whose object tick runs object D's F8 01): the log has the
+#      bank file's open "int21 3d at 18585" and a read of at most 45424 bytes after its "int21 3f
+#      at 18595"; the first frame that shows room 0's ten columns (every probe point of
+#      `make_game --probes room` with exactly its colour) shows its objects and overlay where the
+#      room object reset puts them, every probe point of `make_game --probes objects` with
+#      exactly its colour.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -34,27 +37,16 @@ in_order() {
   [ "$i" -eq ${#want[@]} ] || fail "no '${want[$i]}' in its place of the log"
 }
 
-menu_keys() {
-  local f
-  for f in $(seq 300 100 3000); do echo "--key $f:1c:12"; done
-}
-
+"$make_game" "$work/game" --effects 3 >/dev/null
 start_xvfb
 for kind in native wine; do
   dir=$work/$kind
   mkdir -p "$dir/shots"
   if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  "$make_game" "$dir/game" --effects 3 >/dev/null
-  rc=0
-  if [ "$kind" = wine ]; then
-    (cd "$dir" && BRAK_TRACE21=1 timeout 300 "$WINE64" ./brackwold.exe --hidden 4000 --shots shots 4 \
-      --key 150:39:12 $(menu_keys)) >/dev/null 2>&1 || rc=$?
-  else
-    (cd "$dir" && BRAK_TRACE21=1 timeout 300 ./brackwold --hidden 4000 --shots shots 4 \
-      --key 150:39:12 $(menu_keys)) >/dev/null 2>&1 || rc=$?
-  fi
+  cp -r "$work/game" "$dir/"
+  rc=$(BRAK_TRACE21=1 run --hidden 200 --shots shots 1 --key 10:39:12 --key 50:1c:12 --key 88:1c:12)
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-  has_line "$dir/brackwold.log" "test run done: 4000 frames" || fail "the run does not last its 4000 frames"
+  has_line "$dir/brackwold.log" "test run done: 200 frames" || fail "the run does not last its 200 frames"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
   ! grep -Eq "divide error|bad code|fell off" "$dir/brackwold.log" || fail "a processor fault"
 
