@@ -57,15 +57,6 @@ setup() { # setup NAME MAKE_GAME_OPTIONS...
   "$make_game" "$dir/game" "$@" >/dev/null
 }
 road_keys=(--key 6:39:12 --key 44:1c:12 --key 82:1c:12)
-# keys FRAME SCAN...: each key held 12 frames, the next one 20 frames later.
-keys() {
-  local f=$1
-  shift
-  for k in "$@"; do
-    echo "--key $f:$k:12"
-    f=$((f + 20))
-  done
-}
 
 probe() { "$make_game" --probes "$1"; }
 zone_point() { "$make_game" --probes zones2 | awk -v k="$1" '$1 == k { print $2 ":" $3 }'; }
@@ -93,8 +84,8 @@ for kind in native wine; do
   road=panel
   setup panel --input 0
   frames=240
-  # shellcheck disable=SC2046
-  rc=$(run --hidden $frames --shots shots 10 "${road_keys[@]}" $(keys 160 01 3b 1c) --key 220:01:2)
+  rc=$(run --hidden $frames --shots shots 10 "${road_keys[@]}" --key 160:01:12 --key 180:3b:12 --key 200:1c:12 \
+    --key 220:01:2)
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   clean_end
   matches "$(dump 170)" "$(probe panel)" || fail "the dump at 170 does not show the command icons"
@@ -124,8 +115,8 @@ for kind in native wine; do
     road=${road%%:*}
     setup "$road" --room 2 --input 0
     frames=340
-    # shellcheck disable=SC2046
-    rc=$(run --hidden $frames "${road_keys[@]}" $(keys 160 01 "$fkey" 1c 3b 1c))
+    rc=$(run --hidden $frames "${road_keys[@]}" --key 160:01:12 --key "180:$fkey:12" --key 200:1c:12 --key 220:3b:12 \
+      --key 240:1c:12)
     [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
     clean_end
   done
