@@ -1,41 +1,47 @@
 #!/usr/bin/env bash
 # The icon panel and the zone test on the synthetic game (tools/make_game): a new game from the
 # title menu, the intro skipped, then the panel opened and used in room 0, and room 2's zones
-# and commands. Every case runs twice: the Windows program under Wine and the native program
-# under AddressSanitizer, with --hidden 3000 and Enter every 100 frames from frame 300 to 1400
-# (the menu's choice, then the intro's skip); the first room stands from frame 2400.
+# and commands. Every case runs twice, with the same command line and the same frames: the
+# Windows program under Wine and the native program under AddressSanitizer.
+#
+# The road into a room, on the steady clock: the first title stands from frame 2 (Space at 6
+# ends it), the title menu from frame 40 (Enter at 44 starts the intro), the intro's first
+# picture from frame 77 (Enter at 82 skips it); the room stands from frame 150. Scripted keys
+# are held 12 frames and follow each other 20 frames apart, so that a pass (every 5 timer
+# ticks) sees each one down and then up; a click is held 4 frames, and the one at frame 162
+# holds the room's pass at frame 164.x that reads the buttons.
 #
 # Pass conditions, for both programs:
-#   1. panel (room 0, make_game --input 0, --shots DIR 10): Esc held 12 frames at 2400, F1 at
-#      2460, Enter at 2500, Esc held 2 frames at 2560. A dump from 2410 to 2450 shows rows 0 to 31
-#      with the panel picture and icons 0 to 9 (every point of `make_game --probes panel` in its
-#      colour); a dump from 2510 to 2550 shows the inventory, the two items' icons in slots 0 and
-#      1 (`make_game --probes items`); the last dump shows at each of those points what the dump
-#      at 2390 showed, the room's background; "test run done: 3000 frames", exit code 0, no
-#      "MISSING CODE" line.
-#   2. end zone (room 2, make_game --room 2, mouse): a click at frame 2400 (and at 2406 and 2412,
-#      should a slow pass miss one) on the end zone
-#      (`make_game --probes zones2`; the game's pointer lands 8 pixels left of and above it, as
-#      it starts at 152, 92 and the host's mouse at the picture's centre): the player walks there, the game ends with "game exit, code
-#      0", exit code 0, no "MISSING CODE" line.
-#   3. exit (room 2, mouse, --shots DIR 10): the same clicks on the exit: room 0 follows, the last
-#      dump showing every point of `make_game --probes room`; "test run done: 3000 frames", exit
-#      code 0, no "MISSING CODE" line.
-#   4. interaction (room 2, keyboard): Esc at 2400, F8 (command 7) at 2460, Enter at 2500, F1 at
-#      2560, Enter at 2600: item 175 chosen under the interaction command goes through the
-#      interaction dispatch 1:3B53 (tests/e2e/dispatch_game.sh follows its reactions); the run
-#      ends cleanly: "test run done: 3000 frames", exit code 0, no "MISSING CODE" line.
-#   5. pick-up (room 2, keyboard): the same with F4 (command 3): object 150 chosen goes through
-#      the pick-up handler 1:563A (tests/e2e/pickup_game.sh follows it in room 0); the same clean
-#      end.
+#   1. panel (room 0, make_game --input 0, --hidden 240 --shots DIR 10): Esc at 160, F1 at 180,
+#      Enter at 200, Esc held 2 frames at 220. The dump at 170 shows rows 0 to 31 with the
+#      panel picture and icons 0 to 9 (every point of `make_game --probes panel` in its
+#      colour); the dump at 210 shows the inventory, the two items' icons in slots 0 and 1
+#      (`make_game --probes items`); the last dump shows at each of those points the room's
+#      background again, the colour of its band there (room 0's picture is 32-column bands,
+#      `make_game --probes room` has a point in each); "test run done: 240 frames", exit code
+#      0, no "MISSING CODE" line, no misses.txt.
+#   2. end zone (room 2, make_game --room 2, mouse, --hidden 500): a click at frame 162 on the
+#      end zone (`make_game --probes zones2`; the game's pointer lands 8 pixels left of and
+#      above it, as it starts at 152, 92 and the host's mouse at the picture's centre): the
+#      player walks there, the game ends with "game exit, code 0" before the frame limit,
+#      exit code 0, no "MISSING CODE" line.
+#   3. exit (room 2, mouse, --hidden 280 --shots DIR 10): the same click on the exit: room 0
+#      follows, the last dump showing every point of `make_game --probes room`; "test run
+#      done: 280 frames", exit code 0, no "MISSING CODE" line, no misses.txt.
+#   4. interaction (room 2, keyboard, --hidden 340): Esc at 160, F8 (command 7) at 180, Enter at
+#      200, F1 at 220, Enter at 240: item 175 chosen under the interaction command goes through
+#      the interaction dispatch 1:3B53 (tests/e2e/dispatch_game.sh follows its reactions); the
+#      run ends cleanly: "test run done: 340 frames", exit code 0, no "MISSING CODE" line, no
+#      misses.txt.
+#   5. pick-up (room 2, keyboard, --hidden 340): the same with F4 (command 3): object 150 chosen
+#      goes through the pick-up handler 1:563A (tests/e2e/pickup_game.sh follows it in room 0);
+#      the same clean end.
 # The road to room 0 and room 2 runs through the title, the intro, the room loader, the object
 # reset and tick, the frame loop, the object update and the walk.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
-
-frames=3000
 
 fail() {
   echo "FAIL ($kind, $road): $*" >&2
@@ -50,28 +56,14 @@ setup() { # setup NAME MAKE_GAME_OPTIONS...
   if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
   "$make_game" "$dir/game" "$@" >/dev/null
 }
-run() { # run ARGS...: the exit code of the program in $dir
-  local rc=0
-  if [ "$kind" = wine ]; then
-    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe --hidden "$frames" "$@") >/dev/null 2>&1 || rc=$?
-  else
-    (cd "$dir" && timeout 300 ./brackwold --hidden "$frames" "$@") >/dev/null 2>&1 || rc=$?
-  fi
-  echo "$rc"
-}
-enter_keys() {
-  local f
-  for f in $(seq 300 100 1400); do echo "--key $f:1c:12"; done
-}
+road_keys=(--key 6:39:12 --key 44:1c:12 --key 82:1c:12)
 
 probe() { "$make_game" --probes "$1"; }
 zone_point() { "$make_game" --probes zones2 | awk -v k="$1" '$1 == k { print $2 ":" $3 }'; }
-# clicks F X:Y: a left click at frame F and two more 6 frames apart, long before the walk ends: a
-# click is held 4 frames, and a pass of the loop that takes longer (a busy host) misses it.
-clicks() {
-  local f
-  for f in $1 $(($1 + 6)) $(($1 + 12)); do echo "--click $f:$2"; done
-}
+# The panel's points with the colour of room 0's band under each (a point of each band in
+# `make_game --probes room`, 32 columns wide).
+background=$(awk 'NR == FNR { band[int($1 / 32)] = $3; next } { print $1, $2, band[int($1 / 32)] }' \
+  <(probe room) <(probe panel))
 
 dump() { printf '%s/shots/f%05d.bmp' "$dir" "$1"; }
 matches() { # matches DUMP PROBES: every probe point has its colour
@@ -81,12 +73,7 @@ matches() { # matches DUMP PROBES: every probe point has its colour
     [ "$(pixel "$1" "$x" "$y")" = "$want" ] || return 1
   done <<<"$2"
 }
-any_dump() { # any_dump FROM TO PROBES: some dump of frames FROM to TO matches
-  local f
-  for f in $(seq "$1" 10 "$2"); do matches "$(dump "$f")" "$3" && return 0; done
-  return 1
-}
-clean_end() { # clean_end: the frame-limited run's end, no missing code
+clean_end() { # clean_end: the end of the run limited to $frames, no missing code
   has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the run"
   [ ! -e "$dir/misses.txt" ] || fail "misses.txt was written"
@@ -96,42 +83,40 @@ start_xvfb
 for kind in native wine; do
   road=panel
   setup panel --input 0
-  # shellcheck disable=SC2046
-  rc=$(run --shots shots 10 $(enter_keys) --key 2400:01:12 --key 2460:3b:12 --key 2500:1c:12 --key 2560:01:2)
+  frames=240
+  rc=$(run --hidden $frames --shots shots 10 "${road_keys[@]}" --key 160:01:12 --key 180:3b:12 --key 200:1c:12 \
+    --key 220:01:2)
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   clean_end
-  any_dump 2410 2450 "$(probe panel)" || fail "no dump of 2410 to 2450 shows the command icons"
-  any_dump 2510 2550 "$(probe items)" || fail "no dump of 2510 to 2550 shows the two items"
-  before=$(dump 2390)
-  last=$(ls "$dir/shots"/f*.bmp | tail -n 1)
-  while read -r x y _; do
-    [ "$(pixel "$last" "$x" "$y")" = "$(pixel "$before" "$x" "$y")" ] ||
-      fail "$(basename "$last"): pixel $x,$y is not the room's background again"
-  done <<<"$(probe panel)"
+  matches "$(dump 170)" "$(probe panel)" || fail "the dump at 170 does not show the command icons"
+  matches "$(dump 210)" "$(probe items)" || fail "the dump at 210 does not show the two items"
+  while read -r x y want; do
+    [ "$(pixel "$(dump $frames)" "$x" "$y")" = "$want" ] ||
+      fail "$(basename "$(dump $frames)"): pixel $x,$y is not the room's background again"
+  done <<<"$background"
 
   road=end-zone
   setup end-zone --room 2
-  # shellcheck disable=SC2046
-  rc=$(run $(enter_keys) $(clicks 2400 "$(zone_point end)"))
+  rc=$(run --hidden 500 "${road_keys[@]}" --click "162:$(zone_point end)")
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   has_line "$dir/brackwold.log" "game exit, code 0" || fail "no 'game exit, code 0'"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the run"
 
   road=exit
   setup exit --room 2
-  # shellcheck disable=SC2046
-  rc=$(run --shots shots 10 $(enter_keys) $(clicks 2400 "$(zone_point exit)"))
+  frames=280
+  rc=$(run --hidden $frames --shots shots 10 "${road_keys[@]}" --click "162:$(zone_point exit)")
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   clean_end
-  last=$(ls "$dir/shots"/f*.bmp | tail -n 1)
-  matches "$last" "$(probe room)" || fail "$(basename "$last") does not show room 0"
+  matches "$(dump $frames)" "$(probe room)" || fail "$(basename "$(dump $frames)") does not show room 0"
 
   for road in interaction:42 pick-up:3e; do
     fkey=${road#*:}
     road=${road%%:*}
     setup "$road" --room 2 --input 0
-    # shellcheck disable=SC2046
-    rc=$(run $(enter_keys) --key 2400:01:12 --key "2460:$fkey:12" --key 2500:1c:12 --key 2560:3b:12 --key 2600:1c:12)
+    frames=340
+    rc=$(run --hidden $frames "${road_keys[@]}" --key 160:01:12 --key "180:$fkey:12" --key 200:1c:12 --key 220:3b:12 \
+      --key 240:1c:12)
     [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
     clean_end
   done

@@ -1,31 +1,36 @@
 #!/usr/bin/env bash
 # The pick-up command on the synthetic game (tools/make_game): a new game from the title into
 # room 0, the icon panel opened with the mouse, the pick-up command chosen, then one of the two
-# objects near the player. Every run is made twice: the Windows program under Wine and the
-# native program under AddressSanitizer, with Space ending the first title and Enter every 100
-# frames from frame 300 to 1400 (the menu's choice, then the intro's skip); room 0 stands from
-# frame $room on.
+# objects near the player. Every run is made twice, with the same command line and the same
+# frames: the Windows program under Wine and the native program under AddressSanitizer.
+#
+# The road into the room, on the steady clock: the first title stands from frame 2 (Space at 6
+# ends it), the title menu from frame 40 (Enter at 44 starts the intro), the intro's first
+# picture from frame 77 (Enter at 82 skips it); room 0 stands from frame 150, and the walk that
+# its kind-1039 object gives the player ends at frame 225.
 #
 # Pass conditions, for both programs (`make_game --probes pickup` gives the points and colours;
-# --shots DIR 10):
-#   1. Pick-up run: --rclick at frame $pick (600 frames after the room stands on a host of
-#      normal speed, when the room's kind-1039 object has walked the player to its place) below
-#      row 100 (the panel opens at the bottom), --click on slot 3 (the pick-up command) 300 frames
-#      later, once the panel has slid in even on a slow host, and on slot 0 (object 29, the first
-#      object of the nearby list) 300 frames after that. The dump before the right click
-#      shows object 29 in its box (record 4); the last dump shows the player's foot point (the
-#      bottom row and middle column of its pixels) at `foot`, record 4's x + 5 and y + height
-#      - 2, and no pixel of object 29 in its box (the record gone a few passes after the walk).
+# --hidden $frames --shots DIR 10):
+#   1. Pick-up run: --rclick at frame $pick below row 100 (the panel opens at the bottom; a click
+#      is held 4 frames and the room's pass reads the buttons once every 5 timer ticks, at frame
+#      234.x here), the panel slid in by frame 243; --click on slot 3 (the pick-up command) at
+#      $command, which shows the nearby list at once, and on slot 0 (object 29, the first object
+#      of the list) at $object, once the first click's button has been up for 4 frames. The
+#      dump at 230 shows object 29 in its box (record 4); the last dump shows the player's foot
+#      point (the bottom row and middle column of its pixels) at `foot`, record 4's x + 5 and y
+#      + height - 2, and no pixel of object 29 in its box (the record gone a few passes after
+#      the walk).
 #   2. Second run: the same with slot 1 (object 58, which has no reaction): the player's pixels
-#      and object 58's box are the same in the last dump as in the dump before the right click
-#      (both looked for in the rows above the panel, 0 to 167: the refusal leaves the panel open
-#      with the command icons, whose colours the player's frames share).
-#   Both runs end with "test run done: N frames", exit code 0, no "MISSING CODE" line and no
-#   misses.txt.
+#      and object 58's box are the same in the last dump as in the dump at 230 (both looked for
+#      in the rows above the panel, 0 to 167), and the last dump shows the command icons in the
+#      panel at the bottom again (every point of `make_game --probes panel`, 168 rows lower):
+#      the refusal leaves the panel open with the command icons, whose colours the player's
+#      frames share.
+#   Both runs end with "test run done: $frames frames", exit code 0, no "MISSING CODE" line and
+#   no misses.txt.
 #
-# The road to room 0 runs through the title, the intro (skipped by the repeated Enter), the room
-# loader, the animation engine, the frame loop, the object update and walk set-up, and the zones
-# and panel stretches.
+# The road to room 0 runs through the title, the intro, the room loader, the animation engine,
+# the frame loop, the object update and walk set-up, and the zones and panel stretches.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -35,13 +40,6 @@ fail() {
   echo "FAIL pickup_game ($kind, $case): $*" >&2
   [ -f "$dir/brackwold.log" ] && sed 's/^/  log: /' "$dir/brackwold.log" >&2
   exit 1
-}
-
-setup() { # setup NAME: a program folder with the synthetic game
-  dir=$work/$kind-$1
-  mkdir -p "$dir/shots"
-  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  "$make_game" "$dir/game" >/dev/null
 }
 
 # box DUMP X0 Y0 X1 Y1 RRGGBB...: "x0 y0 x1 y1", the bounds of the pixels of those colours
@@ -77,19 +75,22 @@ player_box() { box "$1" 0 0 150 "${2:-199}" $player_colours; }
 # The rows of object 58's box above the panel.
 ((o58_y1 < 168)) || o58_y1=167
 
-room=2400
-pick=$((room + 600))  # the room's kind-1039 object has walked the player to its place
-frames=$((pick + 1200))
-menu=$(for f in $(seq 300 100 1400); do echo "--key $f:1c:12"; done)
+road=(--key 6:39:12 --key 44:1c:12 --key 82:1c:12)
+pick=232
+command=248
+object=256
+frames=330
+# The command icons of the panel at the bottom of the picture.
+bottom_panel=$("$make_game" --probes panel | awk '{ print $1, $2 + 168, $3 }')
 
 start_xvfb
 for kind in native wine; do
   # 1. The pick-up of object 29: the walk to record 4, then record 4 goes.
   case=object29
   setup pickup
-  before=$(shot $((pick - 10))) last=$(shot "$frames")
-  rc=$(run --hidden $frames --shots shots 10 --key 150:39:60 $menu --rclick $pick:160:150 \
-    --click $((pick + 300)):112:184 --click $((pick + 600)):16:184)
+  before=$(shot 230) last=$(shot "$frames")
+  rc=$(run --hidden $frames --shots shots 10 "${road[@]}" --rclick $pick:160:150 --click $command:112:184 \
+    --click $object:16:184)
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
@@ -108,9 +109,9 @@ for kind in native wine; do
   # 2. Object 58 has no reaction: refused, nothing moves.
   case=object58
   setup second
-  before=$(shot $((pick - 10))) last=$(shot "$frames")
-  rc=$(run --hidden $frames --shots shots 10 --key 150:39:60 $menu --rclick $pick:160:150 \
-    --click $((pick + 300)):112:184 --click $((pick + 600)):48:184)
+  before=$(shot 230) last=$(shot "$frames")
+  rc=$(run --hidden $frames --shots shots 10 "${road[@]}" --rclick $pick:160:150 --click $command:112:184 \
+    --click $object:48:184)
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   has_line "$dir/brackwold.log" "test run done: $frames frames" || fail "no 'test run done: $frames frames'"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code"
@@ -121,5 +122,8 @@ for kind in native wine; do
   o0=$(box "$before" "$o58_x0" "$o58_y0" "$o58_x1" "$o58_y1" "$o58_colour")
   [ "$o0" != none ] || fail "object 58 is not in its box before the pick-up"
   [ "$(box "$last" "$o58_x0" "$o58_y0" "$o58_x1" "$o58_y1" "$o58_colour")" = "$o0" ] || fail "object 58 moved"
+  while read -r x y want; do
+    [ "$(pixel "$last" "$x" "$y")" = "$want" ] || fail "the panel does not show the command icons again ($x, $y)"
+  done <<<"$bottom_panel"
   echo "pickup_game ($kind): object 58 passed"
 done

@@ -3,15 +3,18 @@
 # --music M --effects E): music 0 (none), 2 (AdLib), 4 (MPU-401) and 255 (no such device) with
 # effects 0 (none), 1 (PC speaker), 2 (no back end), 3 (Sound Blaster), 4 (MPU-401), 5 and 255
 # (no such devices), each run by the Windows program under Wine and the native program under
-# AddressSanitizer, four at a time.
+# AddressSanitizer, four at a time, with the same command line and the same frames; the game
+# folder of each combination is made once and copied for both programs.
 #
-# Pass condition of each --hidden 300 --shots shots 300 run: exit code 0, "test run done: 300
-# frames" and no "MISSING CODE" in the log, and f00300.bmp showing the first title (every probe
-# point of `make_game --probes 1` with exactly its colour). The log shows the devices' set-ups:
-# the Sound Blaster probe's one-byte transfer ("sb dma 1 bytes at 1f410 rate 8000") exactly when
-# the effects byte is 3, the MPU-401 reset ("port out 331 (ff)") exactly when a byte is 4 (the
-# machine has no MPU-401, so that set-up fails and the game goes on without it), and the AdLib
-# initialisation's write to timer channel 2 ("port out 042 (00)") exactly when music is 2.
+# Pass condition of each --hidden 300 --shots shots 300 run (the first title stands from frame
+# 2 on, its music playing on the chosen device for the rest of the run): exit code 0, "test
+# run done: 300 frames" and no "MISSING CODE" in the log, and f00300.bmp showing the first title
+# (every probe point of `make_game --probes 1` with exactly its colour). The log shows the
+# devices' set-ups: the Sound Blaster probe's one-byte transfer ("sb dma 1 bytes at 1f410 rate
+# 8000") exactly when the effects byte is 3, the MPU-401 reset ("port out 331 (ff)") exactly
+# when a byte is 4 (the machine has no MPU-401, so that set-up fails and the game goes on
+# without it), and the AdLib initialisation's write to timer channel 2 ("port out 042 (00)")
+# exactly when music is 2.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -19,13 +22,14 @@ game_runs_setup "$root"
 
 "$make_game" --probes 1 >"$work/probes.txt"
 
-
 # One run; writes "ok" or the reason it failed to $dir/result.
 one() { # one KIND MUSIC EFFECTS
   local kind=$1 music=$2 effects=$3 dir rc=0 x y want got
   dir=$work/$kind-$music-$effects
   mkdir -p "$dir/shots"
-  "$make_game" "$dir/game" --music "$music" --effects "$effects" >/dev/null
+  local game=$work/game-$music-$effects  # made by the first kind's run, copied for the second
+  [ -d "$game" ] || "$make_game" "$game" --music "$music" --effects "$effects" >/dev/null
+  cp -r "$game" "$dir/game"
   if [ "$kind" = wine ]; then
     cp "$win_exe" "$dir/"
     (cd "$dir" && timeout 120 "$WINE64" ./brackwold.exe --hidden 300 --shots shots 300) >/dev/null 2>&1 || rc=$?
