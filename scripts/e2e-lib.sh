@@ -80,13 +80,22 @@ fail() {
   exit 1
 }
 
-# setup NAME: a fresh program folder $dir ($work/KIND-NAME, with shots/) holding the program of
-# this kind and a newly generated game.
+# setup NAME [MAKE_GAME_OPTIONS...]: a fresh program folder $dir ($work/KIND-NAME, with shots/)
+# holding the program of this kind and the game that make_game writes with those options. Each
+# game is made once a script (making one takes over a second in the AddressSanitizer build) and
+# copied into every folder that asks for it. Fails when make_game does.
 setup() {
   dir=$work/$kind-$1
+  shift
   mkdir -p "$dir/shots"
   if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  "$make_game" "$dir/game" >/dev/null
+  local made
+  made=$work/made/game$(printf '_%s' "$@" | tr -c 'A-Za-z0-9_\n-' '-')
+  if [ ! -d "$made/game" ]; then
+    mkdir -p "$made"
+    "$make_game" "$made/game" "$@" >/dev/null 2>&1 || { rm -rf "$made"; return 1; }
+  fi
+  cp -r "$made/game" "$dir/"
 }
 
 run() { # run ARGS...: the exit code of the program in $dir, stopped after $run_timeout seconds (300)

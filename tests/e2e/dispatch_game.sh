@@ -44,13 +44,6 @@ fail() {
   exit 1
 }
 
-setup() { # setup NAME [make_game options]: false when make_game fails
-  dir=$work/$kind-$1
-  shift
-  mkdir -p "$dir/shots"
-  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  "$make_game" "$dir/game" "$@" >/dev/null 2>&1
-}
 
 # leftmost DUMP RRGGBB: the smallest x of a pixel of that colour in rows 0 to 167, or -1.
 leftmost() {

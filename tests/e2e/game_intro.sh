@@ -31,13 +31,6 @@ source "$root/scripts/e2e-lib.sh"
 game_runs_setup "$root"
 
 # The game, made once: every run gets a copy of it.
-"$make_game" "$work/game" >/dev/null
-setup() { # setup NAME: a fresh program folder $dir ($work/KIND-NAME, with shots/), the game's copy
-  dir=$work/$kind-$1
-  mkdir -p "$dir/shots"
-  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  cp -r "$work/game" "$dir/"
-}
 
 fail() {
   echo "FAIL ($kind): $*" >&2

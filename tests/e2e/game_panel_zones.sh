@@ -49,13 +49,6 @@ fail() {
   exit 1
 }
 
-setup() { # setup NAME MAKE_GAME_OPTIONS...
-  dir=$work/$kind-$1
-  shift
-  mkdir -p "$dir/shots"
-  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  "$make_game" "$dir/game" "$@" >/dev/null
-}
 road_keys=(--key 6:39:12 --key 44:1c:12 --key 82:1c:12)
 
 probe() { "$make_game" --probes "$1"; }

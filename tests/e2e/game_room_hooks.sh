@@ -87,12 +87,8 @@ check_run() { # check_run: the run in $dir for $hook ended as it should
 
 start_xvfb
 for hook in 183F CFA9 BEA7; do
-  "$make_game" "$work/game-$hook/game" --room 4 --hook "4:$hook" >/dev/null
   for kind in native wine; do
-    dir=$work/$kind-$hook
-    mkdir -p "$dir/shots"
-    if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-    cp -r "$work/game-$hook/game" "$dir/"
+    setup "$hook" --room 4 --hook "4:$hook"
     rc=$(run --hidden "$frames" --shots shots 50 --key 10:39:12 --key 50:1c:12 --key 88:1c:12)
     check_run
     echo "game_room_hooks ($kind, --hook 4:$hook): passed"

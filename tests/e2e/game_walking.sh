@@ -76,13 +76,9 @@ spawns_in() { # spawns_in DUMP: a spawn shows inside the scatterer's box
   [ -n "$(matches "$1" $((x0 + 1)) $((y0 + 1)) $((x1 - 1)) $((y1 - 1)) $(probe spawn))" ]
 }
 
-"$make_game" "$work/game" >/dev/null
 start_xvfb
 for kind in native wine; do
-  dir=$work/$kind
-  mkdir -p "$dir/shots"
-  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  cp -r "$work/game" "$dir/"
+  setup walk
   rc=$(run --hidden "$frames" --shots shots 10 --key 10:39:12 --key 50:1c:12 --key 88:1c:12)
 
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
