@@ -202,6 +202,26 @@ TEST_F(Frame, LogStartsAnewAndKeepsLines) {
     EXPECT_EQ(log_lines(), (std::vector<std::string>{"first 1", "second"}));
 }
 
+// The once-only log remembers 512 different lines; past them it says once that further lines
+// are left out, then stays quiet, however many new or repeated lines follow.
+TEST_F(Frame, LogOnceSaysOnceThatFurtherLinesAreLeftOut) {
+    host_log_once_reset();
+    for (int i = 0; i < 512; ++i) host_log_once(AT(0x1000), "fault %d", i);
+    host_log_once(AT(0x1000), "fault %d", 7);  // a repeat of a remembered line
+    for (int i = 512; i < 1512; ++i) host_log_once(AT(0x2000), "fault %d", i);
+    host_log_once(AT(0x1000), "fault %d", 7);
+    const auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 513u);
+    EXPECT_EQ(lines[0], "fault 0");
+    EXPECT_EQ(lines[511], "fault 511");
+    EXPECT_EQ(lines[512], "512 different refusals and repairs logged: further ones are left out of the log");
+
+    host_log_once_reset();  // a new machine start logs afresh
+    host_log_once(AT(0x2000), "fault %d", 600);
+    EXPECT_EQ(log_lines().back(), "fault 600");
+    EXPECT_EQ(log_lines().size(), 514u);
+}
+
 // The overlay: a sprite at 0x2B020 drawn black at left edges 36 and 68, four rows down.
 class Overlay : public Host {
 protected:
