@@ -24,7 +24,7 @@ struct TestEvent {
     EventKind kind = EventKind::Key;
     int a = 0;     // scan code of a key; x in the 320 x 200 picture otherwise
     int b = 0;     // y, 0 to 199 (not used for keys)
-    int hold = 0;  // frames a key stays down (keys only)
+    int hold = 0;  // frames a key or button stays down (0: released in the frame it is pressed)
 };
 constexpr int kMaxEvents = 256;
 

@@ -94,6 +94,27 @@ TEST_F(Frame, ClicksAndMoves) {
     EXPECT_EQ(my, 150);
 }
 
+// A click with a hold: H frames down; 0 presses and releases in the frame itself.
+TEST_F(Frame, ClickHolds) {
+    options({"--click", "3:10:20:0", "--rclick", "3:30:40:2", "--click", "8:50:60:1"});
+    run_frames(2);
+    EXPECT_EQ(mpress[0], 0);
+    run_frames(1);  // frame 3: the left button down and up again, the right one down
+    EXPECT_EQ(mpress[0], 1);
+    EXPECT_EQ(mpress[1], 1);
+    EXPECT_EQ(mbut, 2);
+    EXPECT_EQ(mx, 30);  // the right click came second
+    run_frames(1);
+    EXPECT_EQ(mbut, 2);
+    run_frames(1);  // frame 5: the right one up
+    EXPECT_EQ(mbut, 0);
+    run_frames(3);  // frame 8
+    EXPECT_EQ(mbut, 1);
+    EXPECT_EQ(mpress[0], 2);
+    run_frames(1);
+    EXPECT_EQ(mbut, 0);
+}
+
 // The sequences below were worked out apart from this code, from the LCG and the rules of
 // the driver.
 TEST_F(Frame, RandomDriver) {

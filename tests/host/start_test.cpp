@@ -124,7 +124,8 @@ TEST_F(Start, EmptyExecutableEndsTheStart) {
 // A hidden run whose frame limit cannot be read ends at once: no window, no game.
 TEST_F(Start, HiddenWithoutAFrameLimitEndsAtOnce) {
     write_game(small_game());
-    for (const auto& args : {std::vector<std::string>{"--hidden", "abc"}, std::vector<std::string>{"--hidden"}}) {
+    for (const auto& args : {std::vector<std::string>{"--hidden", "abc"}, std::vector<std::string>{"--hidden"},
+                             std::vector<std::string>{"--hidden", "-5"}}) {
         const Outcome o = start(args);
         EXPECT_FALSE(o.exited);
         EXPECT_EQ(o.code, 1);
