@@ -44,6 +44,14 @@ const char kNeedCopy[] =
     "Pick disk 1 of your 4 floppy disk images (.img, .ima, .dsk, .vfd or .flp) - keep all 4\n"
     "in the same folder - "
     "or GLOAM.EXE from an installed DOS copy.";
+// The game folder's GLOAM.EXE was refused; its line in the log says why.
+std::string damaged_copy_text() {
+    return "The game copy in " + host_file("game") +
+           " is damaged: its GLOAM.EXE cannot be loaded.\n"
+           "See brackwold.log for what is wrong with it.\n\n"
+           "To build the copy again, delete the folder game (copy your saved games out of it first)\n"
+           "and start Gloam of Brackwold: it asks for your disk images or installed copy.";
+}
 const char kImportFailed[] =
     "The game files could not be built from that copy.\nSee brackwold.log for what was missing.";
 
@@ -161,7 +169,10 @@ int host_main(const char* program_path, int argc, char** argv) {
     std::fclose(f);
     std::memset(img, 0, sizeof img);
     ExeLayout exe;
-    if (!load_exe(exe_file, static_cast<u32>(read), img, kLoadSeg, exe)) return 1;
+    if (!load_exe(exe_file, static_cast<u32>(read), img, kLoadSeg, exe)) {
+        if (!host.hidden) platform_message(damaged_copy_text().c_str(), MessageKind::Error);
+        return 1;
+    }
     write_default_config();
 
     host.hwnd = platform_create_window(!host.hidden);

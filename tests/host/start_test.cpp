@@ -110,6 +110,53 @@ TEST_F(Start, RefusedExecutableEndsTheStart) {
     EXPECT_FALSE(std::filesystem::exists(game_dir() / "GLOAM.CFG"));
 }
 
+// Every refusal of GLOAM.EXE in a visible run shows the box that says the copy is damaged and
+// how to build it again (headless: a log line after the refusal's own); a hidden run, which
+// shows no box, has the refusal's line alone. Both end with 1, before the game starts.
+TEST_F(Start, RefusedExecutableShowsTheDamagedCopyBox) {
+    std::vector<u8> cut = small_game().bytes();
+    cut.resize(200);  // the module ends at byte 288
+    Mz lying = small_game();
+    lying.relocs = {{0x0000, 0x4000}};
+    std::vector<u8> long_header = small_game().bytes();
+    long_header[8] = 0x40;  // a header of 1024 bytes
+    const struct {
+        const char* what;
+        std::vector<u8> bytes;
+        const char* line;
+    } cases[] = {
+        {"cut short", cut,
+         "game\\GLOAM.EXE refused: it is cut short: its header gives a load module that ends at byte 288, the file "
+         "holds 200 bytes"},
+        {"no MZ signature", {'t', 'e', 'x', 't'},
+         "game\\GLOAM.EXE refused: it is no DOS executable (4 bytes, no MZ signature)"},
+        {"header past its file", long_header, "game\\GLOAM.EXE refused: its 288 bytes are shorter than its header"},
+        {"relocation outside the image", lying.bytes(),
+         "game\\GLOAM.EXE refused: relocation 0 at 4000:0000 lies outside the 200000-byte image"},
+    };
+    const std::string box = "message box: The game copy in " + (dir() / "game").string() +
+                            " is damaged: its GLOAM.EXE cannot be loaded. See brackwold.log for what is wrong "
+                            "with it.  To build the copy again, delete the folder game (copy your saved games out "
+                            "of it first) and start Gloam of Brackwold: it asks for your disk images or installed "
+                            "copy.";
+    other.add(0x001A, returning_entry).install();  // a copy taken after all ends at once, with 0
+    for (const auto& c : cases) {
+        for (const bool hidden : {false, true}) {
+            host_reset();
+            host_log_reset();
+            std::filesystem::remove(dir() / "brackwold.log");
+            write_game_file("GLOAM.EXE", c.bytes);
+            const Outcome o = start(hidden ? std::vector<std::string>{"--hidden", "10"} : std::vector<std::string>{});
+            EXPECT_FALSE(o.exited) << c.what;
+            EXPECT_EQ(o.code, 1) << c.what;
+            const std::vector<std::string> want =
+                hidden ? std::vector<std::string>{c.line} : std::vector<std::string>{c.line, box};
+            EXPECT_EQ(log_lines(), want) << c.what << (hidden ? ", hidden" : ", visible");
+            EXPECT_FALSE(std::filesystem::exists(game_dir() / "GLOAM.CFG")) << c.what;
+        }
+    }
+}
+
 // An empty GLOAM.EXE is refused as a lying header is, not run into missing code.
 TEST_F(Start, EmptyExecutableEndsTheStart) {
     write_game(small_game());
