@@ -52,8 +52,18 @@ std::string damaged_copy_text() {
            "To build the copy again, delete the folder game (copy your saved games out of it first)\n"
            "and start Gloam of Brackwold: it asks for your disk images or installed copy.";
 }
-const char kImportFailed[] =
-    "The game files could not be built from that copy.\nSee brackwold.log for what was missing.";
+// What the first start's dialog asks for.
+const char kExpectedCopy[] =
+    "disk 1 of the four floppy disk images (.img, .ima, .dsk, .vfd or .flp; all four in one folder) "
+    "or GLOAM.EXE of an installed DOS copy";
+
+// The import from the file the player picked failed; the importer's lines in the log say why.
+std::string import_failed_text(const std::string& pick) {
+    return "The game files could not be built from\n" + pick +
+           "\nSee brackwold.log for what was missing.\n\n"
+           "Brackwold needs " +
+           kExpectedCopy + ".";
+}
 
 // The raw file and the relocated load module; img is the machine's image for the whole run.
 u8 exe_file[kExeBuffer];
@@ -99,7 +109,11 @@ std::FILE* open_game() {
             host_log("start cancelled: no copy of the game was chosen");
             return nullptr;
         }
-        if (!game_import(copy.c_str())) platform_message(kImportFailed, MessageKind::Error);
+        if (!game_import(copy.c_str())) {
+            host_log("start: no game could be built from the file picked, %s; expected %s", copy.c_str(),
+                     kExpectedCopy);
+            platform_message(import_failed_text(copy).c_str(), MessageKind::Error);
+        }
     }
 }
 

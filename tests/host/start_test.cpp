@@ -3,6 +3,7 @@
 // and a later run, and the hand-over to the game's entry.
 #include "gm.h"
 #include "host_fixture.h"
+#include "platform.h"
 
 using namespace test;
 
@@ -54,6 +55,36 @@ TEST_F(Start, VisibleRunWithoutTheGameAsksForTheCopy) {
                                "of your 4 floppy disk images (.img, .ima, .dsk, .vfd or .flp) - keep all 4 in the "
                                "same folder - or GLOAM.EXE from an installed DOS copy.",
                                "start cancelled: no copy of the game was chosen"}));
+}
+
+// A pick in the first start's dialog that builds no game is named, with what was expected,
+// in the log and in the box that follows; then the start asks again.
+TEST_F(Start, AWrongPickIsNamed) {
+    const auto copy = dir() / "copy";
+    std::filesystem::create_directories(copy);
+    const std::string pick = (copy / "notes.txt").string();
+    write_file(pick, {'n', 'o', 't', ' ', 'a', ' ', 'g', 'a', 'm', 'e', '.', '\r', '\n'});  // 13 bytes
+    const std::string need =
+        "message box: Gloam of Brackwold needs your own copy of the DOS game.  Pick disk 1 of your 4 floppy disk "
+        "images (.img, .ima, .dsk, .vfd or .flp) - keep all 4 in the same folder - or GLOAM.EXE from an installed "
+        "DOS copy.";
+    const std::string expected =
+        "disk 1 of the four floppy disk images (.img, .ima, .dsk, .vfd or .flp; all four in one folder) or "
+        "GLOAM.EXE of an installed DOS copy";
+    // OK to the question, OK to the failure's box, Cancel to the question asked again.
+    platform_headless_answers({true, true, false}, {pick});
+    const Outcome o = start({});
+    platform_headless_answers({}, {});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(log_lines(), (std::vector<std::string>{
+                               need,
+                               "import: GLOAM.1 not found in " + copy.string(),
+                               "start: no game could be built from the file picked, " + pick + "; expected " + expected,
+                               "message box: The game files could not be built from " + pick +
+                                   " See brackwold.log for what was missing.  Brackwold needs " + expected + ".",
+                               need,
+                               "start cancelled: no copy of the game was chosen",
+                           }));
 }
 
 TEST_F(Start, ImportEndsTheProgram) {
