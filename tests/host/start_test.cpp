@@ -159,7 +159,8 @@ TEST_F(Start, RefusedExecutableShowsTheDamagedCopyBox) {
         {"cut short", cut,
          "game\\GLOAM.EXE refused: it is cut short: its header gives a load module that ends at byte 288, the file "
          "holds 200 bytes"},
-        {"no MZ signature", {'t', 'e', 'x', 't'},
+        {"no MZ signature",
+         {'t', 'e', 'x', 't'},
          "game\\GLOAM.EXE refused: it is no DOS executable (4 bytes, no MZ signature)"},
         {"header past its file", long_header, "game\\GLOAM.EXE refused: its 288 bytes are shorter than its header"},
         {"relocation outside the image", lying.bytes(),
