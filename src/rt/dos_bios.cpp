@@ -73,6 +73,14 @@ void mouse_read_rate() {
     }
 }
 
+// The buttons a state report gives: those held, and those pressed since the last report even
+// when they are up again (dos_input.cpp), which the report then forgets.
+u32 reported_buttons() {
+    const int b = mbut | mlatch;
+    mlatch = 0;
+    return static_cast<u32>(b);
+}
+
 }  // namespace
 
 void bios_services_reset() { rate = MouseRate{}; }
@@ -123,7 +131,7 @@ void int33() {
         case 0x0002:  // show and hide the pointer: the game draws its own
             break;
         case 0x0003:
-            set16(R_BX, static_cast<u32>(mbut));
+            set16(R_BX, reported_buttons());
             set16(R_CX, static_cast<u32>(mx * 2));
             set16(R_DX, static_cast<u32>(my));
             break;
@@ -139,7 +147,7 @@ void int33() {
             } else {
                 set16(R_BX, 0);
             }
-            set16(R_AX, static_cast<u32>(mbut));
+            set16(R_AX, reported_buttons());
             set16(R_CX, static_cast<u32>(mx * 2));
             set16(R_DX, static_cast<u32>(my));
             break;

@@ -2,6 +2,13 @@
 // The window procedure and the scripted input feed them; the poll hands the queued scan
 // bytes to the game's INT 9 handler one per call; INT 33h reports the mouse. Also the
 // vertical retrace test behind the VGA status port.
+//
+// A click can come and go between two reads of the game, which reads the button state once
+// a frame and acts on a button that is down now and was up before: a tap of a touchpad, or a
+// mouse whose press and release the window gets back to back, would never be seen down.
+// So every press is also latched, and the next report of the button state (INT 33h AX=0003h
+// or 0005h) shows the button down once, even when it is up again by then; a held button is
+// reported as it is.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -15,6 +22,7 @@ u8 port60 = 0;
 int mx = 160, my = 100;
 int mbut = 0;
 int mpress[3] = {0, 0, 0};
+int mlatch = 0;
 int mmick_x = 0, mmick_y = 0;
 
 void dos_input_reset() {
@@ -25,6 +33,7 @@ void dos_input_reset() {
     my = 100;
     mbut = 0;
     mpress[0] = mpress[1] = mpress[2] = 0;
+    mlatch = 0;
     mmick_x = mmick_y = 0;
 }
 
@@ -67,6 +76,7 @@ void dos_mouse_button(int b, int down) {
     if (down) {
         if (!(mbut & bit)) mpress[b] += 1;
         mbut |= bit;
+        mlatch |= bit;
     } else {
         mbut &= ~bit;
     }

@@ -80,6 +80,7 @@ extern u8 port60;
 extern int mx, my;       // position in the 320 x 200 picture
 extern int mbut;         // buttons held: bit 0 left, 1 right, 2 middle
 extern int mpress[3];    // presses since the last INT 33h AX=0005h query of each button
+extern int mlatch;       // buttons pressed since the last INT 33h AX=0003h or 0005h report
 extern int mmick_x, mmick_y;  // motion not yet fetched by INT 33h AX=000Bh
 
 void dos_key_event(int sc, int down);

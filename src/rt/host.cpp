@@ -44,8 +44,26 @@ const char kNeedCopy[] =
     "Pick disk 1 of your 4 floppy disk images (.img, .ima, .dsk, .vfd or .flp) - keep all 4\n"
     "in the same folder - "
     "or GLOAM.EXE from an installed DOS copy.";
-const char kImportFailed[] =
-    "The game files could not be built from that copy.\nSee brackwold.log for what was missing.";
+// The game folder's GLOAM.EXE was refused; its line in the log says why.
+std::string damaged_copy_text() {
+    return "The game copy in " + host_file("game") +
+           " is damaged: its GLOAM.EXE cannot be loaded.\n"
+           "See brackwold.log for what is wrong with it.\n\n"
+           "To build the copy again, delete the folder game (copy your saved games out of it first)\n"
+           "and start Gloam of Brackwold: it asks for your disk images or installed copy.";
+}
+// What the first start's dialog asks for.
+const char kExpectedCopy[] =
+    "disk 1 of the four floppy disk images (.img, .ima, .dsk, .vfd or .flp; all four in one folder) "
+    "or GLOAM.EXE of an installed DOS copy";
+
+// The import from the file the player picked failed; the importer's lines in the log say why.
+std::string import_failed_text(const std::string& pick) {
+    return "The game files could not be built from\n" + pick +
+           "\nSee brackwold.log for what was missing.\n\n"
+           "Brackwold needs " +
+           kExpectedCopy + ".";
+}
 
 // The raw file and the relocated load module; img is the machine's image for the whole run.
 u8 exe_file[kExeBuffer];
@@ -91,7 +109,11 @@ std::FILE* open_game() {
             host_log("start cancelled: no copy of the game was chosen");
             return nullptr;
         }
-        if (!game_import(copy.c_str())) platform_message(kImportFailed, MessageKind::Error);
+        if (!game_import(copy.c_str())) {
+            host_log("start: no game could be built from the file picked, %s; expected %s", copy.c_str(),
+                     kExpectedCopy);
+            platform_message(import_failed_text(copy).c_str(), MessageKind::Error);
+        }
     }
 }
 
@@ -161,7 +183,10 @@ int host_main(const char* program_path, int argc, char** argv) {
     std::fclose(f);
     std::memset(img, 0, sizeof img);
     ExeLayout exe;
-    if (!load_exe(exe_file, static_cast<u32>(read), img, kLoadSeg, exe)) return 1;
+    if (!load_exe(exe_file, static_cast<u32>(read), img, kLoadSeg, exe)) {
+        if (!host.hidden) platform_message(damaged_copy_text().c_str(), MessageKind::Error);
+        return 1;
+    }
     write_default_config();
 
     host.hwnd = platform_create_window(!host.hidden);

@@ -34,7 +34,8 @@ void host_log_reset();
 // Logs a line of a refusal or a repair of outside data once per cause and place in a run of
 // the machine, so a damaged file shows in the log without flooding it: `at` is the code
 // address of the place (AT(offset) for game code); the same line again at the same place is
-// not logged again.
+// not logged again. After 512 different lines one more says that further ones are left out,
+// and from then on it logs nothing until the next machine start.
 void host_log_once(unsigned at, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Forgets the lines host_log_once has logged; each machine start begins afresh.
 void host_log_once_reset();

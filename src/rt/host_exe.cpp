@@ -1,7 +1,8 @@
 // Loading the game's DOS executable: the load module that the MZ header describes is copied
 // out of the file buffer and every relocated word gets the load segment added. The header is
-// outside input: a load module, a relocation table or a relocated word that lies outside the
-// buffers refuses the file with a log line, before anything is copied.
+// outside input: a load module or a relocation table that reaches past the bytes the file
+// holds (a copy cut short), or a load module, relocation table or relocated word that lies
+// outside the buffers refuses the file with a log line, before anything is copied.
 #include <cstring>
 
 #include "host.h"
@@ -47,6 +48,13 @@ bool load_exe(const u8* d, u32 n, u8* img, u16 load, ExeLayout& out) {
             static_cast<long long>(size), static_cast<long long>(start), kExeBuffer);
         return false;
     }
+    // n < kExeBuffer: the whole file; a file that fills the buffer holds at least what was read.
+    if (start + size > n) {
+        host_log("game\\GLOAM.EXE refused: it is cut short: its header gives a load module that ends at byte %lld, "
+                 "the file holds %u bytes",
+                 static_cast<long long>(start + size), n);
+        return false;
+    }
     const u32 count = word(d, kRelocCount);
     const u32 table = word(d, kRelocTable);
     if (table + 4 * count > kExeBuffer) {
@@ -54,6 +62,12 @@ bool load_exe(const u8* d, u32 n, u8* img, u16 load, ExeLayout& out) {
             "game\\GLOAM.EXE refused: its relocation table of %u entries at file offset %u lies outside "
             "the %u bytes read",
             count, table, kExeBuffer);
+        return false;
+    }
+    if (table + 4 * count > n) {
+        host_log("game\\GLOAM.EXE refused: it is cut short: its relocation table ends at byte %u, the file holds %u "
+                 "bytes",
+                 table + 4 * count, n);
         return false;
     }
     for (u32 i = 0; i < count; ++i) {

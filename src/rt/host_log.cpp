@@ -16,8 +16,9 @@ namespace {
 FILE* g_logf = nullptr;
 
 // What host_log_once has logged: the place and a hash of the whole line (its cause with the
-// file or value it names). A run that finds more distinct faults than this logs the rest
-// every time.
+// file or value it names). A run that finds more distinct faults than this says once that
+// the rest are left out, and logs none of them: a line that cannot be remembered could not
+// be kept from repeating.
 struct OnceKey {
     unsigned at;
     u64 line;
@@ -25,6 +26,7 @@ struct OnceKey {
 constexpr int kOnceKeys = 512;
 OnceKey g_once[kOnceKeys];
 int g_nonce = 0;
+bool g_once_full = false;  // the line that says so has been logged
 
 void put16(u8* p, u32 v) {
     p[0] = static_cast<u8>(v);
@@ -63,11 +65,20 @@ void host_log_once(unsigned at, const char* fmt, ...) {
     for (const char* c = line; *c; ++c) h = (h ^ static_cast<u8>(*c)) * 0x100000001B3ull;
     for (int i = 0; i < g_nonce; ++i)
         if (g_once[i].at == at && g_once[i].line == h) return;
-    if (g_nonce < kOnceKeys) g_once[g_nonce++] = OnceKey{at, h};
+    if (g_nonce == kOnceKeys) {
+        if (!g_once_full)
+            host_log("%d different refusals and repairs logged: further ones are left out of the log", kOnceKeys);
+        g_once_full = true;
+        return;
+    }
+    g_once[g_nonce++] = OnceKey{at, h};
     host_log("%s", line);
 }
 
-void host_log_once_reset() { g_nonce = 0; }
+void host_log_once_reset() {
+    g_nonce = 0;
+    g_once_full = false;
+}
 
 void host_log(const char* fmt, ...) {
     va_list ap;

@@ -4,16 +4,19 @@
 // or an option that cannot take its arguments is passed over as one word, so a stranded
 // argument is examined as an option word in its turn. A repeated option overrides the earlier
 // one; the event options add up. --import stops the scan: the start runs the importer and ends.
-// Every word passed over, every number that is none and every folder of --shots or --glshot
-// that does not exist gets a log line; a --hidden run whose frame limit cannot be read stops
-// the start, so that an unattended run never waits for a window nobody sees.
+// Every word passed over, every number that is none, every event whose argument is not of its
+// form, a --wav file that cannot be created and every folder of --shots or --glshot that does
+// not exist gets a log line; a --hidden run whose frame limit cannot be read (or is negative)
+// stops the start, so that an unattended run never waits for a window nobody sees.
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host.h"
 #include "host_state.h"
@@ -67,11 +70,72 @@ void add_event(EventKind kind, int frame, int a, int b, int hold) {
     host.ev[static_cast<size_t>(host.nev++)] = TestEvent{frame, kind, a, b, hold};
 }
 
-// --rclick, --move, --click: "F:X:Y", all three fields; the position is held to the picture.
-void add_pointer_event(EventKind kind, const char* arg) {
-    int f = 0, x = 0, y = 0;
-    if (std::sscanf(arg, "%d:%d:%d", &f, &x, &y) != 3) return;
-    add_event(kind, f, std::clamp(x, 0, kPicW - 1), std::clamp(y, 0, kPicH - 1), 0);
+// The argument of an event option: colon-separated numbers, each a whole decimal word (the
+// scan code of a key in hex).
+struct EventForm {
+    const char* form;  // as the log names it
+    int min_fields, max_fields;
+    int hex_field;  // the field in hex, -1 for none
+};
+constexpr EventForm kKeyForm = {"F:SC[:H]", 2, 3, 1};
+constexpr EventForm kClickForm = {"F:X:Y[:H]", 3, 4, -1};
+constexpr EventForm kMoveForm = {"F:X:Y", 3, 3, -1};
+constexpr int kMaxScanCode = 0x1FF;  // 0x100 and up: an extended key
+
+bool is_hex(const std::string& s) {
+    if (s.empty()) return false;
+    for (const char c : s)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// The fields of arg, held to the int range; false with a log line naming what is wrong.
+bool event_fields(const char* option, const char* arg, const EventForm& form, int (&out)[4]) {
+    std::vector<std::string> fields(1);
+    for (const char* c = arg; *c; ++c) {
+        if (*c == ':')
+            fields.emplace_back();
+        else
+            fields.back() += *c;
+    }
+    for (size_t k = 0; k < fields.size() && k < 4; ++k) {
+        const bool hex = static_cast<int>(k) == form.hex_field;
+        std::string f = fields[k];
+        if (hex && f.size() > 2 && f[0] == '0' && (f[1] == 'x' || f[1] == 'X')) f.erase(0, 2);  // 0x1c as 1c
+        if (fields[k].empty()) {
+            host_log("%s %s refused: field %d is empty; the form is %s", option, arg, static_cast<int>(k) + 1,
+                     form.form);
+            return false;
+        }
+        if (hex ? !is_hex(f) || std::strtoll(f.c_str(), nullptr, 16) > kMaxScanCode : !is_number(f.c_str())) {
+            host_log("%s %s refused: %s is no %s; the form is %s", option, arg, fields[k].c_str(),
+                     hex ? "scan code of 0 to 1ff in hex" : "number", form.form);
+            return false;
+        }
+        out[k] = hex ? static_cast<int>(std::strtol(f.c_str(), nullptr, 16)) : to_int(f.c_str());
+    }
+    const int n = static_cast<int>(fields.size());
+    if (n < form.min_fields || n > form.max_fields) {
+        host_log("%s %s refused: the form is %s", option, arg, form.form);
+        return false;
+    }
+    return true;
+}
+
+// --key "F:SC[:H]": held 6 frames unless H is given, a negative hold counting as 0.
+void add_key_event(const char* arg) {
+    int v[4] = {0, 0, 6, 0};
+    if (!event_fields("--key", arg, kKeyForm, v)) return;
+    add_event(EventKind::Key, v[0], v[1], 0, std::max(v[2], 0));
+}
+
+// --rclick and --click "F:X:Y[:H]" (held 4 frames unless H is given; 0: pressed and released
+// in frame F), --move "F:X:Y"; the position is held to the picture.
+void add_pointer_event(const char* option, EventKind kind, const char* arg) {
+    int v[4] = {0, 0, 0, 4};
+    if (!event_fields(option, arg, kind == EventKind::Move ? kMoveForm : kClickForm, v)) return;
+    add_event(kind, v[0], std::clamp(v[1], 0, kPicW - 1), std::clamp(v[2], 0, kPicH - 1),
+              kind == EventKind::Move ? 0 : std::max(v[3], 0));
 }
 
 }  // namespace
@@ -112,7 +176,8 @@ OptionScan parse_options(int argc, char** argv) {
             return all;
         };
         if (is("--hidden", 1)) {
-            if (!numbers(1, {1})) {
+            if (!numbers(1, {1}) || to_int(argv[i + 1]) < 0) {
+                if (is_number(argv[i + 1])) host_log("--hidden %s: a number of frames is 0 or more", argv[i + 1]);
                 host_log("--hidden needs its number of frames: the run ends");
                 scan.stop = true;
                 return scan;
@@ -125,10 +190,7 @@ OptionScan parse_options(int argc, char** argv) {
             scan.stop = true;
             return scan;
         } else if (is("--key", 1) && room) {
-            int f = 0, hold = 6;
-            unsigned sc = 0;
-            if (std::sscanf(argv[i + 1], "%d:%x:%d", &f, &sc, &hold) >= 2)
-                add_event(EventKind::Key, f, static_cast<int>(sc), 0, std::max(hold, 0));
+            add_key_event(argv[i + 1]);
             i += 2;
         } else if (is("--random", 2)) {
             numbers(2, {1, 2});
@@ -136,7 +198,7 @@ OptionScan parse_options(int argc, char** argv) {
             host.rnd_from = to_int(argv[i + 2]);
             i += 3;
         } else if (is("--rclick", 1) && room) {
-            add_pointer_event(EventKind::RightClick, argv[i + 1]);
+            add_pointer_event(w, EventKind::RightClick, argv[i + 1]);
             i += 2;
         } else if (is("--glshot", 3)) {
             const int filter = to_int(argv[i + 3]);
@@ -152,17 +214,19 @@ OptionScan parse_options(int argc, char** argv) {
             }
             i += 4;
         } else if (is("--move", 1) && room) {
-            add_pointer_event(EventKind::Move, argv[i + 1]);
+            add_pointer_event(w, EventKind::Move, argv[i + 1]);
             i += 2;
         } else if (is("--click", 1) && room) {
-            add_pointer_event(EventKind::LeftClick, argv[i + 1]);
+            add_pointer_event(w, EventKind::LeftClick, argv[i + 1]);
             i += 2;
         } else if (is("--wav", 1)) {
             if (host.wavf) std::fclose(host.wavf);
-            host.wavf = std::fopen(argv[i + 1], "wb");  // no recording when it cannot be created
+            host.wavf = std::fopen(argv[i + 1], "wb");
             if (host.wavf) {
                 wav_write_header(host.wavf);
                 std::fflush(host.wavf);
+            } else {
+                host_log("--wav %s: the file cannot be created: no recording is made", argv[i + 1]);
             }
             host.wav_acc = 0;
             host.wav_n = 0;

@@ -60,7 +60,7 @@ void scripted_events() {
                     dos_set_mouse_pos(e.a, e.b);
                     dos_mouse_button(button, 1);
                 }
-                if (f == s64{e.frame} + 4) dos_mouse_button(button, 0);
+                if (f == s64{e.frame} + e.hold) dos_mouse_button(button, 0);  // hold 0: press, then release
                 break;
             }
             case EventKind::Move:

@@ -24,7 +24,7 @@ struct TestEvent {
     EventKind kind = EventKind::Key;
     int a = 0;     // scan code of a key; x in the 320 x 200 picture otherwise
     int b = 0;     // y, 0 to 199 (not used for keys)
-    int hold = 0;  // frames a key stays down (keys only)
+    int hold = 0;  // frames a key or button stays down (0: released in the frame it is pressed)
 };
 constexpr int kMaxEvents = 256;
 
@@ -99,8 +99,9 @@ struct ExeLayout {
 };
 // d: the first kExeBuffer bytes of the file (zero past its end), n of them read from it; img:
 // kExeBuffer bytes that receive the load module relocated for `load`. A file that is no DOS
-// executable (no "MZ" signature, shorter than its header) and a header whose load module or
-// relocations lie outside the buffers are refused with a log line (false); nothing outside
+// executable (no "MZ" signature, shorter than its header), a header whose load module or
+// relocation table reaches past the n bytes (a file cut short) and a header whose load module
+// or relocations lie outside the buffers are refused with a log line (false); nothing outside
 // the buffers is read or written.
 bool load_exe(const u8* d, u32 n, u8* img, u16 load, ExeLayout& out);
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Full path of the running program file.
 std::string platform_program_path();
@@ -33,6 +34,10 @@ enum class MessageKind {
 bool platform_message(const char* text, MessageKind kind);
 // The open-file dialog for the player's disk 1 image or GLOAM.EXE; empty on Cancel.
 std::string platform_pick_copy();
+// Test seam of the headless layer: the answers its message boxes give from now on (true: OK)
+// and the files its open-file dialog picks, each taken in turn; once they run out a box is
+// answered with Cancel and the dialog is cancelled. The Windows layer has no such call.
+void platform_headless_answers(std::vector<bool> answers, std::vector<std::string> picks);
 
 // Creates the one window (class "brackwold", caption "Gloam of Brackwold", client area
 // 960 x 720), shown when visible; returns its handle, null when none could be made.

@@ -1,7 +1,9 @@
 // Headless platform layer: no window, no dialogs, no cursor. A message box becomes a log
-// line and is answered with Cancel; the settings file is kept by the portable .ini reader,
+// line and is answered with Cancel (a test may give other answers, and files for the
+// open-file dialog to pick); the settings file is kept by the portable .ini reader,
 // in the format the Windows build writes.
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <thread>
 
@@ -30,15 +32,33 @@ void platform_sleep(double sec) {
 }
 double platform_sleep_margin() { return 0.00005; }
 
+namespace {
+std::deque<bool> g_answers;         // of the message boxes, in turn; then Cancel
+std::deque<std::string> g_picks;  // of the open-file dialog, in turn; then Cancel
+}  // namespace
+
+void platform_headless_answers(std::vector<bool> answers, std::vector<std::string> picks) {
+    g_answers.assign(answers.begin(), answers.end());
+    g_picks.assign(picks.begin(), picks.end());
+}
+
 bool platform_message(const char* text, MessageKind) {
     std::string line = text;
     for (char& c : line)
         if (c == '\n') c = ' ';
     host_log("message box: %s", line.c_str());
-    return false;
+    if (g_answers.empty()) return false;
+    const bool ok = g_answers.front();
+    g_answers.pop_front();
+    return ok;
 }
 
-std::string platform_pick_copy() { return {}; }
+std::string platform_pick_copy() {
+    if (g_picks.empty()) return {};
+    std::string pick = g_picks.front();
+    g_picks.pop_front();
+    return pick;
+}
 
 void* platform_create_window(bool) { return nullptr; }
 void platform_pump() {}

@@ -206,7 +206,7 @@ TEST_F(Bios, ButtonPressesAreCountedPerButton) {
     click(1);
     dos_mouse_button(2, 1);  // the middle button, held
     mouse(0x0005, 0);
-    EXPECT_EQ(AX, 4);  // held now: the middle button only
+    EXPECT_EQ(AX, 7);  // held now: the middle button; the clicks since the last report: left, right
     EXPECT_EQ(BX, 2);
     EXPECT_EQ(CX, 320);
     EXPECT_EQ(DX, 100);

@@ -81,8 +81,10 @@ TEST_F(Mouse, PressesAreReportedOnceAtTheFirstRead) {
     call(gm_01_6adc);
     EXPECT_EQ(static_cast<u16>(BX), 1);
 
-    dos_mouse_button(1, 1);  // press and release between two reads is not seen
+    dos_mouse_button(1, 1);  // a press and release between two reads is seen once
     dos_mouse_button(1, 0);
+    call(gm_01_6adc);
+    EXPECT_EQ(static_cast<u16>(BX), 2);
     call(gm_01_6adc);
     EXPECT_EQ(static_cast<u16>(BX), 0);
 }

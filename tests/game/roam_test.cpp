@@ -114,8 +114,8 @@ TEST(RoamingGame, RoomsJoinBothWays) {
     EXPECT_EQ(save.size(), 1 + 3 * (13 + size_t{img.data16(0x53B1)}));
 }
 
-// Random play as the soak plays it (seed 2, a game minute) takes exits from room to room: the
-// frame loop runs in several rooms, each entered through the room loader.
+// Random play as the soak plays it (seed 1, its default, a game minute) takes exits from room to
+// room: the frame loop runs in several rooms, each entered through the room loader.
 class RoamingPlay : public GameRun {};
 
 std::set<int>* g_rooms = nullptr;
@@ -132,7 +132,7 @@ TEST_F(RoamingPlay, VisitsSeveralRooms) {
     std::set<int> rooms;
     g_rooms = &rooms;
     g_loads = 0;
-    host.rnd_seed = 2;
+    host.rnd_seed = 1;
     host.rnd_from = 0;
     rt_standin = room_standin;
     const int code = run(gm_01_001a, 4205);

@@ -80,17 +80,51 @@ TEST_F(Exe, ModuleSizeFromTheHeader) {
     }
 }
 
-TEST_F(Exe, ShortFileLoadsWithZeros) {
+// A file that holds less than its header says (a copy cut short) is refused, with both sizes
+// in the log; one that holds more (data after the load module) loads.
+TEST_F(Exe, FileCutShortIsRefused) {
     Mz mz;
-    mz.module = {1, 2, 3, 4};
-    auto bytes = mz.bytes();
-    bytes[4] = 4;  // claims 4 pages; the file holds one
-    file(bytes);
-    ASSERT_TRUE(load());
-    EXPECT_EQ(out.module_size, 3 * 512 + 4u);
-    EXPECT_EQ(img[3], 4);
-    EXPECT_EQ(img[4], 0);
-    EXPECT_EQ(img[1000], 0);
+    mz.module = {1, 2, 3, 4};  // header of 32 bytes: a 36-byte file
+    const std::vector<u8> whole = mz.bytes();
+    auto four_pages = whole;
+    four_pages[4] = 4;  // claims 4 pages: 3 * 512 + 36 bytes
+    auto table_past = whole;
+    table_past[6] = 3;  // three relocations at offset 28: the table ends at byte 40
+    auto longer = whole;
+    longer.resize(600, 0xEE);
+    auto cut = whole;
+    cut.pop_back();
+    const struct {
+        const char* what;
+        std::vector<u8> bytes;
+        const char* line;  // nullptr: loaded
+    } cases[] = {
+        {"four pages in one", four_pages,
+         "game\\GLOAM.EXE refused: it is cut short: its header gives a load module that ends at byte 1572, the file "
+         "holds 36 bytes"},
+        {"one byte short", cut,
+         "game\\GLOAM.EXE refused: it is cut short: its header gives a load module that ends at byte 36, the file "
+         "holds 35 bytes"},
+        {"relocation table past the end", table_past,
+         "game\\GLOAM.EXE refused: it is cut short: its relocation table ends at byte 40, the file holds 36 bytes"},
+        {"exactly its size", whole, nullptr},
+        {"data after the module", longer, nullptr},
+    };
+    for (const auto& c : cases) {
+        host_log_reset();
+        std::filesystem::remove(dir() / "brackwold.log");
+        file(c.bytes);
+        std::fill(img.begin(), img.end(), u8{0x5A});
+        EXPECT_EQ(load(), c.line == nullptr) << c.what;
+        if (c.line) {
+            EXPECT_EQ(log_lines(), std::vector<std::string>{c.line}) << c.what;
+            EXPECT_EQ(img[0], 0x5A) << c.what;  // nothing copied
+        } else {
+            EXPECT_EQ(out.module_size, 4u) << c.what;
+            EXPECT_EQ(img[3], 4) << c.what;
+            EXPECT_EQ(img[4], 0x5A) << c.what;  // only the module is copied
+        }
+    }
 }
 
 TEST_F(Exe, HeadersPointingOutsideTheBuffersAreRefused) {

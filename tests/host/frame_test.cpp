@@ -94,6 +94,27 @@ TEST_F(Frame, ClicksAndMoves) {
     EXPECT_EQ(my, 150);
 }
 
+// A click with a hold: H frames down; 0 presses and releases in the frame itself.
+TEST_F(Frame, ClickHolds) {
+    options({"--click", "3:10:20:0", "--rclick", "3:30:40:2", "--click", "8:50:60:1"});
+    run_frames(2);
+    EXPECT_EQ(mpress[0], 0);
+    run_frames(1);  // frame 3: the left button down and up again, the right one down
+    EXPECT_EQ(mpress[0], 1);
+    EXPECT_EQ(mpress[1], 1);
+    EXPECT_EQ(mbut, 2);
+    EXPECT_EQ(mx, 30);  // the right click came second
+    run_frames(1);
+    EXPECT_EQ(mbut, 2);
+    run_frames(1);  // frame 5: the right one up
+    EXPECT_EQ(mbut, 0);
+    run_frames(3);  // frame 8
+    EXPECT_EQ(mbut, 1);
+    EXPECT_EQ(mpress[0], 2);
+    run_frames(1);
+    EXPECT_EQ(mbut, 0);
+}
+
 // The sequences below were worked out apart from this code, from the LCG and the rules of
 // the driver.
 TEST_F(Frame, RandomDriver) {
@@ -200,6 +221,26 @@ TEST_F(Frame, LogStartsAnewAndKeepsLines) {
     host_log("first %d", 1);
     host_log("second");
     EXPECT_EQ(log_lines(), (std::vector<std::string>{"first 1", "second"}));
+}
+
+// The once-only log remembers 512 different lines; past them it says once that further lines
+// are left out, then stays quiet, however many new or repeated lines follow.
+TEST_F(Frame, LogOnceSaysOnceThatFurtherLinesAreLeftOut) {
+    host_log_once_reset();
+    for (int i = 0; i < 512; ++i) host_log_once(AT(0x1000), "fault %d", i);
+    host_log_once(AT(0x1000), "fault %d", 7);  // a repeat of a remembered line
+    for (int i = 512; i < 1512; ++i) host_log_once(AT(0x2000), "fault %d", i);
+    host_log_once(AT(0x1000), "fault %d", 7);
+    const auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 513u);
+    EXPECT_EQ(lines[0], "fault 0");
+    EXPECT_EQ(lines[511], "fault 511");
+    EXPECT_EQ(lines[512], "512 different refusals and repairs logged: further ones are left out of the log");
+
+    host_log_once_reset();  // a new machine start logs afresh
+    host_log_once(AT(0x2000), "fault %d", 600);
+    EXPECT_EQ(log_lines().back(), "fault 600");
+    EXPECT_EQ(log_lines().size(), 514u);
 }
 
 // The overlay: a sprite at 0x2B020 drawn black at left edges 36 and 68, four rows down.

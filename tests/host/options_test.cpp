@@ -19,14 +19,20 @@ TEST_F(Options, EventOptions) {
         TestEvent first;
     } cases[] = {
         {{"--key", "100:1c"}, 1, {100, EventKind::Key, 0x1C, 0, 6}},
-        {{"--key", "100:148:3"}, 1, {100, EventKind::Key, 0x148, 0, 3}},  // an extended key
-        {{"--key", "7:2a:-4"}, 1, {7, EventKind::Key, 0x2A, 0, 0}},       // a negative hold is 0
-        {{"--key", "100"}, 0, {}},                                        // one field: nothing
-        {{"--rclick", "10:20:30"}, 1, {10, EventKind::RightClick, 20, 30, 0}},
-        {{"--rclick", "10:20"}, 0, {}},  // all three fields or nothing
-        {{"--click", "5:160:100"}, 1, {5, EventKind::LeftClick, 160, 100, 0}},
-        {{"--click", "5:400:-3"}, 1, {5, EventKind::LeftClick, 319, 0, 0}},  // held to the picture
+        {{"--key", "100:148:3"}, 1, {100, EventKind::Key, 0x148, 0, 3}},          // an extended key
+        {{"--key", "7:2a:-4"}, 1, {7, EventKind::Key, 0x2A, 0, 0}},               // a negative hold is 0
+        {{"--key", "100"}, 0, {}},                                                // one field: nothing
+        {{"--key", "100:0x1C"}, 1, {100, EventKind::Key, 0x1C, 0, 6}},            // hex with its prefix
+        {{"--key", "100:1ff"}, 1, {100, EventKind::Key, 0x1FF, 0, 6}},            // the last extended key
+        {{"--rclick", "10:20:30"}, 1, {10, EventKind::RightClick, 20, 30, 4}},    // held 4 frames
+        {{"--rclick", "10:20"}, 0, {}},                                           // at least three fields or nothing
+        {{"--rclick", "10:20:30:0"}, 1, {10, EventKind::RightClick, 20, 30, 0}},  // released at once
+        {{"--click", "5:160:100"}, 1, {5, EventKind::LeftClick, 160, 100, 4}},
+        {{"--click", "5:160:100:9"}, 1, {5, EventKind::LeftClick, 160, 100, 9}},
+        {{"--click", "5:160:100:-2"}, 1, {5, EventKind::LeftClick, 160, 100, 0}},  // a negative hold is 0
+        {{"--click", "5:400:-3"}, 1, {5, EventKind::LeftClick, 319, 0, 4}},        // held to the picture
         {{"--move", "9:-1:250"}, 1, {9, EventKind::Move, 0, 199, 0}},
+        {{"--move", "9:1:2:3"}, 0, {}},  // a move has no hold
         {{"--key", "1:1c", "--click", "2:3:4"}, 2, {1, EventKind::Key, 0x1C, 0, 6}},
     };
     for (const auto& c : cases) {
@@ -142,6 +148,27 @@ TEST_F(Options, WhatCannotBeTakenIsLogged) {
          {"--glshot 50 " + none + "/g.bmp 1: the folder " + none + " does not exist"},
          false},
         {{"--shots", here, "2", "--glshot", "5", here + "/g.bmp", "-1"}, {}, false},
+        {{"--hidden", "-5"},
+         {"--hidden -5: a number of frames is 0 or more", "--hidden needs its number of frames: the run ends"},
+         true},
+        {{"--key", "10:zz"},
+         {"--key 10:zz refused: zz is no scan code of 0 to 1ff in hex; the form is F:SC[:H]"},
+         false},
+        {{"--key", "10:200"},
+         {"--key 10:200 refused: 200 is no scan code of 0 to 1ff in hex; the form is F:SC[:H]"},
+         false},
+        {{"--key", "x:1c"}, {"--key x:1c refused: x is no number; the form is F:SC[:H]"}, false},
+        {{"--key", "10:1c:3x"}, {"--key 10:1c:3x refused: 3x is no number; the form is F:SC[:H]"}, false},
+        {{"--key", "100"}, {"--key 100 refused: the form is F:SC[:H]"}, false},
+        {{"--key", "1:1c:2:3"}, {"--key 1:1c:2:3 refused: the form is F:SC[:H]"}, false},
+        {{"--click", "5:abc"}, {"--click 5:abc refused: abc is no number; the form is F:X:Y[:H]"}, false},
+        {{"--click", "5:1:2:3:4"}, {"--click 5:1:2:3:4 refused: the form is F:X:Y[:H]"}, false},
+        {{"--rclick", "5::2"}, {"--rclick 5::2 refused: field 2 is empty; the form is F:X:Y[:H]"}, false},
+        {{"--move", "5:1:2:3"}, {"--move 5:1:2:3 refused: the form is F:X:Y"}, false},
+        {{"--wav", none + "/x.wav"},
+         {"--wav " + none + "/x.wav: the file cannot be created: no recording is made"},
+         false},
+        {{"--key", "1:1c:0", "--click", "2:3:4:0", "--rclick", "3:4:5", "--move", "4:5:6"}, {}, false},
     };
     for (const auto& c : cases) {
         host_reset();
@@ -164,9 +191,11 @@ TEST_F(Options, WavHeaderIsWrittenAtOnce) {
     EXPECT_EQ(read_file(wav), expect);
 
     host_reset();
-    options({"--wav", (dir() / "no" / "such" / "folder.wav").string()});
-    EXPECT_EQ(host.wavf, nullptr);  // no recording, no message
-    EXPECT_EQ(log_text(), "");
+    const std::string nowhere = (dir() / "no" / "such" / "folder.wav").string();
+    options({"--wav", nowhere});
+    EXPECT_EQ(host.wavf, nullptr);  // no recording, and the log says so
+    EXPECT_EQ(log_lines(),
+              std::vector<std::string>{"--wav " + nowhere + ": the file cannot be created: no recording is made"});
 }
 
 }  // namespace

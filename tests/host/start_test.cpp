@@ -3,6 +3,7 @@
 // and a later run, and the hand-over to the game's entry.
 #include "gm.h"
 #include "host_fixture.h"
+#include "platform.h"
 
 using namespace test;
 
@@ -54,6 +55,36 @@ TEST_F(Start, VisibleRunWithoutTheGameAsksForTheCopy) {
                                "of your 4 floppy disk images (.img, .ima, .dsk, .vfd or .flp) - keep all 4 in the "
                                "same folder - or GLOAM.EXE from an installed DOS copy.",
                                "start cancelled: no copy of the game was chosen"}));
+}
+
+// A pick in the first start's dialog that builds no game is named, with what was expected,
+// in the log and in the box that follows; then the start asks again.
+TEST_F(Start, AWrongPickIsNamed) {
+    const auto copy = dir() / "copy";
+    std::filesystem::create_directories(copy);
+    const std::string pick = (copy / "notes.txt").string();
+    write_file(pick, {'n', 'o', 't', ' ', 'a', ' ', 'g', 'a', 'm', 'e', '.', '\r', '\n'});  // 13 bytes
+    const std::string need =
+        "message box: Gloam of Brackwold needs your own copy of the DOS game.  Pick disk 1 of your 4 floppy disk "
+        "images (.img, .ima, .dsk, .vfd or .flp) - keep all 4 in the same folder - or GLOAM.EXE from an installed "
+        "DOS copy.";
+    const std::string expected =
+        "disk 1 of the four floppy disk images (.img, .ima, .dsk, .vfd or .flp; all four in one folder) or "
+        "GLOAM.EXE of an installed DOS copy";
+    // OK to the question, OK to the failure's box, Cancel to the question asked again.
+    platform_headless_answers({true, true, false}, {pick});
+    const Outcome o = start({});
+    platform_headless_answers({}, {});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(log_lines(), (std::vector<std::string>{
+                               need,
+                               "import: GLOAM.1 not found in " + copy.string(),
+                               "start: no game could be built from the file picked, " + pick + "; expected " + expected,
+                               "message box: The game files could not be built from " + pick +
+                                   " See brackwold.log for what was missing.  Brackwold needs " + expected + ".",
+                               need,
+                               "start cancelled: no copy of the game was chosen",
+                           }));
 }
 
 TEST_F(Start, ImportEndsTheProgram) {
@@ -110,6 +141,54 @@ TEST_F(Start, RefusedExecutableEndsTheStart) {
     EXPECT_FALSE(std::filesystem::exists(game_dir() / "GLOAM.CFG"));
 }
 
+// Every refusal of GLOAM.EXE in a visible run shows the box that says the copy is damaged and
+// how to build it again (headless: a log line after the refusal's own); a hidden run, which
+// shows no box, has the refusal's line alone. Both end with 1, before the game starts.
+TEST_F(Start, RefusedExecutableShowsTheDamagedCopyBox) {
+    std::vector<u8> cut = small_game().bytes();
+    cut.resize(200);  // the module ends at byte 288
+    Mz lying = small_game();
+    lying.relocs = {{0x0000, 0x4000}};
+    std::vector<u8> long_header = small_game().bytes();
+    long_header[8] = 0x40;  // a header of 1024 bytes
+    const struct {
+        const char* what;
+        std::vector<u8> bytes;
+        const char* line;
+    } cases[] = {
+        {"cut short", cut,
+         "game\\GLOAM.EXE refused: it is cut short: its header gives a load module that ends at byte 288, the file "
+         "holds 200 bytes"},
+        {"no MZ signature",
+         {'t', 'e', 'x', 't'},
+         "game\\GLOAM.EXE refused: it is no DOS executable (4 bytes, no MZ signature)"},
+        {"header past its file", long_header, "game\\GLOAM.EXE refused: its 288 bytes are shorter than its header"},
+        {"relocation outside the image", lying.bytes(),
+         "game\\GLOAM.EXE refused: relocation 0 at 4000:0000 lies outside the 200000-byte image"},
+    };
+    const std::string box = "message box: The game copy in " + (dir() / "game").string() +
+                            " is damaged: its GLOAM.EXE cannot be loaded. See brackwold.log for what is wrong "
+                            "with it.  To build the copy again, delete the folder game (copy your saved games out "
+                            "of it first) and start Gloam of Brackwold: it asks for your disk images or installed "
+                            "copy.";
+    other.add(0x001A, returning_entry).install();  // a copy taken after all ends at once, with 0
+    for (const auto& c : cases) {
+        for (const bool hidden : {false, true}) {
+            host_reset();
+            host_log_reset();
+            std::filesystem::remove(dir() / "brackwold.log");
+            write_game_file("GLOAM.EXE", c.bytes);
+            const Outcome o = start(hidden ? std::vector<std::string>{"--hidden", "10"} : std::vector<std::string>{});
+            EXPECT_FALSE(o.exited) << c.what;
+            EXPECT_EQ(o.code, 1) << c.what;
+            const std::vector<std::string> want =
+                hidden ? std::vector<std::string>{c.line} : std::vector<std::string>{c.line, box};
+            EXPECT_EQ(log_lines(), want) << c.what << (hidden ? ", hidden" : ", visible");
+            EXPECT_FALSE(std::filesystem::exists(game_dir() / "GLOAM.CFG")) << c.what;
+        }
+    }
+}
+
 // An empty GLOAM.EXE is refused as a lying header is, not run into missing code.
 TEST_F(Start, EmptyExecutableEndsTheStart) {
     write_game(small_game());
@@ -124,7 +203,8 @@ TEST_F(Start, EmptyExecutableEndsTheStart) {
 // A hidden run whose frame limit cannot be read ends at once: no window, no game.
 TEST_F(Start, HiddenWithoutAFrameLimitEndsAtOnce) {
     write_game(small_game());
-    for (const auto& args : {std::vector<std::string>{"--hidden", "abc"}, std::vector<std::string>{"--hidden"}}) {
+    for (const auto& args : {std::vector<std::string>{"--hidden", "abc"}, std::vector<std::string>{"--hidden"},
+                             std::vector<std::string>{"--hidden", "-5"}}) {
         const Outcome o = start(args);
         EXPECT_FALSE(o.exited);
         EXPECT_EQ(o.code, 1);
