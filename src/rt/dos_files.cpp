@@ -551,8 +551,8 @@ void read_file(u32 at) {
     }
     if (std::ferror(f)) {  // not the file's end: the host could not read it
         const int err = errno;
-        host_log_once(at, "DOS read from %s failed (%s) at 1:%04x; the game gets CF = 1, AX = %u",
-                      dos.path[h].c_str(), err ? std::strerror(err) : "a host read error", at & 0xFFFF,
+        host_log_once(at, "DOS read from %s failed (%s) at 1:%04x; the game gets CF = 1, AX = %u", dos.path[h].c_str(),
+                      err ? std::strerror(err) : "a host read error", at & 0xFFFF,
                       static_cast<unsigned>(dos_error_of(err, true)));
         std::clearerr(f);
         fail(dos_error_of(err, true));

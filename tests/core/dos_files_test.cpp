@@ -398,9 +398,9 @@ TEST_F(DosFiles, HostFailuresGetTheCodeOfTheirCause) {
         bool folder;
         u32 code;
     } cases[] = {
-        {ENOENT, true, 2},  {ENOENT, false, 3}, {ENOTDIR, true, 3}, {ENAMETOOLONG, true, 3}, {EMFILE, true, 4},
-        {ENFILE, true, 4},  {EACCES, true, 5},  {EPERM, true, 5},   {EROFS, true, 5},        {EISDIR, true, 5},
-        {EIO, true, 5},     {ENOSPC, true, 5},  {EBUSY, true, 5},   {EEXIST, true, 5},       {0, true, 5},
+        {ENOENT, true, 2}, {ENOENT, false, 3}, {ENOTDIR, true, 3}, {ENAMETOOLONG, true, 3}, {EMFILE, true, 4},
+        {ENFILE, true, 4}, {EACCES, true, 5},  {EPERM, true, 5},   {EROFS, true, 5},        {EISDIR, true, 5},
+        {EIO, true, 5},    {ENOSPC, true, 5},  {EBUSY, true, 5},   {EEXIST, true, 5},       {0, true, 5},
     };
     for (const auto& c : cases)
         EXPECT_EQ(dos_host_error(c.err, c.folder), c.code) << std::strerror(c.err) << ", folder " << c.folder;

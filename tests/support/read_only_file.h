@@ -43,14 +43,26 @@ public:
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-    // The host refuses to open the file for writing now (the case is real on this host).
+    // The host refuses to open the file for writing now, or for a folder to make a file in it
+    // (the case is real on this host).
     bool refused() const {
+        std::error_code ec;
+        const bool folder = std::filesystem::is_directory(path_, ec);
 #ifdef __linux__
+        if (folder) {
+            const std::filesystem::path probe = path_ / "probe.tmp";
+            const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (fd >= 0) {
+                close(fd);
+                unlink(probe.c_str());
+            }
+            return fd < 0;
+        }
         const int fd = open(path_.c_str(), O_WRONLY);  // no O_TRUNC: the file is left as it is
         if (fd >= 0) close(fd);
         return fd < 0;
 #else
-        return true;  // the read-only attribute holds for every process
+        return !folder;  // the read-only attribute holds for every process, but not on a folder
 #endif
     }
 
