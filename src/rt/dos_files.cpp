@@ -880,6 +880,7 @@ void int21(u32 at) {
                 break;
             }
             if (!is_directory(hp.path)) {  // the folder to search is not there
+                host_log("find first failed: %s (DOS error 3: path not found)", hp.path.c_str());
                 dos.find_h = Search{};
                 fail(kErrPathNotFound);
                 break;
