@@ -6,7 +6,7 @@
 // sentinel pattern wherever the fixture puts nothing.
 #include <algorithm>
 #include <csignal>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,72 +142,70 @@ TEST_F(SavesKept, AUsedSlotTheFileEndsInsideIsSavedAtItsOwnPlace) {
 
 // ---- a SaveFile the panel cannot open ----
 
-TEST_F(SavesKept, ASaveFileThatCannotBeOpenedIsLeftAsItIs) {
-    enum class Why { handles, read_only, folder };
-    const struct {
-        const char* what;
-        Why why;
-        unsigned code;
-    } cases[] = {
-        {"every DOS handle taken", Why::handles, 4},
-        {"a read-only SaveFile", Why::read_only, 5},
-        {"a folder in the SaveFile's place", Why::folder, 5},
-    };
-    for (const auto& c : cases) {
-        fresh();
-        const std::vector<u8> f = save_file(0xFF, 8, kSmallN);  // eight saves to lose
-        if (c.why == Why::folder)
-            std::filesystem::create_directories(save_path());
-        else
-            write_save(f);
-        std::vector<u16> taken;
-        if (c.why == Why::handles) {
-            put_string(data_lin(0x0100), "GLOAM.SAV");
-            for (;;) {
-                AX = 0x3D00;
-                DX = 0x0100;
-                rt_int(0x21, AT(0));
-                if (cpu.cf) break;
-                taken.push_back(AX);
-            }
-            ASSERT_EQ(taken.size(), 27u);
-        }
-        std::unique_ptr<ReadOnlyFile> ro;
-        if (c.why == Why::read_only) {
-            ro = std::make_unique<ReadOnlyFile>(save_path());
-            if (!ro->refused()) {
-                ro.reset();
-                ADD_FAILURE() << c.what << ": this host lets the test write a read-only file";
-                continue;
-            }
-        }
+// What the player sees and keeps when the panel cannot open the SaveFile to write: nothing
+// shown, no create tried, one log line with the cause, all eight saves as they were.
+class SaveFileNotOpened : public SavesKept {
+protected:
+    void expect_left_alone(const char* what, unsigned code, const std::function<void()>& after_run = {}) {
         const Planes before = snap();
         {
             ScopedEnv trace("BRAK_TRACE21", "1");
-            EXPECT_EQ(run(gm_01_e325, to_slot(3) + keys({kKeyA, kEnter})), -1) << c.what;
+            EXPECT_EQ(run(gm_01_e325, to_slot(3) + keys({kKeyA, kEnter})), -1) << what;
         }
-        ro.reset();
+        if (after_run) after_run();
+        EXPECT_EQ(passes, 0) << what << ": nothing shown";
+        expect_same_planes(before, snap(), std::string(what) + ": nothing drawn");
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "save panel: GLOAM.SAV cannot be opened (DOS error %u); nothing saved, the file left as it is",
+                      code);
+        EXPECT_TRUE(log_has(line)) << what << "\n" << log_text();
+        EXPECT_EQ(log_count("int21 3c"), 0) << what << ": no create tried";
+    }
+    void expect_saves_kept(const char* what, const std::vector<u8>& f) {
+        EXPECT_EQ(read_save(), f) << what << ": all eight saves kept";
+        EXPECT_EQ(restored(3), as_restored(state_in(f, 3))) << what;
+    }
+};
+
+TEST_F(SaveFileNotOpened, EveryDosHandleTaken) {
+    const std::vector<u8> f = save_file(0xFF, 8, kSmallN);  // eight saves to lose
+    write_save(f);
+    std::vector<u16> taken;
+    put_string(data_lin(0x0100), "GLOAM.SAV");
+    for (;;) {
+        AX = 0x3D00;
+        DX = 0x0100;
+        rt_int(0x21, AT(0));
+        if (cpu.cf) break;
+        taken.push_back(AX);
+    }
+    ASSERT_EQ(taken.size(), 27u);
+    expect_left_alone("every DOS handle taken", 4, [&] {
         for (u16 h : taken) {
             AX = 0x3E00;
             BX = h;
             rt_int(0x21, AT(0));
         }
-        EXPECT_EQ(cpu.cf, 0u) << c.what;
-        EXPECT_EQ(passes, 0) << c.what << ": nothing shown";
-        expect_same_planes(before, snap(), std::string(c.what) + ": nothing drawn");
-        char line[128];
-        std::snprintf(line, sizeof line,
-                      "save panel: GLOAM.SAV cannot be opened (DOS error %u); nothing saved, the file left as it is",
-                      c.code);
-        EXPECT_TRUE(log_has(line)) << c.what << "\n" << log_text();
-        EXPECT_EQ(log_count("int21 3c"), 0) << c.what << ": no create tried";
-        if (c.why == Why::folder) {
-            EXPECT_TRUE(std::filesystem::is_directory(save_path())) << c.what;
-            continue;
-        }
-        EXPECT_EQ(read_save(), f) << c.what << ": all eight saves kept";
-        EXPECT_EQ(restored(3), as_restored(state_in(f, 3))) << c.what;
+    });
+    expect_saves_kept("every DOS handle taken", f);
+}
+
+TEST_F(SaveFileNotOpened, AFolderInItsPlace) {
+    std::filesystem::create_directories(save_path());
+    expect_left_alone("a folder in the SaveFile's place", 5);
+    EXPECT_TRUE(std::filesystem::is_directory(save_path()));
+}
+
+TEST_F(SaveFileNotOpened, ReadOnly) {
+    const std::vector<u8> f = save_file(0xFF, 8, kSmallN);
+    write_save(f);
+    {
+        const ReadOnlyFile ro(save_path());
+        if (!ro.refused()) GTEST_SKIP() << "this host lets the test write a read-only file";
+        expect_left_alone("a read-only SaveFile", 5);
     }
+    expect_saves_kept("a read-only SaveFile", f);
 }
 
 // The SaveFile opens but its byte 0 cannot be read: a save would write a mask without the

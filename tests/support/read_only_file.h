@@ -2,9 +2,11 @@
 // permissions taken away (on Windows its read-only attribute set), and, where the test runs as
 // root on Linux, which writes any file whatever its permissions say, the right to override
 // them dropped from the calling thread's effective capabilities. The file's permissions and the
-// capability are given back at the end.
+// capability are given back at the end. refused() tells whether the host does refuse: a test
+// whose case the host cannot make real skips it.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -62,7 +64,12 @@ public:
         if (fd >= 0) close(fd);
         return fd < 0;
 #else
-        return !folder;  // the read-only attribute holds for every process, but not on a folder
+        // The read-only attribute keeps a file from being written, but not a folder from taking
+        // new files; and Wine, run as root, lets root write whatever the attribute says.
+        if (folder) return false;
+        FILE* f = std::fopen(path_.string().c_str(), "r+b");
+        if (f) std::fclose(f);
+        return f == nullptr;
 #endif
     }
 
