@@ -750,6 +750,7 @@ TEST_F(DosFiles, FindPatterns) {
     for (const auto& c : cases) EXPECT_EQ(find_all(c.pattern), c.names) << c.pattern;
     // A folder that is not there is path not found, as DOS says it; so is a file taken for one.
     EXPECT_EQ(find_all("NOWHERE\\*.*", 3), V{});
+    EXPECT_EQ(log_lines().back(), "find first failed: " + host_of({"NOWHERE"}) + " (DOS error 3: path not found)");
     EXPECT_EQ(find_all("FIND\\A.DAT\\*.*", 3), V{});
 
     cd("FIND");
