@@ -937,6 +937,7 @@ TEST_F(Pickup, Object6WithoutRoomForItem07IsRefused) {
         const u16 score = c.score;
         w16(dv::score, score);
         w16(dv::slot_ids + 6, 6 + 26);
+        w8(0x3690, 9);
         for (int attempt = 1; attempt <= 3; ++attempt) {
             const std::vector<u16> w = writes_of([&] { EXPECT_EQ(click_in_place(gm_01_563a, 3), 1u); });
             EXPECT_EQ(w, std::vector<u16>{}) << c.what << ", attempt " << attempt;
@@ -945,7 +946,7 @@ TEST_F(Pickup, Object6WithoutRoomForItem07IsRefused) {
             want_inv.resize(10, 0xFFFF);
             EXPECT_EQ(inventory(), want_inv) << c.what;
             EXPECT_EQ(ended_in(), 0x88a0) << c.what;
-            EXPECT_EQ(r8(0x3690), 0) << c.what << ": record 6's template untouched";
+            EXPECT_EQ(r8(0x3690), 9) << c.what << ": record 6's template untouched";
         }
     }
     // With room for both the response runs.
