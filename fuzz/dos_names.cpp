@@ -2,7 +2,7 @@
 // it). It is created (3Ch), opened for writing (3Dh), searched for (4Eh) and made the current
 // directory (3Bh), in which a file is then opened and one created. Nothing outside the game
 // folder may be created or changed, and a call fails with AX = 3 exactly when it logged its
-// refusal.
+// refusal, or a name it took whose folder is not there (path not found).
 #include "dosrt.h"
 #include "fuzz.h"
 #include "host.h"
@@ -15,7 +15,8 @@ constexpr u32 kName = 0x0100, kOther = 0x0300;  // DS offsets of the names
 int g_refusals = 0;
 void (*g_outer_hook)(const char*) = nullptr;
 void count_refusals(const char* line) {
-    if (std::string_view(line).starts_with("refused DOS path: ")) ++g_refusals;
+    const std::string_view l(line);
+    if (l.starts_with("refused DOS path: ") || l.ends_with(" (DOS error 3: path not found)")) ++g_refusals;
     if (g_outer_hook) g_outer_hook(line);
 }
 

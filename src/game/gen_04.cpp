@@ -1180,12 +1180,23 @@ layout:
     BX = inc16(BX);
     WR16(ds(kRlRoomStripList), BX);
     CL = sub8(CL, 10);
+    if (RD8(ds(kRlRoomWidth)) < 10) {
+        // A room narrower than the screen would be shown from a column left of its first (its
+        // last ten columns start there): it is shown from column 0, the columns past its last
+        // blank (the strip loop below).
+        host_log_once(AT(0x4AF0),
+                      "room %u is %u columns wide, fewer than the 10 on screen: shown from column 0 (1:4af0)",
+                      static_cast<u16>(RD16(ds(kRlCurrentRoom))), static_cast<unsigned>(RD8(ds(kRlRoomWidth))));
+        AL = RD8(ds(kRlScrollColumn));
+        goto clamp;
+    }
     CL = sub8(CL, RD8(ds(kRlScrollColumn)));
     if (jge()) goto picture_open;
     // The entry column lies too far right: the room is shown from its last ten columns on, the
     // player keeping its place in the room.
     AL = CL;
     AL = neg8(AL);
+clamp:  // AL = the columns the view moves left
     WR8(ds(kRlScrollColumn), sub8(RD8(ds(kRlScrollColumn)), AL));
     AH = 0;
     CL = 5;
@@ -1431,6 +1442,12 @@ strip:
     DS = RD16(cs(kRlGameDs));
     ES = RD16(cs(kRlStripBufferSeg));
     DI = 0;
+    if (static_cast<u16>(BX - RD16(ds(kRlRoomStripList))) >= RD8(ds(kRlRoomWidth))) {
+        // A column past the room's last: the bytes there are no strips of this room.
+        host_log_once(AT(0x510B), "room %u: the screen's columns past its %u are blank (1:510b)",
+                      static_cast<u16>(RD16(ds(kRlCurrentRoom))), static_cast<unsigned>(RD8(ds(kRlRoomWidth))));
+        goto L510b;
+    }
     AL = RD8(ds(BX));
     cmp8(AL, 0xFF);
     if (je()) goto L510b;

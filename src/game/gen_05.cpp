@@ -673,14 +673,18 @@ void pickup_click(u16 entry) {
     if (jne()) goto L574e;
     // Object 6 brings item 0x07. With no slot left for it (the first step took the last one,
     // or the inventory was full and object 6 scored), the game went on and lost the item for
-    // good; the pick-up is refused instead: object 6 goes back out of the inventory when the
-    // first step put it there, and nothing else is written.
+    // good; the pick-up is refused instead and leaves nothing of the first step: object 6 goes
+    // back out of the inventory when the first step put it there, and the score it added when
+    // it scored is taken back, so that a retry scores no more than one pick-up.
     AX = 7;
     call_near(gm_01_88d9, 0x56E7);
     if (jb()) {
         AX = 6;
         const u8 rule = static_cast<u8>(RD8(ds(kClassFlags + 1 + 2 * 6)));
-        if (rule == 31 || rule == 34) JUMP(gm_01_88a0);  // it scored: nothing of it to take out
+        if (rule == 31 || rule == 34) {
+            WR16(ds(kScore), sub16(RD16(ds(kScore)), rule == 31 ? 1 : 2));
+            JUMP(gm_01_88a0);
+        }
         JUMP(gm_01_6154);
     }
     // Records 2, 3 and 6 out of their room for good; record 6's x motion in step with its

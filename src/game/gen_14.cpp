@@ -1,4 +1,5 @@
 // Game code of the code segment's page 1:E000 to 1:EFFF, in offset order.
+#include <bit>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -316,10 +317,11 @@ constexpr u16 kNameCells = 0x3B2B;
 constexpr u16 kCursorGlyph = 27;  // what a deleted character leaves in its cell
 
 // Frame words below BP: the restore panel's result and handle, the save and delete panels'
-// handle, the name editor's cursor and length. The save panel leaves BP-4 unused; it keeps the
-// chosen slot's bit there for the slot write's failure path.
+// handle, the name editor's cursor and length. The save panel leaves BP-4 and BP-6 unused; it
+// keeps the chosen slot's bit and byte 0 as the file holds it there for the slot write's
+// failure paths.
 constexpr u16 kResult = 0xFFFE, kRestoreHandle = 0xFFFC;
-constexpr u16 kHandle = 0xFFFE, kSlotBit = 0xFFFC, kNameCursor = 0xFFF8, kNameLength = 0xFFF6;
+constexpr u16 kHandle = 0xFFFE, kSlotBit = 0xFFFC, kFileMask = 0xFFFA, kNameCursor = 0xFFF8, kNameLength = 0xFFF6;
 
 // What a restored slot may hold: entry_exit an exit of the room loader (0xFFFF before the first
 // exit), at most 10 OverlaySprites.
@@ -371,6 +373,17 @@ void read_mask(u32 at) {
     DX = kSlotMask;
     rt_int(0x21, at);
     if (!moved(1)) WR8(ds(kSlotMask), 0);
+}
+
+// A name read from the SaveFile, `count` bytes at DS:at, as the text drawer can show it: 0xFE
+// would end the list's text, 0xFF break its line (every later name a row below the row that
+// chooses it), and a byte without a glyph shows as nothing; each becomes a space. The file
+// keeps its bytes until the slot is saved again.
+void drawable_name(u16 at, u16 count) {
+    for (u16 i = 0; i < count; ++i) {
+        const u8 c = static_cast<u8>(RD8(ds(static_cast<u16>(at + i))));
+        if (c >= 0x80 || RD8(ds(static_cast<u16>(kGlyphMap + c))) >= 0x80) WR8(ds(static_cast<u16>(at + i)), 0x20);
+    }
 }
 
 // The panel pointer at (12, 20) of the box; with the mouse the game pointer too, limited to x 8
@@ -701,7 +714,15 @@ static void save_panel(u16 entry) {
     if (jb()) goto LE33A;
     WR16(frame(kHandle), AX);
     goto L_opened;
-    ENTRY(E33A);  // BP = the panel's frame: the open failed, the file is created
+    ENTRY(E33A);  // BP = the panel's frame, AX = the open's error: a SaveFile not there is created
+    // Any other failure (no free handle, access denied) leaves the file alone: a create would
+    // empty it, and every save in it would be lost.
+    if (static_cast<u16>(AX) != 2) {
+        host_log_once(AT(0xE331),
+                      "save panel: %s cannot be opened (DOS error %u); nothing saved, the file left as it is",
+                      file_name().c_str(), static_cast<unsigned>(static_cast<u16>(AX)));
+        goto L_leave;
+    }
     AH = 0x3C;
     CX = 0;
     DX = kSaveFileName;
@@ -716,6 +737,15 @@ static void save_panel(u16 entry) {
 L_opened:
     BX = RD16(frame(kHandle));
     read_mask(AT(0xE352));
+    if (jb()) {
+        // Without byte 0 a save would write a mask that has lost the other slots' bits.
+        host_log_once(AT(0xE352), "save panel: the slot mask of %s cannot be read (DOS error %u); nothing saved",
+                      file_name().c_str(), static_cast<unsigned>(static_cast<u16>(AX)));
+        AH = 0x3E;
+        BX = RD16(frame(kHandle));
+        rt_int(0x21, AT(0xE3C1));
+        goto L_leave;
+    }
     pointer_into_box(94, 0xE366, 0xE375);
     build_list(kSaveTemplate, kFirstRow, static_cast<u16>(RD16(frame(kHandle))), 0xE3A0);
     box_save(0xE3BC);
@@ -727,6 +757,7 @@ L_opened:
     CL = AL;
     BL = shl8(1, CL);
     WR16(frame(kSlotBit), BL);
+    WR16(frame(kFileMask), RD8(ds(kSlotMask)));
     push16(BX);
     AH = 0;
     BX = add16(RD16(ds(kStateSize)), 13);
@@ -735,20 +766,42 @@ L_opened:
     DX = adc16(DX, 0);
     CX = DX;
     DX = AX;
-    BX = RD16(frame(kHandle));
-    AX = 0x4200;
-    rt_int(0x21, AT(0xE3E6));
-    AX = pop16();
-    test8(RD8(ds(kSlotMask)), AL);
-    if (je()) goto LE408;
-    AH = 0x3F;  // a used slot: its name, and the file back at the slot's start
-    CX = kNameBytes;
-    DX = kSaveSlotName;
-    rt_int(0x21, AT(0xE3F9));
-    AX = 0x4201;
-    CX = 0xFFFF;
-    DX = 0xFFF3;
-    rt_int(0x21, AT(0xE404));
+    {
+        // The slot's own offset, for the move back after its name is read.
+        const u16 at_high = static_cast<u16>(CX), at_low = static_cast<u16>(DX);
+        BX = RD16(frame(kHandle));
+        AX = 0x4200;
+        rt_int(0x21, AT(0xE3E6));
+        AX = pop16();
+        test8(RD8(ds(kSlotMask)), AL);
+        if (je()) goto LE408;
+        // A used slot: its name, and the file back at the slot's start. A file cut inside the
+        // name (a copy cut short, a save once made on a full disk) brings fewer than 13 bytes: a
+        // move back by 13 from where the read stopped would put the slot's write over the slot
+        // before it. So the move goes to the slot's own offset, and such a slot is named as a
+        // new one.
+        AH = 0x3F;
+        CX = kNameBytes;
+        DX = kSaveSlotName;
+        rt_int(0x21, AT(0xE3F9));
+        const bool whole = moved(kNameBytes);
+        char got[32];
+        if (cpu.cf)
+            std::snprintf(got, sizeof got, "DOS error %u", static_cast<unsigned>(static_cast<u16>(AX)));
+        else
+            std::snprintf(got, sizeof got, "%u of 13 bytes", static_cast<unsigned>(static_cast<u16>(AX)));
+        AX = 0x4200;
+        CX = at_high;
+        DX = at_low;
+        rt_int(0x21, AT(0xE404));
+        if (!whole) {
+            AX = RD16(frame(kSlotBit));
+            host_log_once(AT(0xE3F9), "save panel: slot %d of %s ends inside its name (%s); it is named as a new slot",
+                          std::countr_zero(static_cast<unsigned>(AL)), file_name().c_str(), got);
+            goto LE408;
+        }
+        drawable_name(kSaveSlotName, kNameBytes);
+    }
     goto L_prepare;
     ENTRY(E408);  // AL = the slot's bit, clear in save_slot_mask: a new slot, the default name
     WR8(ds(kSlotMask), or8(RD8(ds(kSlotMask)), AL));
@@ -989,17 +1042,22 @@ L_length:  // 1:E5D6 AH = the character, AL = its glyph: taken while the name ha
         DI = RD16(frame(kNameCursor));
         rt_rep_stos16(1);
     }
-    // Every write is tested with its count: a slot written in part is marked free again (its
-    // bit cleared in byte 0) and the game ends, so no panel offers it.
+    // Every write is tested with its count, and a failure ends the game; the file is left
+    // with no other slot changed and no slot offered that does not hold its save whole. A
+    // failed name write leaves byte 0 as it is: a free slot stays free, a used one keeps its
+    // state and its bit. A failed state write frees the slot if it was in use (its old state
+    // is partly overwritten); a free slot stays free. A failed mask write leaves byte 0 as it
+    // was, the slot written whole.
     AH = 0x40;
     BX = RD16(frame(kHandle));
     CX = kNameBytes;
     DX = kSaveSlotName;
     rt_int(0x21, AT(0xE723));
     if (!moved(kNameBytes)) {
-        host_log_once(AT(0xE723), "save panel: the slot's name was not written to %s (%s)", file_name().c_str(),
-                      dos_outcome(kNameBytes).c_str());
-        goto L_unmark;
+        host_log_once(AT(0xE723),
+                      "save panel: the slot's name was not written to %s (%s); byte 0 left as it was, the game ends",
+                      file_name().c_str(), dos_outcome(kNameBytes).c_str());
+        goto L_close_failed;
     }
     AH = 0x40;
     CX = RD16(ds(kStateSize));
@@ -1033,8 +1091,13 @@ L_leave:  // 1:E787
     ENTRY(E78C);  // BX = the SaveFile's handle: the write of the game state failed
     host_log_once(AT(0xE72E), "save panel: the game state was not written to %s (%s); the game ends",
                   file_name().c_str(), dos_outcome(static_cast<u16>(RD16(ds(kStateSize)))).c_str());
-L_unmark:  // BX = the handle: byte 0 without the slot's bit, as far as the file takes it
-    WR8(ds(kSlotMask), and8(RD8(ds(kSlotMask)), ~RD16(frame(kSlotBit))));
+    // BX = the handle. A slot free on file stays free: byte 0 is not written. A used one is
+    // freed in byte 0 as the file holds it, no other bit changed.
+    WR8(ds(kSlotMask), and8(RD8(frame(kFileMask)), ~RD16(frame(kSlotBit))));
+    if ((RD16(frame(kFileMask)) & RD16(frame(kSlotBit))) == 0) {
+        host_log_once(AT(0xE78C), "save panel: the slot written in part stays free in %s", file_name().c_str());
+        goto L_close_failed;
+    }
     AX = 0x4200;
     CX = 0;
     DX = 0;
@@ -1262,8 +1325,9 @@ void gm_01_e994() { slot_list(0xe994); }
 
 // 1:E997 the eight slot names into a list: AL = the slot mask, BX = the SaveFile's handle at
 // byte 1, ES:DI = slot 0's row (ES = DS = the game's data). A used slot's 13-byte name is read
-// from the file, a free slot gets empty_slot_label; the file moves on by a whole slot each time
-// and DI by 15. CF = 1 when a name read failed: the rows from there keep what they held
+// from the file (each byte the text drawer cannot draw, a line break or end mark among them,
+// shown as a space), a free slot gets empty_slot_label; the file moves on by a whole slot each
+// time and DI by 15. CF = 1 when a name read failed: the rows from there keep what they held
 static void fill_names(u16 entry) {
     using namespace save_vars;
     if (entry == 0xe9b5) goto LE9B5;
@@ -1278,6 +1342,7 @@ L_slot:
     DX = DI;
     rt_int(0x21, AT(0xE9A8));
     if (jb()) goto L_failed;
+    drawable_name(static_cast<u16>(DI), static_cast<u16>(AX));
     DI = add16(DI, kNameBytes);
     DX = RD16(ds(kStateSize));
     goto L_seek;

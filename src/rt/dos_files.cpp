@@ -10,8 +10,11 @@
 // code that is also a valid handle the game might write to). The remaining components are
 // matched case-insensitively against the host's files and folders, one by one, so the same
 // folder works on Windows and on hosts with case-sensitive names. Open files are host
-// streams in `fh`, indexed by DOS handle 5 to 31. A write is flushed to the host at once; one
-// that the host does not complete gives CF = 1, AX = 5 and a log line once per file.
+// streams in `fh`, indexed by DOS handle 5 to 31; an open takes its handle before it touches
+// the host, so with none free no file is opened or emptied. A failed call reports the host's
+// cause as DOS names it (2 file not found, 3 path not found, 4 no free handle, 5 access
+// denied). A write is flushed to the host at once; one that the host does not complete gives
+// CF = 1, AX = 5 and a log line once per file, as does a read the host cannot complete.
 //
 // Memory: a table of at most 64 blocks between the PSP and segment 0xA000; an allocation
 // takes the start of the largest free gap. No arena headers are written into emulated memory.
@@ -442,37 +445,77 @@ bool is_directory(const std::string& p) {
     return fs::is_directory(fs::path(p), ec);
 }
 
-// 3Ch create and 3Dh open.
+// The DOS error of a host call that failed with errno `err`, as DOS reports the same cause: a
+// name that is not there is 2 (file not found) when its folder is there and 3 (path not found)
+// when it is not; no stream left is 4 (too many open files); whatever else the host refuses or
+// cannot do (no permission, a read-only file or disk, a folder where a file is asked for, a
+// failing disk) is 5 (access denied).
+u32 dos_error_of(int err, bool folder_exists) {
+    switch (err) {
+        case ENOENT: return folder_exists ? kErrNotFound : kErrPathNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG: return kErrPathNotFound;
+        case EMFILE:
+        case ENFILE: return kErrTooManyFiles;
+        default: return kErrAccessDenied;
+    }
+}
+
+const char* dos_error_text(u32 code) {
+    switch (code) {
+        case kErrNotFound: return "file not found";
+        case kErrPathNotFound: return "path not found";
+        case kErrTooManyFiles: return "no free handle";
+        default: return "access denied";
+    }
+}
+
+// A failed open or create: a file that is not there is the common case (the game looks for
+// files that may be missing) and logs the name alone; any other cause logs its code too.
+void open_failed(const std::string& path, u32 code) {
+    if (code == kErrNotFound)
+        host_log("open failed: %s", path.c_str());
+    else
+        host_log("open failed: %s (DOS error %u: %s)", path.c_str(), static_cast<unsigned>(code), dos_error_text(code));
+    fail(code);
+}
+
+// 3Ch create and 3Dh open. The handle is taken first: with none free no file is opened, and
+// none is emptied by a create that could not be given to the game.
 void open_file(bool create) {
     HostPath hp;
     if (!host_path(ds_dx(), false, hp)) {
         fail(kErrPathNotFound);
         return;
     }
+    int h = kFirstHandle;
+    while (h < kHandles && dos.fh[h]) ++h;
+    if (h == kHandles) {
+        open_failed(hp.path, kErrTooManyFiles);
+        return;
+    }
     const u32 access = lo8(R_AX) & 3;
     const char* mode = create ? "w+b" : access == 0 ? "rb" : "r+b";
-    // A folder is no file: some hosts would open it for reading.
-    FILE* f = is_directory(hp.path) ? nullptr : std::fopen(hp.path.c_str(), mode);
+    // A folder is no file (some hosts would open it for reading); DOS denies access to it.
+    if (is_directory(hp.path)) {
+        open_failed(hp.path, kErrAccessDenied);
+        return;
+    }
+    errno = 0;
+    FILE* f = std::fopen(hp.path.c_str(), mode);
     if (!f) {
-        host_log("open failed: %s", hp.path.c_str());
-        fail(kErrNotFound);
+        const int err = errno;
+        open_failed(hp.path, dos_error_of(err, is_directory(fs::path(hp.path).parent_path().string())));
         return;
     }
     if (tracing()) host_log("  open %s", hp.path.c_str());
     if (create || access != 0) host_log("%s for writing: %s", create ? "create" : "open", hp.path.c_str());
-    for (int h = kFirstHandle; h < kHandles; ++h) {
-        if (!dos.fh[h]) {
-            dos.fh[h] = f;
-            dos.wrote[h] = false;
-            dos.path[h] = hp.path;
-            dos.writable[h] = create || access != 0;
-            set16(R_AX, static_cast<u32>(h));
-            cpu.cf = 0;
-            return;
-        }
-    }
-    std::fclose(f);
-    fail(kErrTooManyFiles);
+    dos.fh[h] = f;
+    dos.wrote[h] = false;
+    dos.path[h] = hp.path;
+    dos.writable[h] = create || access != 0;
+    set16(R_AX, static_cast<u32>(h));
+    cpu.cf = 0;
 }
 
 void close_file() {
@@ -485,7 +528,7 @@ void close_file() {
     cpu.cf = 0;
 }
 
-void read_file() {
+void read_file(u32 at) {
     const u32 h = lo16(R_BX);
     FILE* f = handle_file(h);
     if (!f) {
@@ -498,12 +541,22 @@ void read_file() {
     if (tracing()) host_log("  read %u bytes to %05x (pos %ld)", count, lin, std::ftell(f));
     u8 buf[kChunk];
     u32 total = 0;
+    errno = 0;
     while (total < count) {
         const u32 want = std::min(count - total, kChunk);
         const size_t got = std::fread(buf, 1, want, f);
         for (size_t i = 0; i < got; ++i) WR8(lin + total + static_cast<u32>(i), buf[i]);
         total += static_cast<u32>(got);
         if (got < want) break;
+    }
+    if (std::ferror(f)) {  // not the file's end: the host could not read it
+        const int err = errno;
+        host_log_once(at, "DOS read from %s failed (%s) at 1:%04x; the game gets CF = 1, AX = %u", dos.path[h].c_str(),
+                      err ? std::strerror(err) : "a host read error", at & 0xFFFF,
+                      static_cast<unsigned>(dos_error_of(err, true)));
+        std::clearerr(f);
+        fail(dos_error_of(err, true));
+        return;
     }
     set16(R_AX, total);
     cpu.cf = 0;
@@ -743,6 +796,8 @@ std::tm local_now(int* ms) {
 
 }  // namespace
 
+u32 dos_host_error(int host_errno, bool folder_exists) { return dos_error_of(host_errno, folder_exists); }
+
 long dos_file_position(int handle) {
     if (handle < 0 || handle >= kHandles || dos.fh[handle] == nullptr) return -1;
     return std::ftell(dos.fh[handle]);
@@ -822,7 +877,7 @@ void int21(u32 at) {
         case 0x3C: open_file(true); break;
         case 0x3D: open_file(false); break;
         case 0x3E: close_file(); break;
-        case 0x3F: read_file(); break;
+        case 0x3F: read_file(at); break;
         case 0x40: write_file(at); break;
         case 0x42: seek_file(); break;
         case 0x47: {  // the directory is always reported as the root
@@ -841,6 +896,12 @@ void int21(u32 at) {
         case 0x4E: {
             HostPath hp;
             if (!host_path(ds_dx(), true, hp)) {
+                dos.find_h = Search{};
+                fail(kErrPathNotFound);
+                break;
+            }
+            if (!is_directory(hp.path)) {  // the folder to search is not there
+                host_log("find first failed: %s (DOS error 3: path not found)", hp.path.c_str());
                 dos.find_h = Search{};
                 fail(kErrPathNotFound);
                 break;

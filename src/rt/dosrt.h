@@ -115,6 +115,9 @@ extern u32 dta;
 void int21(u32 at);
 // Test seam: the position in the file of DOS handle `handle`; -1 when the handle is not open.
 long dos_file_position(int handle);
+// The DOS error code (2, 3, 4 or 5) that the file services report for a host call that failed
+// with errno `host_errno`; `folder_exists`: the folder of the file named is there.
+u32 dos_host_error(int host_errno, bool folder_exists);
 constexpr int DOS_HANDLES = 32;
 // Resets the DOS state (handles, current directory, search, DTA, blocks) for a machine start.
 void dos_services_reset();

@@ -3,6 +3,7 @@
 // current directory, the memory blocks, vectors, DTA, version, date and time, exit, the
 // functions without a service and the BRAK_TRACE21 trace.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "gm.h"
 #include "host.h"
 #include "machine.h"
+#include "read_only_file.h"
 #include "vga.h"
 
 using namespace test;
@@ -117,8 +119,9 @@ protected:
         }
         return s;
     }
-    // Every name that find-first and find-next report for the pattern, in order.
-    std::vector<std::string> find_all(const std::string& pattern) {
+    // Every name that find-first and find-next report for the pattern, in order; the search
+    // ends with error `end` (0x12 no more files).
+    std::vector<std::string> find_all(const std::string& pattern, u16 end = 0x12) {
         std::vector<std::string> out;
         put_name(pattern);
         AX = 0x4E00;
@@ -130,7 +133,7 @@ protected:
             AX = 0x4F00;
             int21h();
         }
-        EXPECT_EQ(AX, 0x12);
+        EXPECT_EQ(AX, end) << pattern;
         return out;
     }
     void write_text(const std::string& rel, const std::string& text) {
@@ -251,6 +254,7 @@ TEST_F(DosFiles, ACurrentDirectoryAboveTheRootIsRefusedWhenUsed) {
 TEST_F(DosFiles, NamesTooLongForTheDosBuffersAreRefused) {
     // 127 characters are a name; 128 are refused rather than cut.
     const std::string n127 = "SUB\\" + std::string(123, 'A');
+    std::filesystem::create_directories(game_dir() / "SUB");
     EXPECT_EQ(open(n127), 2);
     EXPECT_TRUE(log_has("open failed: " + host_of({"SUB", std::string(123, 'A')})));
     EXPECT_EQ(open(n127 + "A"), 3);
@@ -263,6 +267,7 @@ TEST_F(DosFiles, NamesTooLongForTheDosBuffersAreRefused) {
     const size_t c = std::min<size_t>(127, rel - 2);
     const std::string dirname(c, 'C');
     const std::string name(rel - 1 - c, 'N');
+    std::filesystem::create_directories(game_dir() / dirname);
     cd(dirname);
     ASSERT_EQ(cpu.cf, 0u);
     EXPECT_EQ(open(name), 2);
@@ -355,17 +360,23 @@ TEST_F(DosFiles, OpenModesAndTheirLogLines) {
     close(5);
     EXPECT_TRUE(std::filesystem::exists(game_dir() / "NEW.DAT"));
 
+    // Each failure with the code DOS gives its cause; a file that is not there logs its name
+    // alone, every other cause its code too.
     const struct {
         u16 ax;
         const char* name;
         std::string host;
+        u16 code;
+        const char* said;
     } failing[] = {
-        {0x3D02, "MISSING.DAT", host_of({"MISSING.DAT"})},
-        {0x3D00, "missing.dat", host_of({"missing.dat"})},
-        {0x3C00, "NODIR\\X.DAT", host_of({"NODIR", "X.DAT"})},
-        {0x3D00, "SUB", host_of({"SUB"})},    // a folder is no file
-        {0x3D02, "SUB\\", host_of({"SUB"})},  // the folder's own name
-        {0x3C00, "SUB", host_of({"SUB"})},
+        {0x3D02, "MISSING.DAT", host_of({"MISSING.DAT"}), 2, ""},
+        {0x3D00, "missing.dat", host_of({"missing.dat"}), 2, ""},
+        {0x3D00, "NODIR\\X.DAT", host_of({"NODIR", "X.DAT"}), 3, " (DOS error 3: path not found)"},
+        {0x3C00, "NODIR\\X.DAT", host_of({"NODIR", "X.DAT"}), 3, " (DOS error 3: path not found)"},
+        {0x3C00, "FILE.DAT\\X.DAT", host_of({"FILE.DAT", "X.DAT"}), 3, " (DOS error 3: path not found)"},
+        {0x3D00, "SUB", host_of({"SUB"}), 5, " (DOS error 5: access denied)"},    // a folder is no file
+        {0x3D02, "SUB\\", host_of({"SUB"}), 5, " (DOS error 5: access denied)"},  // the folder's own name
+        {0x3C00, "SUB", host_of({"SUB"}), 5, " (DOS error 5: access denied)"},
     };
     for (const auto& f : failing) {
         put_name(f.name);
@@ -373,9 +384,80 @@ TEST_F(DosFiles, OpenModesAndTheirLogLines) {
         DX = kName;
         int21h();
         EXPECT_EQ(cpu.cf, 1u) << f.name;
-        EXPECT_EQ(AX, 2) << f.name;
-        EXPECT_EQ(log_lines().back(), "open failed: " + f.host);
+        EXPECT_EQ(AX, f.code) << f.name << " with AX=" << std::hex << f.ax;
+        EXPECT_EQ(log_lines().back(), "open failed: " + f.host + f.said);
     }
+    EXPECT_TRUE(std::filesystem::is_regular_file(game_dir() / "FILE.DAT"));
+    EXPECT_EQ(contents("FILE.DAT"), "root");
+}
+
+// The host's causes as DOS names them, whatever call failed.
+TEST_F(DosFiles, HostFailuresGetTheCodeOfTheirCause) {
+    const struct {
+        int err;
+        bool folder;
+        u32 code;
+    } cases[] = {
+        {ENOENT, true, 2}, {ENOENT, false, 3}, {ENOTDIR, true, 3}, {ENAMETOOLONG, true, 3}, {EMFILE, true, 4},
+        {ENFILE, true, 4}, {EACCES, true, 5},  {EPERM, true, 5},   {EROFS, true, 5},        {EISDIR, true, 5},
+        {EIO, true, 5},    {ENOSPC, true, 5},  {EBUSY, true, 5},   {EEXIST, true, 5},       {0, true, 5},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dos_host_error(c.err, c.folder), c.code) << std::strerror(c.err) << ", folder " << c.folder;
+}
+
+// A file the host does not let the program write: opening it for writing, or creating it anew,
+// is access denied and leaves it as it is; reading it still works.
+TEST_F(DosFiles, AReadOnlyFileIsAccessDenied) {
+    write_text("RO.DAT", "keep");
+    const std::string host = host_of({"RO.DAT"});
+    {
+        const ReadOnlyFile ro(game_dir() / "RO.DAT");
+        if (!ro.refused()) GTEST_SKIP() << "this host lets the test write a read-only file";
+        for (const u16 ax : {0x3D01, 0x3D02, 0x3C00}) {
+            put_name("RO.DAT");
+            AX = ax;
+            CX = 0;
+            DX = kName;
+            int21h();
+            EXPECT_EQ(cpu.cf, 1u) << std::hex << ax;
+            EXPECT_EQ(AX, 5) << std::hex << ax;
+            EXPECT_EQ(log_lines().back(), "open failed: " + host + " (DOS error 5: access denied)") << std::hex << ax;
+        }
+        EXPECT_EQ(contents("RO.DAT"), "keep");
+    }
+    EXPECT_EQ(contents("RO.DAT"), "keep");
+}
+
+// A read the host cannot complete is a failure with its cause, not a short read.
+TEST_F(DosFiles, AFailedHostReadIsReportedOncePerPlace) {
+#ifndef __linux__
+    GTEST_SKIP() << "needs /proc/self/mem";
+#else
+    std::filesystem::create_directories(game_dir());
+    std::filesystem::create_symlink("/proc/self/mem", game_dir() / "MEM.DAT");  // offset 0 is never mapped
+    const u16 h = open("MEM.DAT");
+    ASSERT_EQ(cpu.cf, 0u);
+    for (int i = 0; i < 2; ++i) {
+        WR8(data_lin(kBuf), 0xC3);
+        read(h, 16);
+        EXPECT_EQ(cpu.cf, 1u);
+        EXPECT_EQ(AX, 5);
+        EXPECT_EQ(RD8(data_lin(kBuf)), 0xC3u);
+    }
+    EXPECT_EQ(log_count("DOS read from " + host_of({"MEM.DAT"}) +
+                        " failed (Input/output error) at 1:4ceb; the game gets CF = 1, AX = 5"),
+              1);
+    close(h);
+    // The file's end is no failure.
+    write_text("SHORT.DAT", "ab");
+    const u16 s = open("SHORT.DAT");
+    EXPECT_EQ(read_text(s, 16), "ab");
+    EXPECT_EQ(cpu.cf, 0u);
+    EXPECT_EQ(read_text(s, 16), "");
+    EXPECT_EQ(cpu.cf, 0u);
+    close(s);
+#endif
 }
 
 TEST_F(DosFiles, HandleTableHoldsTwentySevenFiles) {
@@ -388,9 +470,17 @@ TEST_F(DosFiles, HandleTableHoldsTwentySevenFiles) {
     EXPECT_EQ(cpu.cf, 1u);
     EXPECT_EQ(read_text(31, 4), "root");  // the 27 stay open
 
+    // With no handle left neither call touches a file: a create empties nothing, makes nothing.
     write_text("FULL.DAT", "full");
-    EXPECT_EQ(create("FULL.DAT"), 4);  // the file was emptied before the handle search
-    EXPECT_TRUE(read_file(game_dir() / "FULL.DAT").empty());
+    EXPECT_EQ(create("FULL.DAT"), 4);
+    EXPECT_EQ(cpu.cf, 1u);
+    EXPECT_EQ(open("FULL.DAT", 2), 4);
+    EXPECT_EQ(cpu.cf, 1u);
+    EXPECT_EQ(log_lines().back(), "open failed: " + host_of({"FULL.DAT"}) + " (DOS error 4: no free handle)");
+    EXPECT_EQ(create("NEW.DAT"), 4);
+    const std::vector<u8> full = {'f', 'u', 'l', 'l'};
+    EXPECT_EQ(read_file(game_dir() / "FULL.DAT"), full);
+    EXPECT_FALSE(std::filesystem::exists(game_dir() / "NEW.DAT"));
 
     close(7);
     EXPECT_EQ(cpu.cf, 0u);
@@ -656,9 +746,12 @@ TEST_F(DosFiles, FindPatterns) {
         {"FIND\\*.XYZ", {}},
         {"FIND\\", {}},
         {"FIND\\SUBDIR\\..", {}},
-        {"NOWHERE\\*.*", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(find_all(c.pattern), c.names) << c.pattern;
+    // A folder that is not there is path not found, as DOS says it; so is a file taken for one.
+    EXPECT_EQ(find_all("NOWHERE\\*.*", 3), V{});
+    EXPECT_EQ(log_lines().back(), "find first failed: " + host_of({"NOWHERE"}) + " (DOS error 3: path not found)");
+    EXPECT_EQ(find_all("FIND\\A.DAT\\*.*", 3), V{});
 
     cd("FIND");
     EXPECT_EQ(find_all("?.DAT"), (V{"A.DAT", "B.DAT"}));

@@ -16,8 +16,11 @@
 #      "AB"); Down at 1150 and 1200, Enter at 1250 restore slot 2, and the run goes on in the
 #      saved room, the first room, without the intro: a dump from frame 1250 to 1500 shows every
 #      point of `make_game --probes room` (the room's columns; its objects move over them, so
-#      not every dump shows them all); "test run done: 1800 frames", exit code 0, no "MISSING
-#      CODE" line.
+#      not every dump shows them all), and the same dump shows room 0's figures 29 and 58 in their
+#      own colours (`make_game --probes pickup`: at least 40 pixels of each figure's colour in its
+#      box; a restore keeps colours 192 to 255 of the second title's palette, no intro and no
+#      sprite palette are read on its road); "test run done: 1800 frames", exit code 0, no
+#      "MISSING CODE" line.
 #   3. Esc in the list (Esc at 1000 and at 1150): nothing is restored and a new game starts: the
 #      intro and the first room as in 1 (Enter every 100 frames from 1300 to 2400), a dump of a
 #      3400-frame run from frame 1300 on showing `make_game --probes room`; the SaveFile
@@ -26,6 +29,12 @@
 #      "restore panel: slot 2 of GLOAM.SAV is damaged (its state holds K of N bytes); the game
 #      ends" and "fatal error: ...", then Space at 1500 ends the game: "game exit, code 0", exit
 #      code 0; the room loader is not reached.
+#   5. a SaveFile cut 5 bytes into slot 2's name, byte 0 0x06, slot 1 holding the save of 1: the
+#      save road of 1 into slot 2 logs "save panel: slot 2 of GLOAM.SAV ends inside its name (5 of
+#      13 bytes); it is named as a new slot" and ends as 1 does; the SaveFile is then 1 + 3 x
+#      (N + 13) bytes, byte 0 still 0x06, slot 1's bytes as they were, slot 2's name "AB" and 11
+#      spaces. A restore of slot 1 from it (Esc at 1000, Down at 1150, Enter at 1250) shows the
+#      saved room with its figures in their colours, as in 2, and logs no damaged slot.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -55,6 +64,26 @@ run() { # run FRAMES ARGS...: the exit code of the program in $dir
   echo "$rc"
 }
 log_has() { has_line "$dir/brackwold.log" "$1"; }
+colour_count() { # colour_count DUMP X0 Y0 X1 Y1 RRGGBB: the pixels of that colour inside the box
+  od -An -tx1 -v -j54 -w3 "$1" | awk -v x0="$2" -v y0="$3" -v x1="$4" -v y1="$5" -v want="$6" '
+    { x = (NR - 1) % 320; y = int((NR - 1) / 320)
+      if (x >= x0 && x <= x1 && y >= y0 && y <= y1 && ($3 $2 $1) == want) k++ }
+    END { print k + 0 }'
+}
+figures=$("$make_game" --probes pickup | awk '$1 ~ /^object/ { $1 = ""; sub(/^ /, ""); print }')
+in_colours() { # in_colours DUMP: every figure of `figures` shows at least 40 pixels of its colour in its box
+  local x0 y0 x1 y1 colour
+  while read -r x0 y0 x1 y1 colour; do
+    [ "$(colour_count "$1" "$x0" "$y0" "$x1" "$y1" "$colour")" -ge 40 ] || return 1
+  done <<<"$figures"
+}
+restored_room() { # restored_room FROM TO: a dump from FROM to TO shows the room and its figures in their colours
+  local f
+  for f in $(seq "$1" 10 "$2"); do
+    matches "$(dump "$f")" "$(probe room)" && in_colours "$(dump "$f")" && return 0
+  done
+  return 1
+}
 
 probe() { "$make_game" --probes "$1"; }
 dump() { printf '%s/shots/f%05d.bmp' "$dir" "$1"; }
@@ -115,6 +144,7 @@ for kind in native wine; do
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   clean_end 1800
   first_showing 1250 1500 "$(probe room)" >/dev/null || fail "no dump from frame 1250 to 1500 shows the saved room"
+  restored_room 1250 1500 || fail "no dump from frame 1250 to 1500 shows the saved room's figures in their colours"
 
   # 3. Esc in the list: a new game
   what=cancel
@@ -143,5 +173,37 @@ for kind in native wine; do
   grep -q "^fatal error: " "$dir/brackwold.log" || fail "no 'fatal error: ...' line"
   log_has "game exit, code 0" || fail "no 'game exit, code 0'"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the run"
+
+  # 5. a save into a slot of a cut SaveFile, then the slot before it restored
+  what=cut
+  setup cut
+  slot=$((n + 13))
+  cut_file=$work/$kind-cut.sav
+  { printf '\006'; dd if="$saved" bs=1 skip=1 count=$slot status=none
+    dd if="$saved" bs=1 skip=$((1 + 2 * slot)) count=$slot status=none
+    printf 'AB\040\040\040'; } >"$cut_file"
+  [ "$(stat -c %s "$cut_file")" = $((1 + 2 * slot + 5)) ] || fail "the cut SaveFile is $(stat -c %s "$cut_file") bytes"
+  cp "$cut_file" "$savefile"
+  # shellcheck disable=SC2046
+  rc=$(run 3000 $(keys_every_100 300 1400 1c) --key 2400:01:12 --key 2460:40:12 --key 2500:1c:12 \
+    --key 2560:50:12 --key 2600:50:12 --key 2640:1c:12 --key 2700:1e:12 --key 2740:30:12 --key 2780:1c:12)
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  clean_end 3000
+  log_has "save panel: slot 2 of GLOAM.SAV ends inside its name (5 of 13 bytes); it is named as a new slot" ||
+    fail "no line for the slot the file ends inside"
+  [ "$(stat -c %s "$savefile")" = $((1 + 3 * slot)) ] || fail "SaveFile of $(stat -c %s "$savefile") bytes"
+  [ "$(byte_at "$savefile" 0)" = 6 ] || fail "byte 0 is $(byte_at "$savefile" 0), expected 6"
+  cmp -s <(dd if="$savefile" bs=1 skip=$((1 + slot)) count=$slot status=none) \
+    <(dd if="$cut_file" bs=1 skip=$((1 + slot)) count=$slot status=none) || fail "slot 1 changed"
+  [ "$(dd if="$savefile" bs=1 skip=$((1 + 2 * slot)) count=13 status=none)" = "AB           " ] ||
+    fail "slot 2's name is not \"AB\" and 11 spaces"
+  cp "$savefile" "$work/$kind-cut-saved.sav"
+  setup cut-restore
+  cp "$work/$kind-cut-saved.sav" "$savefile"
+  rc=$(run 1800 --shots shots 10 --key 150:39:60 --key 1000:01:12 --key 1150:50:12 --key 1250:1c:12)
+  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  clean_end 1800
+  ! grep -q "is damaged" "$dir/brackwold.log" || fail "slot 1 restored as damaged"
+  restored_room 1250 1500 || fail "no dump from frame 1250 to 1500 shows slot 1's room with its figures in their colours"
   echo "game_save_panel ($kind): passed"
 done

@@ -560,13 +560,21 @@ TEST_F(Pickup, BodiesWriteWhatTheirResponsesSay) {
              Ws{{tx, 2, 0xFFF7}, {ty, 2, 171}, {a0, 2, 0x96DE}, {a1, 2, 0x96E7}},
          {{0x886b, 0}}},
         {"object 6, no slot for item 0x07", 6, full, {}, {{0x6154, 0}}},
-        {"object 6 scored, no slot for item 0x07",
+        {"object 6 scored 1, no slot for item 0x07: the 1 taken back",
          6,
          [&] {
              full();
              pickup_byte(6, 31);
          },
-         {},
+         {{dv::score, 2, 0xC3C2}},
+         {{0x88a0, 0}}},
+        {"object 6 scored 2, no slot for item 0x07: the 2 taken back",
+         6,
+         [&] {
+             full();
+             pickup_byte(6, 34);
+         },
+         {{dv::score, 2, 0xC3C1}},
          {{0x88a0, 0}}},
         {"object 9",
          9,
@@ -904,34 +912,42 @@ TEST_F(Pickup, AnObjectAlreadyCarriedIsStoredTwice) {
     EXPECT_EQ(ended_in(), 0x886b);
 }
 
-// The mended object 6: without a slot for item 0x07 the pick-up is refused and nothing is
-// written but what undoes the first step.
+// The mended object 6: without a slot for item 0x07 the pick-up is refused and leaves nothing
+// written, the first step undone (the object out of the inventory again, the score it added
+// taken back), however often the player tries.
 TEST_F(Pickup, Object6WithoutRoomForItem07IsRefused) {
     struct Case {
         const char* what;
         Items before;
         u8 rule;
-        std::vector<u16> writes;  // the data-segment bytes that end changed
+        u16 score;
     };
     const Case cases[] = {
-        {"full after the first step", {1, 2, 3, 4, 5, 8, 9, 10, 11}, 0, {}},
-        {"full before, object 6 scoring", {1, 2, 3, 4, 5, 8, 9, 10, 11, 12}, 31, {dv::score}},
-        {"full before with item 6 carried, object 6 scoring", {6, 2, 3, 4, 5, 8, 9, 10, 11, 12}, 34, {dv::score}},
+        {"full after the first step", {1, 2, 3, 4, 5, 8, 9, 10, 11}, 0, 0x0123},
+        {"full before, object 6 scoring 1", {1, 2, 3, 4, 5, 8, 9, 10, 11, 12}, 31, 0x0123},
+        {"full before with item 6 carried, object 6 scoring 2", {6, 2, 3, 4, 5, 8, 9, 10, 11, 12}, 34, 0x0123},
+        {"full before, object 6 scoring 1 on a score of 0xFFFF", {1, 2, 3, 4, 5, 8, 9, 10, 11, 12}, 31, 0xFFFF},
+        {"full before, object 6 scoring 2 on a score of 0xFFFE", {1, 2, 3, 4, 5, 8, 9, 10, 11, 12}, 34, 0xFFFE},
     };
     for (const Case& c : cases) {
         start();
         set_inventory(c.before);
         pickup_byte(6, c.rule);
         record_box(2, 40, 100, 40);
+        const u16 score = c.score;
+        w16(dv::score, score);
         w16(dv::slot_ids + 6, 6 + 26);
         w8(0x3690, 9);
-        const std::vector<u16> w = writes_of([&] { EXPECT_EQ(click_in_place(gm_01_563a, 3), 1u); });
-        EXPECT_EQ(w, c.writes) << c.what;
-        std::vector<u16> want_inv = c.before;
-        want_inv.resize(10, 0xFFFF);
-        EXPECT_EQ(inventory(), want_inv) << c.what;
-        EXPECT_EQ(ended_in(), 0x88a0) << c.what;
-        EXPECT_EQ(r8(0x3690), 9) << c.what << ": record 6's template untouched";
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            const std::vector<u16> w = writes_of([&] { EXPECT_EQ(click_in_place(gm_01_563a, 3), 1u); });
+            EXPECT_EQ(w, std::vector<u16>{}) << c.what << ", attempt " << attempt;
+            EXPECT_EQ(r16(dv::score), score) << c.what << ", attempt " << attempt;
+            std::vector<u16> want_inv = c.before;
+            want_inv.resize(10, 0xFFFF);
+            EXPECT_EQ(inventory(), want_inv) << c.what;
+            EXPECT_EQ(ended_in(), 0x88a0) << c.what;
+            EXPECT_EQ(r8(0x3690), 9) << c.what << ": record 6's template untouched";
+        }
     }
     // With room for both the response runs.
     start();

@@ -758,6 +758,52 @@ TEST_F(RoomLoader, ScrollClampKeepsThePlayersPlaceInTheRoom) {
     }
 }
 
+// A room record narrower than the screen's ten columns: the room is shown from its column 0
+// whatever column the exit names, the player keeping its place in the room, and the screen's
+// columns past the room's last are blank, not strips named by the bytes behind the record. A
+// room of ten or more columns is shown as before.
+TEST_F(RoomLoader, ARoomNarrowerThanTheScreenIsShownFromColumnZero) {
+    const struct {
+        u8 width, column;
+        u8 want_column;  // the column shown from
+    } cases[] = {{5, 0, 0}, {5, 3, 0}, {9, 7, 0}, {1, 4, 0}, {0, 2, 0}, {10, 0, 0}, {12, 2, 2}, {12, 5, 2}};
+    constexpr u32 exit_record = data_lin(0x85AC - 14);  // exit 0xFFFF's, below the table
+    for (const auto& c : cases) {
+        prepare();
+        fresh_log();
+        const u16 room0 = static_cast<u16>(RD16(rv::room_record_table));
+        const u8 width0 = static_cast<u8>(RD8(data_lin(room0)));
+        ASSERT_GE(width0, 12u);
+        // The record: room 0's first columns; behind it room 0's strips again, which a column
+        // read past the record would show.
+        std::vector<u8> record = {c.width};
+        for (u8 k = 0; k < c.width; ++k) record.push_back(static_cast<u8>(RD8(data_lin(room0 + 1u + k))));
+        for (u8 k = 0; k < 10; ++k) record.push_back(static_cast<u8>(RD8(data_lin(room0 + 1u + k))));
+        put(data_lin(kFree), record);
+        WR16(rv::room_record_table, kFree);
+        WR8(exit_record + 12, c.column);
+        WR16(exit_record + 2, 40);
+        g_return_fns[0] = gm_01_8aa6;
+        g_stop_fn = gm_01_76bc;  // the pages: the background is built
+        AL = 0;
+        BX = 0xFFFF;
+        ASSERT_EQ(go(gm_01_4af0), End::stopped) << log_text();
+        const std::string what = "width " + std::to_string(c.width) + ", column " + std::to_string(c.column);
+        EXPECT_EQ(RD8(rv::scroll_column), c.want_column) << what;
+        EXPECT_EQ(w(rv::scroll_x), 32 * c.want_column) << what;
+        EXPECT_EQ(w(rv::player_x), 40 + 32 * (c.column - c.want_column)) << what << ": the player's place in the room";
+        std::vector<u8> view = synthetic::room_view(0, c.want_column);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 32 * (c.width - c.want_column); x < 320; ++x) view[static_cast<size_t>(y * 320 + x)] = 0;
+        expect_background(view, what);
+        const bool narrow = c.width < 10;
+        EXPECT_EQ(log_count(" columns wide, fewer than the 10 on screen: shown from column 0 (1:4af0)"), narrow ? 1 : 0)
+            << what << "\n"
+            << log_text();
+        EXPECT_EQ(log_count("the screen's columns past its"), narrow ? 1 : 0) << what;
+    }
+}
+
 // ---- the player's bank ----
 
 TEST_F(RoomLoader, PlayerBankSetsRateBankAndSize) {

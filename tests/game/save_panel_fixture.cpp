@@ -170,8 +170,10 @@ void SaveMachine::TearDown() {
     ScreenMachine::TearDown();
 }
 
-void SaveMachine::renew() {
+void SaveMachine::renew(bool sentinel) {
     reset();
+    if (sentinel)
+        for (u32 off = 0; off < 0x10000; ++off) WR8(data_lin(off), sentinel_byte(off));
     next_frame = 1.0;  // the frame and timer times follow the clock the set-up set back
     next_timer = 1.0;
     std::error_code ec;

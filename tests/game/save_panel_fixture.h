@@ -84,7 +84,10 @@ class SaveMachine : public ScreenMachine {
 protected:
     void SetUp() override;
     void TearDown() override;
-    void renew();  // a fresh machine with the panels' data, the SaveFile removed
+    // A fresh machine with the panels' data, the SaveFile removed. sentinel: every other byte of
+    // the data segment holds a pattern the panels never write, instead of 0.
+    void renew(bool sentinel = false);
+    static u8 sentinel_byte(u32 off) { return static_cast<u8>((0xA7 ^ (off * 29 >> 3)) | 1); }
 
     // The SaveFile in the game folder.
     std::filesystem::path save_path() const { return game_dir() / "GLOAM.SAV"; }

@@ -144,9 +144,12 @@ TEST_F(SaveGame, RestoringFromTheTitleMenu) {
         want[o + 9] = static_cast<u8>(seg >> 8);
     }
     for (size_t i = 2 * 33; i < n; ++i) EXPECT_EQ(at_loop[i], want[i]) << "state byte DS:" << std::hex << 0x2C0A + i;
-    // The room's colours from its picture file.
+    // The room's colours from its picture file; the figures' colours from the second title's
+    // palette file, which holds the sprite colours as the sprite palette file does.
     const std::vector<u8> room = synthetic::room_palette(0);
     EXPECT_EQ(std::vector<u8>(vga_dac(), vga_dac() + 576), std::vector<u8>(room.begin(), room.begin() + 576));
+    const std::vector<u8> sprites = data_file("SPRITES.PAL");
+    EXPECT_EQ(std::vector<u8>(vga_dac() + 576, vga_dac() + 768), std::vector<u8>(sprites.begin() + 576, sprites.end()));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #endif
 
 #include "entry_equivalence.h"
+#include "read_only_file.h"
 #include "save_panel_fixture.h"
 
 using namespace test;
@@ -705,16 +706,41 @@ TEST_F(SavePanel, AnEmptySaveFileGivesTheMaskZero) {
 }
 
 TEST_F(SavePanel, ASaveFileThatCanBeNeitherOpenedNorCreated) {
-    std::filesystem::create_directories(save_path());  // a folder of that name
+    // A folder of that name: the open is access denied, and the panel makes no create.
+    std::filesystem::create_directories(save_path());
     const Planes before = snap();
     EXPECT_EQ(run(gm_01_e325, keys({kEnter, kKeyA, kEnter})), -1);
     EXPECT_EQ(cpu.cf, 0u);
     EXPECT_EQ(static_cast<u16>(SP), kStackTop);
     EXPECT_EQ(passes, 0) << "nothing shown";
     expect_same_planes(before, snap(), "nothing drawn");
-    EXPECT_TRUE(log_has("save panel: GLOAM.SAV can be neither opened nor created (DOS error 2); nothing saved"))
+    EXPECT_TRUE(log_has("save panel: GLOAM.SAV cannot be opened (DOS error 5); nothing saved, the file left as it is"))
         << log_text();
     EXPECT_TRUE(std::filesystem::is_directory(save_path()));
+
+    // No SaveFile, and a create that fails: a game folder that takes no new file.
+    renew();
+    std::filesystem::create_directories(game_dir());
+    {
+        const ReadOnlyFile ro(game_dir());
+        if (ro.refused()) {
+            EXPECT_EQ(run(gm_01_e325, keys({kEnter, kKeyA, kEnter})), -1);
+            EXPECT_EQ(passes, 0) << "nothing shown";
+            EXPECT_TRUE(log_has("save panel: GLOAM.SAV can be neither opened nor created (DOS error 5); nothing saved"))
+                << log_text();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(save_path()));
+
+    // The game folder a file: the name's folder is not there, which no create mends.
+    renew();
+    std::filesystem::remove_all(game_dir());
+    write_file(game_dir(), {'x'});
+    EXPECT_EQ(run(gm_01_e325, keys({kEnter, kKeyA, kEnter})), -1);
+    EXPECT_EQ(passes, 0) << "nothing shown";
+    EXPECT_TRUE(log_has("save panel: GLOAM.SAV cannot be opened (DOS error 3); nothing saved, the file left as it is"))
+        << log_text();
+    EXPECT_EQ(read_file(game_dir()), std::vector<u8>{'x'});
 }
 
 TEST_F(SavePanel, ASaveStateSizeBeyondTheDataSegment) {
@@ -832,14 +858,18 @@ TEST_F(SavePanel, TheCloseAndFailExitsSayWhatFailed) {
 }
 
 #ifndef _WIN32
-TEST_F(SavePanel, AFailedHostWriteMarksTheSlotFreeAndEndsTheGame) {
+TEST_F(SavePanel, AFailedHostWriteLeavesByteZeroAndEndsTheGame) {
     // The SaveFile a link to /dev/full: every write fails, the reads bring zero bytes (mask 0).
     std::filesystem::create_directories(game_dir());
     std::filesystem::create_symlink("/dev/full", save_path());
+    ScopedEnv trace("BRAK_TRACE21", "1");
     EXPECT_EQ(run(gm_01_e325, to_slot(1) + keys({kKeyA, kEnter})), 0);
     EXPECT_TRUE(fatal_reached);
-    EXPECT_TRUE(log_has("save panel: the slot's name was not written to GLOAM.SAV (DOS error 5)")) << log_text();
-    EXPECT_TRUE(log_has("save panel: the slot written in part could not be marked free in GLOAM.SAV (DOS error 5)"));
+    EXPECT_TRUE(
+        log_has("save panel: the slot's name was not written to GLOAM.SAV (DOS error 5); byte 0 left as it "
+                "was, the game ends"))
+        << log_text();
+    EXPECT_EQ(log_count("int21 40"), 1) << "the name's write, and no write of byte 0";
     EXPECT_TRUE(log_has("fatal error: FATAL"));
     EXPECT_TRUE(file_closed());
 }

@@ -2111,6 +2111,13 @@ std::vector<u8> title_palette(int n) {
         for (int i = 0; i < 8; ++i) set(16 + i, kBands1[i]);
     else
         for (int i = 0; i < 10; ++i) set(32 + i, kBands2[i]);
+    // The second title's file holds the sprite colours from 192 on, as the game's own does: a
+    // game restored from the title menu draws its figures with them (no intro and no sprite
+    // palette are read on that road).
+    if (n == 2) {
+        const Bytes sprites = sprite_palette();
+        std::copy(sprites.begin() + 3 * 192, sprites.end(), p.begin() + 3 * 192);
+    }
     return p;
 }
 
