@@ -1,40 +1,42 @@
 #!/usr/bin/env bash
 # The save and load panels on the synthetic game (tools/make_game --input 0: the keyboard), its
 # SaveFile game/DATA/GLOAM.SAV holding save_state_size (N) bytes of state a slot. Every case runs
-# twice: the Windows program under Wine and the native program under AddressSanitizer.
+# twice: the Windows program under Wine and the native program under AddressSanitizer. Every key
+# is held 12 frames, keys in the panels 20 frames apart (a pass of the game reads the keyboard
+# every fifth frame or so and acts on a key that was up before).
 #
 # Pass conditions, for both programs:
-#   1. save: a new game (Enter every 100 frames from 300 to 1400: the menu's choice, then the
-#      intro's skip; the first room stands from 2400), then Esc held 12 frames at 2400, F6 at
-#      2460 and Enter at 2500 (command 5, save), Down at 2560 and 2600, Enter at 2640 (slot 2),
-#      A at 2700, B at 2740, Enter at 2780 (the name), every key held 12 frames; --hidden 3000.
-#      The SaveFile is 1 + 3 x (N + 13) bytes, byte 0 is 0x04, slot 2's name "AB" and 11 spaces;
-#      "test run done: 3000 frames", exit code 0, no "MISSING CODE" line.
-#   2. restore, with that SaveFile (--shots DIR 10, --hidden 1800): Esc held 12 frames at 1000,
-#      while the title menu waits; the dump of frame 1100 shows the slot list (every point of
-#      `make_game --probes savelist`: the blanked box at (96, 50), the first pixels of slot 2's
-#      "AB"); Down at 1150 and 1200, Enter at 1250 restore slot 2, and the run goes on in the
-#      saved room, the first room, without the intro: a dump from frame 1250 to 1500 shows every
-#      point of `make_game --probes room` (the room's columns; its objects move over them, so
-#      not every dump shows them all), and the same dump shows room 0's figures 29 and 58 in their
-#      own colours (`make_game --probes pickup`: at least 40 pixels of each figure's colour in its
-#      box; a restore keeps colours 192 to 255 of the second title's palette, no intro and no
-#      sprite palette are read on its road); "test run done: 1800 frames", exit code 0, no
+#   1. save: a new game (Space at 10 ends the first title, Enter at 50 chooses a new game, Enter
+#      at 88 skips the intro; the first room stands from 156), then Esc at 170, F6 at 200 and
+#      Enter at 220 (command 5, save), Down at 240 and 260, Enter at 280 (slot 2), A at 300, B at
+#      320, Enter at 340 (the name); --hidden 420. The SaveFile is 1 + 3 x (N + 13) bytes, byte 0
+#      is 0x04, slot 2's name "AB" and 11 spaces; "test run done: 420 frames", exit code 0, no
 #      "MISSING CODE" line.
-#   3. Esc in the list (Esc at 1000 and at 1150): nothing is restored and a new game starts: the
-#      intro and the first room as in 1 (Enter every 100 frames from 1300 to 2400), a dump of a
-#      3400-frame run from frame 1300 on showing `make_game --probes room`; the SaveFile
-#      unchanged; "test run done: 3400 frames", exit code 0, no "MISSING CODE" line.
-#   4. a SaveFile cut inside slot 2's state: the restore of 2 ends with the log lines
+#   2. restore, with that SaveFile (--shots DIR 10, --hidden 300): Space at 10, Esc at 50, while
+#      the title menu waits; the dump of frame 70 shows the slot list (every point of
+#      `make_game --probes savelist`: the blanked box at (96, 50), the first pixels of slot 2's
+#      "AB"); Down at 80 and 100, Enter at 120 restore slot 2, and the run goes on in the saved
+#      room, the first room, without the intro: a dump from frame 160 to 300 shows every point of
+#      `make_game --probes room` (the room's columns; its objects move over them, so not every
+#      dump shows them all), and the same dump shows room 0's figures 29 and 58 in their own
+#      colours (`make_game --probes pickup`: at least 40 pixels of each figure's colour in its
+#      box; a restore keeps colours 192 to 255 of the second title's palette, no intro and no
+#      sprite palette are read on its road); "test run done: 300 frames", exit code 0, no
+#      "MISSING CODE" line.
+#   3. Esc in the list (Esc at 50 and at 80): nothing is restored and a new game starts: the
+#      intro, skipped by Enter at 120, and the first room: a dump of a 400-frame run from frame
+#      160 on shows `make_game --probes room`; the SaveFile unchanged; "test run done: 400
+#      frames", exit code 0, no "MISSING CODE" line.
+#   4. a SaveFile cut inside slot 2's state: the restore of 2 (as in 2) ends with the log lines
 #      "restore panel: slot 2 of GLOAM.SAV is damaged (its state holds K of N bytes); the game
-#      ends" and "fatal error: ...", then Space at 1500 ends the game: "game exit, code 0", exit
+#      ends" and "fatal error: ...", then Space at 200 ends the game: "game exit, code 0", exit
 #      code 0; the room loader is not reached.
 #   5. a SaveFile cut 5 bytes into slot 2's name, byte 0 0x06, slot 1 holding the save of 1: the
 #      save road of 1 into slot 2 logs "save panel: slot 2 of GLOAM.SAV ends inside its name (5 of
 #      13 bytes); it is named as a new slot" and ends as 1 does; the SaveFile is then 1 + 3 x
 #      (N + 13) bytes, byte 0 still 0x06, slot 1's bytes as they were, slot 2's name "AB" and 11
-#      spaces. A restore of slot 1 from it (Esc at 1000, Down at 1150, Enter at 1250) shows the
-#      saved room with its figures in their colours, as in 2, and logs no damaged slot.
+#      spaces. A restore of slot 1 from it (Esc at 50, Down at 80, Enter at 120) shows the saved
+#      room with its figures in their colours, as in 2, and logs no damaged slot.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -46,23 +48,14 @@ fail() {
   exit 1
 }
 
-setup() { # setup NAME: a fresh program folder and game (keyboard)
-  dir=$work/$kind-$1
-  mkdir -p "$dir/shots"
-  if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
-  "$make_game" "$dir/game" --input 0 >/dev/null
+keyboard_game() { # keyboard_game NAME: setup of a folder with the keyboard's game; its SaveFile's path
+  setup "$1" --input 0
   savefile=$dir/game/DATA/GLOAM.SAV
 }
-run() { # run FRAMES ARGS...: the exit code of the program in $dir
-  local rc=0 frames=$1
-  shift
-  if [ "$kind" = wine ]; then
-    (cd "$dir" && timeout 300 "$WINE64" ./brackwold.exe --hidden "$frames" "$@") >/dev/null 2>&1 || rc=$?
-  else
-    (cd "$dir" && timeout 300 ./brackwold --hidden "$frames" "$@") >/dev/null 2>&1 || rc=$?
-  fi
-  echo "$rc"
-}
+new_game=(--key 10:39:12 --key 50:1c:12 --key 88:1c:12)
+save_ab=(--key 170:01:12 --key 200:40:12 --key 220:1c:12 --key 240:50:12 --key 260:50:12 --key 280:1c:12
+  --key 300:1e:12 --key 320:30:12 --key 340:1c:12)
+restore=(--key 10:39:12 --key 50:01:12 --key 80:50:12)
 log_has() { has_line "$dir/brackwold.log" "$1"; }
 colour_count() { # colour_count DUMP X0 Y0 X1 Y1 RRGGBB: the pixels of that colour inside the box
   od -An -tx1 -v -j54 -w3 "$1" | awk -v x0="$2" -v y0="$3" -v x1="$4" -v y1="$5" -v want="$6" '
@@ -105,10 +98,6 @@ clean_end() { # clean_end FRAMES: the frame-limited run's end, no missing code
   log_has "test run done: $1 frames" || fail "no 'test run done: $1 frames'"
   ! grep -q "MISSING CODE" "$dir/brackwold.log" || fail "missing code in the run"
 }
-keys_every_100() { # keys_every_100 FROM TO SCAN
-  local f
-  for f in $(seq "$1" 100 "$2"); do echo "--key $f:$3:12"; done
-}
 
 # N of the game image, and a byte of the SaveFile.
 exe_data=$((64 + 0x0F31 * 16)) # the data segment in GLOAM.EXE: behind the header and the code
@@ -119,13 +108,11 @@ start_xvfb
 for kind in native wine; do
   # 1. save
   what=save
-  setup save
-  # shellcheck disable=SC2046
-  rc=$(run 3000 $(keys_every_100 300 1400 1c) --key 2400:01:12 --key 2460:40:12 --key 2500:1c:12 \
-    --key 2560:50:12 --key 2600:50:12 --key 2640:1c:12 --key 2700:1e:12 --key 2740:30:12 --key 2780:1c:12)
+  keyboard_game save
+  rc=$(run --hidden 420 "${new_game[@]}" "${save_ab[@]}")
   n=$(state_size "$dir")
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-  clean_end 3000
+  clean_end 420
   [ -f "$savefile" ] || fail "no SaveFile"
   [ "$(stat -c %s "$savefile")" = $((1 + 3 * (n + 13))) ] || fail "SaveFile of $(stat -c %s "$savefile") bytes"
   [ "$(byte_at "$savefile" 0)" = 4 ] || fail "byte 0 is $(byte_at "$savefile" 0), expected 4"
@@ -136,37 +123,33 @@ for kind in native wine; do
 
   # 2. restore
   what=restore
-  setup restore
+  keyboard_game restore
   cp "$saved" "$savefile"
-  rc=$(run 1800 --shots shots 10 --key 150:39:60 --key 1000:01:12 --key 1150:50:12 --key 1200:50:12 \
-    --key 1250:1c:12)
-  matches "$(dump 1100)" "$(probe savelist)" || fail "the dump of frame 1100 does not show the slot list"
+  rc=$(run --hidden 300 --shots shots 10 "${restore[@]}" --key 100:50:12 --key 120:1c:12)
+  matches "$(dump 70)" "$(probe savelist)" || fail "the dump of frame 70 does not show the slot list"
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-  clean_end 1800
-  first_showing 1250 1500 "$(probe room)" >/dev/null || fail "no dump from frame 1250 to 1500 shows the saved room"
-  restored_room 1250 1500 || fail "no dump from frame 1250 to 1500 shows the saved room's figures in their colours"
+  clean_end 300
+  first_showing 160 300 "$(probe room)" >/dev/null || fail "no dump from frame 160 to 300 shows the saved room"
+  restored_room 160 300 || fail "no dump from frame 160 to 300 shows the saved room's figures in their colours"
 
   # 3. Esc in the list: a new game
   what=cancel
-  setup cancel
+  keyboard_game cancel
   cp "$saved" "$savefile"
   cp "$savefile" "$work/before.sav"
-  # shellcheck disable=SC2046
-  rc=$(run 3400 --shots shots 10 --key 150:39:60 --key 1000:01:12 --key 1150:01:12 \
-    $(keys_every_100 1300 2400 1c))
+  rc=$(run --hidden 400 --shots shots 10 --key 10:39:12 --key 50:01:12 --key 80:01:12 --key 120:1c:12)
   cmp -s "$savefile" "$work/before.sav" || fail "the SaveFile changed"
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-  clean_end 3400
-  first_showing 1300 3400 "$(probe room)" >/dev/null || fail "no dump from frame 1300 on shows the first room"
+  clean_end 400
+  first_showing 160 400 "$(probe room)" >/dev/null || fail "no dump from frame 160 on shows the first room"
 
   # 4. a SaveFile cut inside slot 2's state
   what=damaged
-  setup damaged
+  keyboard_game damaged
   cp "$saved" "$savefile"
   cut=$((n / 2))
   truncate -s $((1 + 2 * (n + 13) + 13 + cut)) "$savefile"
-  rc=$(run 2000 --key 150:39:60 --key 1000:01:12 --key 1150:50:12 --key 1200:50:12 --key 1250:1c:12 \
-    --key 1500:39:12)
+  rc=$(run --hidden 400 "${restore[@]}" --key 100:50:12 --key 120:1c:12 --key 200:39:12)
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   log_has "restore panel: slot 2 of GLOAM.SAV is damaged (its state holds $cut of $n bytes); the game ends" ||
     fail "no damaged-slot line"
@@ -176,7 +159,7 @@ for kind in native wine; do
 
   # 5. a save into a slot of a cut SaveFile, then the slot before it restored
   what=cut
-  setup cut
+  keyboard_game cut
   slot=$((n + 13))
   cut_file=$work/$kind-cut.sav
   { printf '\006'; dd if="$saved" bs=1 skip=1 count=$slot status=none
@@ -184,11 +167,9 @@ for kind in native wine; do
     printf 'AB\040\040\040'; } >"$cut_file"
   [ "$(stat -c %s "$cut_file")" = $((1 + 2 * slot + 5)) ] || fail "the cut SaveFile is $(stat -c %s "$cut_file") bytes"
   cp "$cut_file" "$savefile"
-  # shellcheck disable=SC2046
-  rc=$(run 3000 $(keys_every_100 300 1400 1c) --key 2400:01:12 --key 2460:40:12 --key 2500:1c:12 \
-    --key 2560:50:12 --key 2600:50:12 --key 2640:1c:12 --key 2700:1e:12 --key 2740:30:12 --key 2780:1c:12)
+  rc=$(run --hidden 420 "${new_game[@]}" "${save_ab[@]}")
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-  clean_end 3000
+  clean_end 420
   log_has "save panel: slot 2 of GLOAM.SAV ends inside its name (5 of 13 bytes); it is named as a new slot" ||
     fail "no line for the slot the file ends inside"
   [ "$(stat -c %s "$savefile")" = $((1 + 3 * slot)) ] || fail "SaveFile of $(stat -c %s "$savefile") bytes"
@@ -198,12 +179,12 @@ for kind in native wine; do
   [ "$(dd if="$savefile" bs=1 skip=$((1 + 2 * slot)) count=13 status=none)" = "AB           " ] ||
     fail "slot 2's name is not \"AB\" and 11 spaces"
   cp "$savefile" "$work/$kind-cut-saved.sav"
-  setup cut-restore
+  keyboard_game cut-restore
   cp "$work/$kind-cut-saved.sav" "$savefile"
-  rc=$(run 1800 --shots shots 10 --key 150:39:60 --key 1000:01:12 --key 1150:50:12 --key 1250:1c:12)
+  rc=$(run --hidden 300 --shots shots 10 "${restore[@]}" --key 120:1c:12)
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
-  clean_end 1800
+  clean_end 300
   ! grep -q "is damaged" "$dir/brackwold.log" || fail "slot 1 restored as damaged"
-  restored_room 1250 1500 || fail "no dump from frame 1250 to 1500 shows slot 1's room with its figures in their colours"
+  restored_room 160 300 || fail "no dump from frame 160 to 300 shows slot 1's room with its figures in their colours"
   echo "game_save_panel ($kind): passed"
 done
