@@ -16,7 +16,7 @@ seed=${2:-1}
 
 cmake -S . -B "$build" -DBRAK_COVERAGE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j"${BRAK_JOBS:-4}" --target test_game >/dev/null
-objs="$build/CMakeFiles/brak_core.dir/src/game"
+objs="$build/CMakeFiles/test_game.dir/src/game"  # the game code of the test program (CMakeLists.txt)
 find "$objs" -name '*.gcda' -delete
 # A failing soak still counts what it reached: the coverage is printed, then the exit code is 1.
 status=0
