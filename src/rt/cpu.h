@@ -102,11 +102,13 @@ void vga_wr8(u32 off, u32 v);
 // ---- memory accessors: little-endian, every byte tested against the VGA window ----
 
 // Test seam: with BRAK_STORE_TRACE defined, WR8, WR16 and WR32 call rt_store_trace (when set)
-// with every store before they make it: address, width in bytes, value. Only the test programs
-// define it, for their own copy of the game code (CMakeLists.txt): the program's accessors hold
-// no test. Their traced form lives in an inline namespace of its own (BRAK_TRACED_BEGIN), so
-// that it never shares a symbol with the plain form of the runtime's objects in one link.
+// with every store before they make it: address, width in bytes, value; RD8, RD16 and RD32 call
+// rt_load_trace (when set) with every load. Only the test programs define it, for their own copy
+// of the game code (CMakeLists.txt): the program's accessors hold no test. Their traced form
+// lives in an inline namespace of its own (BRAK_TRACED_BEGIN), so that it never shares a symbol
+// with the plain form of the runtime's objects in one link.
 extern void (*rt_store_trace)(u32 a, u32 width, u32 v);
+extern void (*rt_load_trace)(u32 a, u32 width);
 #ifdef BRAK_STORE_TRACE
 #define BRAK_TRACED_BEGIN inline namespace store_traced {
 #define BRAK_TRACED_END }
@@ -114,33 +116,54 @@ extern void (*rt_store_trace)(u32 a, u32 width, u32 v);
     do {                                                                   \
         if (rt_store_trace) [[unlikely]] rt_store_trace((a), (width), (v)); \
     } while (0)
+#define BRAK_LOAD_HOOK(a, width)                                    \
+    do {                                                            \
+        if (rt_load_trace) [[unlikely]] rt_load_trace((a), (width)); \
+    } while (0)
 #else
 #define BRAK_TRACED_BEGIN
 #define BRAK_TRACED_END
 #define BRAK_STORE_HOOK(a, width, v) static_cast<void>(0)
+#define BRAK_LOAD_HOOK(a, width) static_cast<void>(0)
 #endif
 
-inline u32 RD8(u32 a) {
+// The loads themselves, without the seam.
+inline u32 load8(u32 a) {
     if (a - VGA_WINDOW <= 0xFFFFu) return vga_rd8(a - VGA_WINDOW);
     return MEM[a];
 }
 
 // A word that touches neither byte of the window (a < 0x9FFFF or a > 0xAFFFF) is one host
 // access; otherwise its two bytes are routed one by one, low byte first.
-inline u32 RD16(u32 a) {
+inline u32 load16(u32 a) {
     if (a - 0x9FFFFu > 0x10000u) {
         u16 v;
         std::memcpy(&v, MEM + a, 2);
         return v;
     }
-    u32 lo = RD8(a);
-    return lo | RD8(a + 1) << 8;
+    u32 lo = load8(a);
+    return lo | load8(a + 1) << 8;
+}
+
+BRAK_TRACED_BEGIN
+
+inline u32 RD8(u32 a) {
+    BRAK_LOAD_HOOK(a, 1);
+    return load8(a);
+}
+
+inline u32 RD16(u32 a) {
+    BRAK_LOAD_HOOK(a, 2);
+    return load16(a);
 }
 
 inline u32 RD32(u32 a) {
-    u32 lo = RD16(a);
-    return lo | RD16(a + 2) << 16;
+    BRAK_LOAD_HOOK(a, 4);
+    u32 lo = load16(a);
+    return lo | load16(a + 2) << 16;
 }
+
+BRAK_TRACED_END
 
 // The stores themselves, without the seam.
 inline void store8(u32 a, u32 v) {

@@ -36,6 +36,7 @@ fn rt_next = nullptr;
 bool (*rt_standin)(fn) = nullptr;
 void (*rt_entry_hook)(u32) = nullptr;
 void (*rt_store_trace)(u32, u32, u32) = nullptr;
+void (*rt_load_trace)(u32, u32) = nullptr;
 
 int dos_quit = 0;
 void (*rt_exit_hook)(int) = nullptr;

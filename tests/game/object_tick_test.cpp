@@ -866,6 +866,7 @@ TEST_F(Spawning, ResetAndSpawnEntriesEndAsTheHeadsRun) {
             room();
             WR16(data_lin(0x3588), 10);
             WR8(record(10), 1);
+            WR8(record(11), 0);  // the first free record
             BX = 0x6512;
         },
         [&] { call(gm_01_8b6f); });

@@ -439,6 +439,7 @@ TEST_F(LaterResponses, EntriesEndAsTheHeadRun) {
     check_entries(gm_01_aaa3, {{[&] {
                                     place(8, 200, 100, 40, 50);
                                     place(1, 220, 120, 16, 30);
+                                    w8(0x44F9, 0);
                                 },
                                 {0xaaae, 0xab03, 0xab0c, 0xab1e, 0xab33, 0xab47}}});
     expect_entries_covered(0xA599, 0xAB5F, {0xa599, 0xa7bc, 0xa81a, 0xa8ae, 0xa8df, 0xa952, 0xa982, 0xaa6c, 0xaaa3});

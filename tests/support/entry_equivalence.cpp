@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -52,6 +53,11 @@ struct Recorder {
     size_t stop_after_own = 0;  // a cold entry: stopped after this many; 0: never
     bool have_first = false;
     CPU at_first{};
+    // BRAK_UNSET_READS: the bytes loaded that the set-up left as the fill put them and the run
+    // had not stored before (what the fixture relies on without saying so).
+    bool watch_unset = false;
+    std::vector<u8> stored;
+    std::map<u32, u32> unset_reads;  // address -> loads
 };
 Recorder* g_rec = nullptr;
 // The stand-in a test had set before the watch: it still stands in for the functions it takes.
@@ -99,7 +105,18 @@ void record_in(u32 port, u32 v) {
     if (g_rec->recording) note(RunEvent{RunEvent::Kind::In, 1, 0, 0, port, v});
 }
 
+void record_load(u32 a, u32 width) {
+    Recorder& r = *g_rec;
+    for (u32 i = 0; i < width; ++i) {
+        const u32 b = a + i;
+        if (b >= MEM_SIZE || b - VGA_WINDOW <= 0xFFFFu || r.stored[b]) continue;
+        if (MEM[b] == fill_byte(fill_pattern(), b)) ++r.unset_reads[b];
+    }
+}
+
 void record_store(u32 a, u32 width, u32 v) {
+    if (g_rec->watch_unset)
+        for (u32 i = 0; i < width && a + i < MEM_SIZE; ++i) g_rec->stored[a + i] = 1;
     if (g_rec->recording)
         note(RunEvent{RunEvent::Kind::Store, static_cast<u8>(width), 0, static_cast<u16>(cpu.r[R_SP]), a, v});
 }
@@ -131,6 +148,7 @@ public:
         rt_port_trace = record_port;
         rt_port_read_trace = record_in;
         rt_store_trace = record_store;
+        if (r.watch_unset) rt_load_trace = record_load;
         host_log_hook = record_log;
         rt_entry_hook = record_label;
     }
@@ -140,6 +158,7 @@ public:
         rt_port_trace = nullptr;
         rt_port_read_trace = nullptr;
         rt_store_trace = nullptr;
+        rt_load_trace = nullptr;
         host_log_hook = nullptr;
         rt_entry_hook = nullptr;
         g_rec = nullptr;
@@ -477,6 +496,23 @@ std::string place_fault(const Recorder& r, const CPU& entered, const ParsedPlace
     return "";
 }
 
+// The loads of unset bytes, as runs of addresses (with their offsets in the data segment of
+// the test machine when they lie in it).
+void report_unset_reads(const std::map<u32, u32>& reads) {
+    std::string out;
+    int runs = 0;
+    for (auto it = reads.begin(); it != reads.end();) {
+        const u32 from = it->first;
+        u32 to = from, loads = 0;
+        for (; it != reads.end() && it->first <= to + 1; ++it) to = it->first, loads += it->second;
+        if (++runs > 200) continue;
+        out += "  " + hex(from, 5) + (to > from ? "-" + hex(to, 5) : "");
+        if (from - data_lin(0) < 0x10000) out += " (DS:" + hex(from - data_lin(0)) + ")";
+        out += " " + std::to_string(loads) + " loads\n";
+    }
+    std::printf("unset bytes the head's run loads (%d runs):\n%s", runs, out.c_str());
+}
+
 }  // namespace
 
 MachineState capture_state(int exit_code) {
@@ -574,11 +610,20 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
         return;
     }
     const std::vector<u8> before(MEM, MEM + MEM_SIZE);
+    const char* unset = std::getenv("BRAK_UNSET_READS");
+    whole.watch_unset = unset != nullptr && *unset != '\0' && fill_pattern() == 1;
+    if (whole.watch_unset) whole.stored.assign(MEM_SIZE, 0);
     int code;
     {
         Watch w(whole);
-        code = exit_code_of(head_);
+        try {
+            code = exit_code_of(head_);
+        } catch (const TooManyEvents&) {
+            if (whole.watch_unset) report_unset_reads(whole.unset_reads);
+            throw;
+        }
     }
+    if (whole.watch_unset) report_unset_reads(whole.unset_reads);
     const MachineState want = capture_state(code);
     const u16 sp0 = whole.head_sp;
     // The harness's push of the head's return offset at SS:SP0 is no store of the game code's.

@@ -20,7 +20,9 @@
 // was already there, and the stores themselves (address, width, value) are events of the runs.
 // A set-up that relies on zeroed memory breaks under the fill: it must write what its routine
 // reads (zero the table, the flag, the list end) - that is the point: the fixture then states
-// the state its routine starts from.
+// the state its routine starts from. To find what a set-up leaves unset, run the test with
+// BRAK_UNSET_READS=1: the check prints the bytes the head's run loads (under the first pattern)
+// that still hold the fill and that the run had not stored.
 //
 // A stand-in the test has set (rt_standin) goes on standing in while the runs are watched: a
 // fixture can let a callee return at once, or stand in for a routine the head would not return
