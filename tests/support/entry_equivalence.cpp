@@ -203,6 +203,13 @@ struct RegSpec {
         u32 value;
     };
     std::vector<Value> values;
+    // Stack words taken ("SP+2"): offset from SP at the label, and the stated value if any.
+    struct Word {
+        u32 off;
+        bool stated;
+        u32 value;
+    };
+    std::vector<Word> stack;
 };
 
 constexpr const char* kFlagNames[] = {"CF", "ZF", "SF", "OF", "PF", "AF", "DF"};
@@ -245,6 +252,15 @@ std::string parse_regs(const char* text, RegSpec& out) {
         }
         const size_t eq = tok.find('=');
         const std::string name = tok.substr(0, eq);
+        if (name.rfind("SP+", 0) == 0) {
+            char* end = nullptr;
+            const unsigned long off = std::strtoul(name.c_str() + 3, &end, 16);
+            if (end == name.c_str() + 3 || *end != '\0' || off % 2) return "a bad stack word \"" + tok + "\"";
+            RegSpec::Word w{static_cast<u32>(off), eq != std::string::npos, 0};
+            if (w.stated) w.value = static_cast<u32>(std::strtoul(tok.c_str() + eq + 1, nullptr, 16));
+            out.stack.push_back(w);
+            continue;
+        }
         RegName n;
         if (!reg_name(name, n)) return "unknown register \"" + name + "\" in \"" + text + "\"";
         out.bytes |= n.bytes;
@@ -332,7 +348,7 @@ std::string changed_outside(const CPU& before, const CPU& after, const RegSpec& 
 
 // A first event as a row writes it.
 struct EventSpec {
-    enum class Kind { Store, Push, In, Out, Call } kind = Kind::Store;
+    enum class Kind { Store, Push, In, Out, Call, None } kind = Kind::Store;
     int seg = SR_DS;
     std::string base;  // "" or a register sum: "bx", "si", "bx+si" ...
     u32 off = 0;
@@ -362,6 +378,7 @@ std::string parse_event(const char* text, EventSpec& e) {
     };
     const std::string bad = "cannot read the event \"" + std::string(text) + "\"";
     if (verb == "push") return where.empty() ? (e.kind = EventSpec::Kind::Push, "") : bad;
+    if (verb == "none") return where.empty() ? (e.kind = EventSpec::Kind::None, "") : bad;
     if (verb == "in") return port(EventSpec::Kind::In) ? "" : bad;
     if (verb == "out") return port(EventSpec::Kind::Out) ? "" : bad;
     if (verb == "call") return (e.kind = EventSpec::Kind::Call, number(where, e.off)) ? "" : bad;
@@ -382,7 +399,7 @@ std::string parse_event(const char* text, EventSpec& e) {
             e.off = off;
             addr = addr.substr(0, plus);
         }
-        static const char* const kBases[] = {"bx", "si", "di", "bp", "bx+si", "bx+di", "bp+si", "bp+di"};
+        static const char* const kBases[] = {"bx", "si", "di", "bp", "bx+si", "bx+di", "bp+si", "bp+di", "top"};
         if (std::find_if(std::begin(kBases), std::end(kBases), [&](const char* b) { return addr == b; }) ==
             std::end(kBases))
             return bad;
@@ -392,7 +409,9 @@ std::string parse_event(const char* text, EventSpec& e) {
     return number(addr, e.off) ? "" : bad;
 }
 
-u32 base_value(const CPU& c, const std::string& base) {
+// A base's value at entry: registers of `c`, or `top`, the word at SS:SP.
+u32 base_value(const CPU& c, u16 top, const std::string& base) {
+    if (base == "top") return top;
     u32 v = 0;
     std::istringstream in(base);
     for (std::string r; std::getline(in, r, '+');) {
@@ -403,15 +422,18 @@ u32 base_value(const CPU& c, const std::string& base) {
 }
 
 // "" when the first own events of a run (`own`, from its entry state `c`) are the event `e`.
-std::string match_first(const Recorder& r, const std::vector<const RunEvent*>& own, const CPU& c,
+std::string match_first(const Recorder& r, const std::vector<const RunEvent*>& own, const CPU& c, u16 top,
                         const EventSpec& e, const char* text) {
     const std::string want = std::string("its place says \"") + text + "\"";
+    if (e.kind == EventSpec::Kind::None)
+        return own.empty() ? "" : "its first event is " + describe(r, *own[0]) + "; " + want;
     if (own.empty()) return "it makes no store, port access or call; " + want;
     const RunEvent& a = *own[0];
     const bool is_push = a.kind == RunEvent::Kind::Store && a.width == 2 && a.a == c.sbase[SR_SS] + a.sp;
     bool ok = false;
     switch (e.kind) {
         case EventSpec::Kind::Push: ok = is_push; break;
+        case EventSpec::Kind::None: break;
         case EventSpec::Kind::In:
         case EventSpec::Kind::Out:
             ok = a.kind == (e.kind == EventSpec::Kind::In ? RunEvent::Kind::In : RunEvent::Kind::Port) &&
@@ -422,7 +444,7 @@ std::string match_first(const Recorder& r, const std::vector<const RunEvent*>& o
                  (is_push && own.size() > 1 && own[1]->kind == RunEvent::Kind::Call && own[1]->a == AT(e.off));
             break;
         case EventSpec::Kind::Store: {
-            const u32 off = (base_value(c, e.base) + e.off) & 0xFFFF;
+            const u32 off = (base_value(c, top, e.base) + e.off) & 0xFFFF;
             const u32 at = c.sbase[e.seg] + off;
             ok = a.kind == RunEvent::Kind::Store && a.width == e.width && a.a == at;
             break;
@@ -482,9 +504,9 @@ std::vector<const RunEvent*> own_events(const Recorder& r, size_t from = 0) {
 
 // What a run entered from `entered` did against its place: "" when its first event is the one the
 // place states and no register outside `sets` changed until then.
-std::string place_fault(const Recorder& r, const CPU& entered, const ParsedPlace& place, const Place& p) {
+std::string place_fault(const Recorder& r, const CPU& entered, u16 top, const ParsedPlace& place, const Place& p) {
     if (p.first.text != nullptr) {
-        const std::string m = match_first(r, own_events(r), entered, place.first, p.first.text);
+        const std::string m = match_first(r, own_events(r), entered, top, place.first, p.first.text);
         if (!m.empty()) return m;
     }
     if (place.sets_stated && r.have_first) {
@@ -768,7 +790,7 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
         CPU entered = at_label;
         if (place.sets_stated) put_sentinels(entered, place.sets.bytes & ~place.takes.bytes,
                                              place.sets.es && !place.takes.es);
-        if (const std::string f = place_fault(r, entered, place, *c.place); !f.empty()) {
+        if (const std::string f = place_fault(r, entered, stack.empty() ? 0 : stack[0], place, *c.place); !f.empty()) {
             CHECK_FAILURE() << name << ": " << f;
             continue;
         }
@@ -793,6 +815,11 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
             for (size_t i = 0; i < stack.size(); ++i)
                 WR16(ss + static_cast<u16>(at_label.r[R_SP] + 2 * i), stack[i]);
         }
+        for (const RegSpec::Word& w : place.takes.stack) {
+            const size_t i = w.off / 2;
+            WR16(ss + static_cast<u16>(start.r[R_SP] + w.off), w.stated ? w.value : i < stack.size() ? stack[i] : 0);
+        }
+        const u16 top = static_cast<u16>(RD16(ss + static_cast<u16>(start.r[R_SP])));
         cpu = start;
         {
             Watch w(cold);
@@ -803,7 +830,7 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
             }
         }
         rt_next = nullptr;
-        if (const std::string f = place_fault(cold, start, place, *c.place); !f.empty())
+        if (const std::string f = place_fault(cold, start, top, place, *c.place); !f.empty())
             CHECK_FAILURE() << name << ", entered cold from its place: " << f;
     }
 }

@@ -44,18 +44,22 @@
 //          offset lies at SS:SP0 and is not counted). 0: nothing pushed; 1: one saved word ...
 //   takes  the registers the entry expects, as a list: "BX CX DX=3d4 ZF=1" (16-bit registers
 //          AX CX DX BX BP SI DI, their halves AL ... BH, ES, the flags CF ZF SF OF PF AF DF;
-//          "=value" in hex states the value) or "none".
+//          "=value" in hex states the value) or "none". "SP+n" takes the stack word at SS:SP+n
+//          (n in hex): the cold entry gets the label's word there (or the stated one) instead of
+//          a sentinel, where the entry's way to its first event depends on it.
 //   sets   the registers the entry loads itself in its first steps, as a list ("AX SI") or
 //          "none". Only general registers and their halves.
 //   first  the first store, port access or call the entry makes, outside interrupt handlers:
 //            "store ds:35ca byte"     a store (byte, word, dword) at a segment's offset
 //            "store ds:[si+13] byte"  ... at a register's value at entry plus an offset
-//                                     (bx, si, di, bp, bx+si, bx+di, bp+si, bp+di)
+//                                     (bx, si, di, bp, bx+si, bx+di, bp+si, bp+di, or top:
+//                                     the word at SS:SP at entry)
 //            "push"                   a word stored at SS:SP as the store finds SP
 //            "in 3da"  "out 3d4"      a port read or written (a value may follow: "out 3d4=0c")
 //            "call 88f3"              a function of the table entered (a call or a jump); the
 //                                     push of a near call's return offset before it is part of
 //                                     the call
+//            "none"                   nothing of these before the entry returns
 //
 // The place is checked twice.
 // At the label of the case's pass in the head's run: SP is SP0 - 2 * depth; each register
@@ -127,6 +131,15 @@ struct Place {
     RegList takes;
     RegList sets;
     FirstEvent first;
+};
+
+// A label of a routine's table of entries, with the entry's place where the row gives one: the
+// form of the tables whose rows list labels only (`{0x3908, {0, "none", "none", "store ..."}}`).
+struct Pin {
+    Pin(u16 l) : label(l) {}  // NOLINT: a row writes the label alone
+    Pin(u16 l, Place p) : label(l), place(p) {}
+    u16 label;
+    std::optional<Place> place;
 };
 
 struct EntryCase {
