@@ -795,7 +795,9 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
             continue;
         }
 
-        // The cold entry: the set-up, the stated stack and registers, then the entry.
+        // The cold entry: the set-up, the stated stack and registers, then the entry (when the
+        // place states something it could show).
+        if (c.place->first.text == nullptr && !place.sets_stated) continue;
         Recorder cold;
         cold.stop_after_own = 2;
         setup_();
