@@ -86,12 +86,12 @@ bool record_call(fn f) {
         g_rec->head_sp = static_cast<u16>(cpu.r[R_SP]);
     }
     if (g_rec->recording) {
+        // The table in use names it, or else the game's (a test's own table may leave it out).
         u32 addr = 0;
-        for (int i = 0; i < rt_nfuncs; ++i)
-            if (rt_functab[i].func == f) {
-                addr = rt_functab[i].addr;
-                break;
-            }
+        for (int i = 0; i < rt_nfuncs && !addr; ++i)
+            if (rt_functab[i].func == f) addr = rt_functab[i].addr;
+        for (int i = 0; i < gm_nfuncs && !addr; ++i)
+            if (gm_functab[i].func == f) addr = gm_functab[i].addr;
         note(RunEvent{RunEvent::Kind::Call, 0, 0, 0, addr, cpu.r[R_SP] & 0xFFFF});
     }
     return g_test_standin && g_test_standin(f);
