@@ -310,8 +310,12 @@ void set_reg(CPU& c, const std::string& n, u32 v) {
     }
 }
 
-// The sentinel byte of a general register byte (r, high), and of ES.
-u8 sentinel_byte(int r, int high) { return static_cast<u8>(0xE0 + r + (high ? 8 : 0)); }
+// The sentinel byte of a general register byte (r, high), and of ES: high under the first fill
+// pattern and low under the second, so that an entry that tests a register it should load
+// takes the other branch of a compare in one of the rounds.
+u8 sentinel_byte(int r, int high) {
+    return static_cast<u8>((fill_pattern() == 2 ? 0x10 : 0xE0) + r + (high ? 8 : 0));
+}
 constexpr u16 kEsSentinel = 0x5EE5;
 constexpr u16 kStackSentinel = 0xC0C0;
 
@@ -514,6 +518,16 @@ std::string place_fault(const Recorder& r, const CPU& entered, u16 top, const Pa
         if (!ch.empty())
             return "before its first event it changes" + ch +
                    ", which its place does not list among the registers it sets";
+        // What it sets and does not take came in as sentinels: each is loaded by then.
+        const u32 loaded = place.sets.bytes & ~place.takes.bytes;
+        for (int reg = 0; reg < 8; ++reg)
+            for (int h = 0; h < 2; ++h)
+                if (loaded >> (2 * reg + h) & 1 && (r.at_first.r[reg] >> (8 * h) & 0xFF) == sentinel_byte(reg, h))
+                    return std::string("at its first event ") + (h ? kHighNames : kLowNames)[reg & 3] +
+                           (reg < 4 ? "" : std::string(" (of ") + kRegNames[reg] + ")") +
+                           " still holds its sentinel: its place says the entry loads it before then";
+        if (place.sets.es && !place.takes.es && r.at_first.sreg[SR_ES] == kEsSentinel)
+            return "at its first event ES still holds its sentinel: its place says the entry loads it before then";
     }
     return "";
 }

@@ -47,8 +47,10 @@
 //          "=value" in hex states the value) or "none". "SP+n" takes the stack word at SS:SP+n
 //          (n in hex): the cold entry gets the label's word there (or the stated one) instead of
 //          a sentinel, where the entry's way to its first event depends on it.
-//   sets   the registers the entry loads itself in its first steps, as a list ("AX SI") or
-//          "none". Only general registers and their halves.
+//   sets   the registers the entry changes itself before its first event, as a list ("AX SI")
+//          or "none": general registers, their halves, ES. Those it does not take must be
+//          loaded by then (they come in as sentinels); a register it takes may also be loaded
+//          later (DX of a push of DX that then sets DX = 3DA).
 //   first  the first store, port access or call the entry makes, outside interrupt handlers:
 //            "store ds:35ca byte"     a store (byte, word, dword) at a segment's offset
 //            "store ds:[si+13] byte"  ... at a register's value at entry plus an offset
@@ -67,6 +69,9 @@
 // replaced by sentinels before the entry runs (its run must still end as the head's); the
 // entry's first event is `first`; and when it comes, every general register the row does not
 // name in `sets` still holds the value it had at the label.
+// Sentinels: register bytes E0h + register (+ 8 for a high byte) under the first fill pattern,
+// 10h + ... under the second (a compare with a small bound goes each way in one round), ES 5EE5h,
+// stack words C0C0h + i.
 // In a cold entry: the set-up again (not the head), then SS:SP = SP0 - 2 * depth with `depth`
 // sentinel words above it and the head's return offset at SS:SP0 (a depth not stated: the
 // stack as the head's run has it at the label), DS, SS and CS as at the label, the registers
