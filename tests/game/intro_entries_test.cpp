@@ -35,7 +35,10 @@ protected:
 
 // Every entry of 1:28B2, 1:2A27 and 1:2BA1, at the first pass over its label and at the last
 // pass of its loop where the routine leaves the loop there: one table, in groups that share a
-// fixture. Each group's runs are cut short by a key pressed after the group's last label, which
+// fixture. The places: the intro frame (the caller's DS) is the one word above the routine's
+// frame between the passes; inside a pass the saved pair lies on it (3 words), and between the
+// push of AX and the push of DX of a reload only the start word (2); each entry of a wait reads
+// the status port or tests what it read first, each reload pushes first. Each group's runs are cut short by a key pressed after the group's last label, which
 // the next skip test takes; 1:2ACB, 1:2D33 and 1:2D75 are passed only when a retrace is already
 // under way at the wait's first read, which the stalling host gives.
 TEST_F(IntroEntries, EveryEntryEndsAsTheHeadsRun) {
@@ -72,9 +75,9 @@ TEST_F(IntroEntries, EveryEntryEndsAsTheHeadsRun) {
                             {0x2b6f, gm_01_2b6f, 1, {}, Place{2, "DX=03d4 BX CX", "DX", "push"}},  {0x2b79, gm_01_2b79, 1, {}, Place{3, "AL DX=03da BX CX", "none", "in 3da"}},  {0x2b85, gm_01_2b85, 1, {}, Place{2, "DX=03d4 BX CX", "DX", "push"}},
                             {0x2b8c, gm_01_2b8c, 1, {}, Place{3, "ZF DX=03da BX CX", "none", "in 3da"}},  {0x2b98, gm_01_2b98, 1, {}, Place{3, "CX=001d BX", "AX DX CX", "call 2f8e"}},  {0x2b98, gm_01_2b98, 29},
                             {0x2b9e, gm_01_2b9e, 1, {}, Place{1, "CX BX", "none", "call 2f8e"}},  {0x2b9e, gm_01_2b9e, 28}, {0x2ba1, gm_01_2ba1, 1},
-                            {0x2bc0, gm_01_2bc0, 1},  {0x2bd2, gm_01_2bd2, 1},  {0x2bf4, gm_01_2bf4, 1},
-                            {0x2bff, gm_01_2bff, 1},  {0x2c0a, gm_01_2c0a, 1},  {0x2c2b, gm_01_2c2b, 1},
-                            {0x2c3b, gm_01_2c3b, 1},  {0x2c4c, gm_01_2c4c, 1},  {0x2c6d, gm_01_2c6d, 1}}},
+                            {0x2bc0, gm_01_2bc0, 1, {}, Place{1, "BX", "BH", "push"}},  {0x2bd2, gm_01_2bd2, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},  {0x2bf4, gm_01_2bf4, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},
+                            {0x2bff, gm_01_2bff, 1, {}, Place{3, "AL DX=03da", "none", "in 3da"}},  {0x2c0a, gm_01_2c0a, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},  {0x2c2b, gm_01_2c2b, 1, {}, Place{3, "AL DX=03da", "none", "in 3da"}},
+                            {0x2c3b, gm_01_2c3b, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},  {0x2c4c, gm_01_2c4c, 1},  {0x2c6d, gm_01_2c6d, 1}}},
         {false,
          0x2df9,
          1,
