@@ -1,6 +1,7 @@
 // The frame loop's 35 entries against the loop's own run: each entry function, entered with the
 // state the loop has at the entry's label, ends as the loop does (cpu, all of MEM, the VGA, the
-// DOS blocks) after the same calls. Two runs of the loop, each through many passes, between
+// DOS blocks) after the same calls and stores, and lies where its place says (the registers it
+// takes and loads, its first store or call, entered at the label and cold). Two runs of the loop, each through many passes, between
 // them pass every label: one steered by the mouse with the zones on (panels, click walks along
 // a chain of Waypoints, an arrival with a cue, an event zone, an exit, a posted exit, a nudge
 // up and both restores, the end zone), one from the keyboard to the joystick and back (the
