@@ -15,6 +15,17 @@ namespace {
 
 class Seams : public Machine {
 protected:
+    // The check on a toy routine's runs from its head, each on a fresh machine in the game's
+    // register state.
+    EntryEquivalence toy_equivalence(fn head) {
+        return EntryEquivalence(
+            [&] {
+                start_machine();
+                use_data_segment();
+            },
+            [head, this] { call(head, 0x1234); });
+    }
+
     void TearDown() override {
         rt_standin = nullptr;
         rt_entry_hook = nullptr;
@@ -139,12 +150,7 @@ void stores_0060() { stores(0x0060); }
 void stores_0068() { stores(0x0068); }
 
 TEST_F(Seams, EquivalenceSeesAStoreOfAValueAlreadyThere) {
-    EntryEquivalence eq(
-        [&] {
-            start_machine();
-            use_data_segment();
-        },
-        [&] { call(stores_0000, 0x1234); });
+    EntryEquivalence eq = toy_equivalence(stores_0000);
     eq.check({{0x0060, stores_0060, 1}, {0x0068, stores_0068, 1}});
     // 1:0060's function entering at 1:0068 skips the store of a zero that zeroed memory would
     // already hold; 1:0068's entering at 1:0060 repeats the store of a zero that is there.
@@ -210,12 +216,7 @@ void placed_0078() { placed(0x0078); }
 void placed_00a0() { placed(0x00a0); }
 
 TEST_F(Seams, PlacesPinEachEntryToItsInstruction) {
-    EntryEquivalence eq(
-        [&] {
-            start_machine();
-            use_data_segment();
-        },
-        [&] { call(placed_0000, 0x1234); });
+    EntryEquivalence eq = toy_equivalence(placed_0000);
     const Place at_0070{0, "DX=3d4", "none", "push"};
     const Place at_0074{1, "none", "DX", "in 3da"};
     const Place at_0078{1, "AL DX", "none", "store ds:0400 byte"};
