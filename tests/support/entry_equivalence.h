@@ -24,6 +24,12 @@
 // BRAK_UNSET_READS=1: the check prints the bytes the head's run loads (under the first pattern)
 // that still hold the fill and that the run had not stored.
 //
+// The stores are seen through the store-traced copy of the game code that the game and core
+// test programs build (BRAK_STORE_TRACE in src/rt/cpu.h): the game's accessors, the test
+// program's own code (stand-ins, fixtures' hooks: their stores are events too) and the string
+// moves; the runtime's own stores (a DOS read into memory) show only in the end state. The
+// second pattern's round runs only when the first found nothing: one report per fault.
+//
 // A stand-in the test has set (rt_standin) goes on standing in while the runs are watched: a
 // fixture can let a callee return at once, or stand in for a routine the head would not return
 // from.
@@ -79,7 +85,7 @@
 // a sentinel and every other flag the opposite of its value at the label (`takes` not stated:
 // all registers and flags as at the label); then the entry is entered. Its first event must be
 // `first`, with the same test of the registers. Only the first events of a cold entry are
-// watched: it is stopped there. So a row states the value of each register the entry's way to
+// watched: it is stopped there (and not made when `first` and `sets` are both not stated). So a row states the value of each register the entry's way to
 // its first event depends on ("AX=0008" where an outcome bit decides), and an entry that
 // recomputes what it should take (a flag from a register, a register from memory) or stands a
 // step off meets its sentinels there.
@@ -90,7 +96,11 @@
 // entry starts from the set-up's memory, not from the memory at the label); write the four
 // fields. The check's messages name the field that disagrees.
 //
-// A case without a place is a row whose place is not written yet.
+// A table that lists labels only takes Pins: `{0x3908, {0, "none", "none", "store ds:2c4e
+// word"}}` beside a bare `0x3989`. A case without a place is a row whose place is not written yet.
+//
+// The label-plant script tools/label_plants.py moves a label one statement in a scratch copy of
+// the tree and runs the routine's entry tests: what it reports missed is a row to pin.
 #pragma once
 
 #include <functional>
