@@ -8,6 +8,7 @@
 // keyboard and the joystick's panel calls, the message box, the pause, the device keys).
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "entry_equivalence.h"
 #include "frame_loop.h"
@@ -127,14 +128,16 @@ protected:
         EntryEquivalence eq(setup, [this] { call(gm_01_0b82, 0x01C3); });
         const auto passed = eq.labels_passed();
         std::vector<EntryCase> cases;
+        std::set<u16> seen;  // a label with two rows (two places at two passes) gets its passes once
         for (const Row& r : rows) {
             int n = 0;
             for (const auto& [at, count] : passed)
                 if (at == r.label) n = count;
             EXPECT_GT(n, 0) << "the run does not pass 1:" << std::hex << r.label;
             bool placed = false;
+            const bool first_row = seen.insert(r.label).second;
             for (int p : {1, 2, n}) {
-                if (p > n || (p == n && n <= 2)) continue;
+                if (!first_row || p > n || (p == n && n <= 2)) continue;
                 EntryCase c{r.label, r.entry, p};
                 if (p == r.place_pass) c.place = r.place, placed = true;
                 cases.push_back(c);
@@ -180,6 +183,7 @@ TEST_F(FrameLoopEntries, MouseRunWithTheZones) {
                   // 1), the end zone's fade with AX steps, a blocking zone (bit 0).
                   {0x0ac4, gm_01_0ac4, 1, {0, "AX=0008 BL", "none", "call 53b4"}},
                   {0x0ac6, gm_01_0ac6, 1, {0, "AX BL ZF=0", "none", "call 53b4"}},
+                  {0x0ac6, gm_01_0ac6, 2, {0, "AX=0002 BL ZF=1", "AL BH", "call 4af0"}},
                   {0x0ace, gm_01_0ace, 1, {0, "AX=0002 BL", "AL BH", "call 4af0"}},
                   {0x0ad5, gm_01_0ad5, 1, {0, "AX", "BX SI", "call 77e4"}},
                   {0x0ae1, gm_01_0ae1, 1, {0, "AX=0002 BL", "AL BH", "call 4af0"}},
