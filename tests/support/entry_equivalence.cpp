@@ -542,9 +542,18 @@ void report_unset_reads(const std::map<u32, u32>& reads) {
         u32 to = from, loads = 0;
         for (; it != reads.end() && it->first <= to + 1; ++it) to = it->first, loads += it->second;
         if (++runs > 200) continue;
-        out += "  " + hex(from, 5) + (to > from ? "-" + hex(to, 5) : "");
-        if (from - data_lin(0) < 0x10000) out += " (DS:" + hex(from - data_lin(0)) + ")";
-        out += " " + std::to_string(loads) + " loads\n";
+        char line[64];
+        if (to > from)
+            std::snprintf(line, sizeof line, "  %05x-%05x", from, to);
+        else
+            std::snprintf(line, sizeof line, "  %05x", from);
+        out += line;
+        if (from - data_lin(0) < 0x10000) {
+            std::snprintf(line, sizeof line, " (DS:%04x)", from - data_lin(0));
+            out += line;
+        }
+        std::snprintf(line, sizeof line, " %u loads\n", loads);
+        out += line;
     }
     std::printf("unset bytes the head's run loads (%d runs):\n%s", runs, out.c_str());
 }
