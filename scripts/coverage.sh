@@ -15,12 +15,12 @@ minutes=${1:-3}
 seed=${2:-1}
 
 cmake -S . -B "$build" -DBRAK_COVERAGE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$build" -j"${BRAK_JOBS:-4}" --target test_game >/dev/null
+cmake --build "$build" -j"${BRAK_JOBS:-4}" --target test_soak >/dev/null
 objs="$build/CMakeFiles/brak_core.dir/src/game"
 find "$objs" -name '*.gcda' -delete
 # A failing soak still counts what it reached: the coverage is printed, then the exit code is 1.
 status=0
-BRAK_SOAK_MINUTES=$minutes BRAK_SOAK_SEED=$seed "$build/test_game" --gtest_filter=Soak.RandomPlayStaysFlat \
+BRAK_SOAK_MINUTES=$minutes BRAK_SOAK_SEED=$seed "$build/test_soak" --gtest_filter=Soak.RandomPlayStaysFlat \
   >"$build/coverage-run.log" 2>&1 || {
   echo "coverage: the soak harness failed (its log: $build/coverage-run.log):" >&2
   grep -A2 "Failure" "$build/coverage-run.log" | grep -v -- "--" >&2 || true

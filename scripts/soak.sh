@@ -184,6 +184,6 @@ for k in $kinds; do
 done
 if [ $status -ne 0 ]; then
   echo "replay the seed in the harness: BRAK_SOAK_SEED=$seed BRAK_SOAK_MINUTES=$minutes" \
-    "build-asan/test_game --gtest_filter=Soak.RandomPlayStaysFlat" >&2
+    "build-asan/test_soak --gtest_filter=Soak.RandomPlayStaysFlat" >&2
 fi
 exit $status

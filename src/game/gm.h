@@ -12,6 +12,9 @@
 #include "gm_decls.h"
 
 namespace gm {
+// The toolkit stores through WR8 and WR16: its store-traced form is a namespace of its own too
+// (cpu.h).
+BRAK_TRACED_BEGIN
 
 template <int I>
 struct Reg16 {
@@ -555,6 +558,7 @@ inline void call_near(fn f, u16 ret) {
 inline void ret_near(u32 n = 0) { SP = static_cast<u32>(static_cast<u16>(SP)) + 2 + n; }
 inline void iret_frame() { SP = static_cast<u32>(static_cast<u16>(SP)) + 6; }
 
+BRAK_TRACED_END
 }  // namespace gm
 
 // Control forms: each ends the running host function.

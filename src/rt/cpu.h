@@ -101,12 +101,72 @@ void vga_wr8(u32 off, u32 v);
 
 // ---- memory accessors: little-endian, every byte tested against the VGA window ----
 
-inline u32 RD8(u32 a) {
+// Test seam: with BRAK_STORE_TRACE defined, WR8, WR16 and WR32 call rt_store_trace (when set)
+// with every store before they make it: address, width in bytes, value; RD8, RD16 and RD32 call
+// rt_load_trace (when set) with every load. Only the test programs define it, for their own copy
+// of the game code (CMakeLists.txt): the program's accessors hold no test. Their traced form
+// lives in an inline namespace of its own (BRAK_TRACED_BEGIN), so that it never shares a symbol
+// with the plain form of the runtime's objects in one link.
+extern void (*rt_store_trace)(u32 a, u32 width, u32 v);
+extern void (*rt_load_trace)(u32 a, u32 width);
+#ifdef BRAK_STORE_TRACE
+#define BRAK_TRACED_BEGIN inline namespace store_traced {
+#define BRAK_TRACED_END }
+#define BRAK_STORE_HOOK(a, width, v)                                       \
+    do {                                                                   \
+        if (rt_store_trace) [[unlikely]] rt_store_trace((a), (width), (v)); \
+    } while (0)
+#define BRAK_LOAD_HOOK(a, width)                                    \
+    do {                                                            \
+        if (rt_load_trace) [[unlikely]] rt_load_trace((a), (width)); \
+    } while (0)
+#else
+#define BRAK_TRACED_BEGIN
+#define BRAK_TRACED_END
+#define BRAK_STORE_HOOK(a, width, v) static_cast<void>(0)
+#define BRAK_LOAD_HOOK(a, width) static_cast<void>(0)
+#endif
+
+// The loads themselves, without the seam.
+inline u32 load8(u32 a) {
     if (a - VGA_WINDOW <= 0xFFFFu) return vga_rd8(a - VGA_WINDOW);
     return MEM[a];
 }
 
-inline void WR8(u32 a, u32 v) {
+// A word that touches neither byte of the window (a < 0x9FFFF or a > 0xAFFFF) is one host
+// access; otherwise its two bytes are routed one by one, low byte first.
+inline u32 load16(u32 a) {
+    if (a - 0x9FFFFu > 0x10000u) {
+        u16 v;
+        std::memcpy(&v, MEM + a, 2);
+        return v;
+    }
+    u32 lo = load8(a);
+    return lo | load8(a + 1) << 8;
+}
+
+BRAK_TRACED_BEGIN
+
+inline u32 RD8(u32 a) {
+    BRAK_LOAD_HOOK(a, 1);
+    return load8(a);
+}
+
+inline u32 RD16(u32 a) {
+    BRAK_LOAD_HOOK(a, 2);
+    return load16(a);
+}
+
+inline u32 RD32(u32 a) {
+    BRAK_LOAD_HOOK(a, 4);
+    u32 lo = load16(a);
+    return lo | load16(a + 2) << 16;
+}
+
+BRAK_TRACED_END
+
+// The stores themselves, without the seam.
+inline void store8(u32 a, u32 v) {
     if (a - VGA_WINDOW <= 0xFFFFu) {
         vga_wr8(a - VGA_WINDOW, v & 0xFF);
         return;
@@ -114,37 +174,35 @@ inline void WR8(u32 a, u32 v) {
     MEM[a] = static_cast<u8>(v);
 }
 
-// A word that touches neither byte of the window (a < 0x9FFFF or a > 0xAFFFF) is one host
-// access; otherwise its two bytes are routed one by one, low byte first.
-inline u32 RD16(u32 a) {
-    if (a - 0x9FFFFu > 0x10000u) {
-        u16 v;
-        std::memcpy(&v, MEM + a, 2);
-        return v;
-    }
-    u32 lo = RD8(a);
-    return lo | RD8(a + 1) << 8;
-}
-
-inline void WR16(u32 a, u32 v) {
+inline void store16(u32 a, u32 v) {
     if (a - 0x9FFFFu > 0x10000u) {
         u16 w = static_cast<u16>(v);
         std::memcpy(MEM + a, &w, 2);
         return;
     }
-    WR8(a, v & 0xFF);
-    WR8(a + 1, (v >> 8) & 0xFF);
+    store8(a, v & 0xFF);
+    store8(a + 1, (v >> 8) & 0xFF);
 }
 
-inline u32 RD32(u32 a) {
-    u32 lo = RD16(a);
-    return lo | RD16(a + 2) << 16;
+BRAK_TRACED_BEGIN
+
+inline void WR8(u32 a, u32 v) {
+    BRAK_STORE_HOOK(a, 1, v & 0xFF);
+    store8(a, v);
+}
+
+inline void WR16(u32 a, u32 v) {
+    BRAK_STORE_HOOK(a, 2, v & 0xFFFF);
+    store16(a, v);
 }
 
 inline void WR32(u32 a, u32 v) {
-    WR16(a, v & 0xFFFF);
-    WR16(a + 2, v >> 16);
+    BRAK_STORE_HOOK(a, 4, v);
+    store16(a, v & 0xFFFF);
+    store16(a + 2, v >> 16);
 }
+
+BRAK_TRACED_END
 
 // ---- segments and odd instructions ----
 
@@ -194,6 +252,9 @@ extern void (*rt_entry_hook)(u32 at);
 
 // Test seam: called with every byte the game writes to a port, the VGA's included.
 extern void (*rt_port_trace)(u32 port, u32 v);
+// Test seam: called with every byte the game reads from a port (rt_in8, and the bytes of
+// rt_in16 and rt_in32), after the read, with the byte read. The program never sets it.
+extern void (*rt_port_read_trace)(u32 port, u32 v);
 
 void rt_jump(u32 target, u32 at);                 // arms the jump; caller returns at once
 void rt_call(u32 target, u32 at);                 // the same as rt_jump
@@ -228,6 +289,8 @@ void rt_fpu_restore(u32 a);
 
 void irq_poll();
 void rt_int(u32 n, u32 at);
+// REP MOVS and REP STOS (element size sz); each element's store goes to rt_store_trace while a
+// test has set it.
 void rt_rep_movs16(int sz, u32 srcbase);
 void rt_rep_stos16(int sz);
 

@@ -40,6 +40,8 @@ u16 psp_seg = 0x1000;
 fn rt_next = nullptr;
 bool (*rt_standin)(fn) = nullptr;
 void (*rt_entry_hook)(u32) = nullptr;
+void (*rt_store_trace)(u32, u32, u32) = nullptr;
+void (*rt_load_trace)(u32, u32) = nullptr;
 
 int dos_quit = 0;
 void (*rt_exit_hook)(int) = nullptr;
@@ -496,10 +498,11 @@ int rt_soft_int(u32 n, u32 at) {
 // String moves: REP MOVS and REP STOS, element by element through the accessors, so moves
 // into and inside the VGA window reach the model byte by byte with its latches.
 
-void rt_rep_movs16(int sz, u32 srcbase) {
-    rt_activity += 1;
-    u32 n = cpu.r[R_CX] & 0xFFFF;
-    if (n == 0) return;
+namespace {
+// The element loops of REP MOVS and REP STOS; the traced form tells rt_store_trace of each
+// store, chosen once per instruction.
+template <bool kTraced>
+void movs_elements(int sz, u32 srcbase, u32 n) {
     const u32 step = cpu.df ? static_cast<u32>(-sz) : static_cast<u32>(sz);
     const u32 dstbase = cpu.sbase[SR_ES];
     u32& si = cpu.r[R_SI];
@@ -507,15 +510,55 @@ void rt_rep_movs16(int sz, u32 srcbase) {
     for (; n; --n) {
         const u32 src = srcbase + (si & 0xFFFF);
         const u32 dst = dstbase + (di & 0xFFFF);
-        if (sz == 1)
-            WR8(dst, RD8(src));
-        else if (sz == 2)
-            WR16(dst, RD16(src));
-        else
-            WR32(dst, RD32(src));
+        if (sz == 1) {
+            const u32 v = RD8(src);
+            if constexpr (kTraced) rt_store_trace(dst, 1, v);
+            WR8(dst, v);
+        } else if (sz == 2) {
+            const u32 v = RD16(src);
+            if constexpr (kTraced) rt_store_trace(dst, 2, v);
+            WR16(dst, v);
+        } else {
+            const u32 v = RD32(src);
+            if constexpr (kTraced) rt_store_trace(dst, 4, v);
+            WR32(dst, v);
+        }
         si = (si & 0xFFFF0000u) | ((si + step) & 0xFFFF);
         di = (di & 0xFFFF0000u) | ((di + step) & 0xFFFF);
     }
+}
+
+template <bool kTraced>
+void stos_elements(int sz, u32 n) {
+    const u32 v = cpu.r[R_AX];
+    const u32 step = cpu.df ? static_cast<u32>(-sz) : static_cast<u32>(sz);
+    const u32 dstbase = cpu.sbase[SR_ES];
+    u32& di = cpu.r[R_DI];
+    for (; n; --n) {
+        const u32 dst = dstbase + (di & 0xFFFF);
+        if (sz == 1) {
+            if constexpr (kTraced) rt_store_trace(dst, 1, v & 0xFF);
+            WR8(dst, v);
+        } else if (sz == 2) {
+            if constexpr (kTraced) rt_store_trace(dst, 2, v & 0xFFFF);
+            WR16(dst, v);
+        } else {
+            if constexpr (kTraced) rt_store_trace(dst, 4, v);
+            WR32(dst, v);
+        }
+        di = (di & 0xFFFF0000u) | ((di + step) & 0xFFFF);
+    }
+}
+}  // namespace
+
+void rt_rep_movs16(int sz, u32 srcbase) {
+    rt_activity += 1;
+    u32 n = cpu.r[R_CX] & 0xFFFF;
+    if (n == 0) return;
+    if (rt_store_trace) [[unlikely]]
+        movs_elements<true>(sz, srcbase, n);
+    else
+        movs_elements<false>(sz, srcbase, n);
     cpu.r[R_CX] &= 0xFFFF0000u;
 }
 
@@ -523,19 +566,9 @@ void rt_rep_stos16(int sz) {
     rt_activity += 1;
     u32 n = cpu.r[R_CX] & 0xFFFF;
     if (n == 0) return;
-    const u32 v = cpu.r[R_AX];
-    const u32 step = cpu.df ? static_cast<u32>(-sz) : static_cast<u32>(sz);
-    const u32 dstbase = cpu.sbase[SR_ES];
-    u32& di = cpu.r[R_DI];
-    for (; n; --n) {
-        const u32 dst = dstbase + (di & 0xFFFF);
-        if (sz == 1)
-            WR8(dst, v);
-        else if (sz == 2)
-            WR16(dst, v);
-        else
-            WR32(dst, v);
-        di = (di & 0xFFFF0000u) | ((di + step) & 0xFFFF);
-    }
+    if (rt_store_trace) [[unlikely]]
+        stos_elements<true>(sz, n);
+    else
+        stos_elements<false>(sz, n);
     cpu.r[R_CX] &= 0xFFFF0000u;
 }

@@ -82,7 +82,10 @@ void port_note(u32 port, u32 v, int out) {
     host_log("port %s %03x (%02x)", out ? "out" : "in", port, v & 0xFF);
 }
 
-u32 rt_in8(u32 port, u32 /*at*/) {
+void (*rt_port_read_trace)(u32 port, u32 v) = nullptr;
+
+namespace {
+u32 in8(u32 port) {
     if (port - 0x3C0 <= 0x1F) {
         if (port == 0x3DA) irq_poll();  // a retrace wait keeps frames and interrupts moving
         return vga_in(port) & 0xFF;
@@ -107,6 +110,13 @@ u32 rt_in8(u32 port, u32 /*at*/) {
     }
     port_note(port, 0, 0);
     return 0xFF;
+}
+}  // namespace
+
+u32 rt_in8(u32 port, u32 /*at*/) {
+    const u32 v = in8(port);
+    if (rt_port_read_trace) rt_port_read_trace(port, v);
+    return v;
 }
 
 u32 rt_in16(u32 port, u32 at) {

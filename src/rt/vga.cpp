@@ -342,6 +342,8 @@ void vga_snapshot(u8* out) {
     put(&g.start, 4);
 }
 
+void vga_load_planes(const u8* bytes) { std::memcpy(planes.vram, bytes, sizeof planes.vram); }
+
 void vga_reset() {
     std::fill(std::begin(planes.vram), std::end(planes.vram), 0u);
     planes.latch = 0;

@@ -22,4 +22,7 @@ void vga_reset();
 // Test seam: the model's whole state as bytes (planes, latches, registers, DAC and its
 // cursors, display start), for comparing two runs; diagnostics are left out.
 void vga_snapshot(u8* out);
+// Test seam: the four planes loaded from bytes in the snapshot's order (offset * 4 + plane),
+// 0x40000 of them.
+void vga_load_planes(const u8* bytes);
 constexpr u32 kVgaSnapshotSize = 0x40000 + 4 + 1 + 8 + 1 + 9 + 1 + 25 + 768 + 4 + 8;

@@ -6,6 +6,7 @@
 #include "gm.h"
 #include "host.h"
 #include "machine.h"
+#include "vga.h"
 
 using namespace test;
 using namespace gm;
@@ -14,10 +15,23 @@ namespace {
 
 class Seams : public Machine {
 protected:
+    // The check on a toy routine's runs from its head, each on a fresh machine in the game's
+    // register state.
+    EntryEquivalence toy_equivalence(fn head) {
+        return EntryEquivalence(
+            [&] {
+                start_machine();
+                use_data_segment();
+            },
+            [head, this] { call(head, 0x1234); });
+    }
+
     void TearDown() override {
         rt_standin = nullptr;
         rt_entry_hook = nullptr;
         rt_port_trace = nullptr;
+        rt_port_read_trace = nullptr;
+        rt_store_trace = nullptr;
         host_log_hook = nullptr;
         Machine::TearDown();
     }
@@ -96,9 +110,9 @@ TEST_F(Seams, EquivalenceFindsAWrongLabelAnUnreachedPassAndHostState) {
 // order ends alike but is told apart by its events.
 void toy_0010_reordered() {
     AX = 0x0008;
-    WR16(ds(0x0100), AX);
     rt_out8(0x388, 0x08, AT(0));
     rt_out8(0x388, 0x04, AT(0));
+    WR16(ds(0x0100), AX);
     host_log("toy stored %04x", static_cast<u16>(AX));
     CX = 0;
     cpu.cf = 0, cpu.zf = 0, cpu.sf = 0, cpu.of = 0, cpu.pf = 0, cpu.af = 0;
@@ -113,6 +127,124 @@ TEST_F(Seams, EquivalenceComparesTheEventsAfterTheLabel) {
         },
         [&] { call(toy_0000, 0x1234); });
     EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010_reordered, 2}}), "out 388 08, the head's run has out 388 04");
+}
+
+// ---- every store counts: the fill patterns and the stores as events ----
+
+// 1:0000 clears two flags and stores a word.
+void stores(u16 entry) {
+    switch (entry) {
+        case 0x0060: goto L0060;
+        case 0x0068: goto L0068;
+        default: break;
+    }
+    WR8(ds(0x0300), 0);
+    ENTRY(0060);  // the second flag next
+    WR8(ds(0x0301), 0);
+    ENTRY(0068);  // the word next
+    WR16(ds(0x0302), 0x1234);
+    RET();
+}
+void stores_0000() { stores(0x0000); }
+void stores_0060() { stores(0x0060); }
+void stores_0068() { stores(0x0068); }
+
+TEST_F(Seams, EquivalenceSeesAStoreOfAValueAlreadyThere) {
+    EntryEquivalence eq = toy_equivalence(stores_0000);
+    eq.check({{0x0060, stores_0060, 1}, {0x0068, stores_0068, 1}});
+    // 1:0060's function entering at 1:0068 skips the store of a zero that zeroed memory would
+    // already hold; 1:0068's entering at 1:0060 repeats the store of a zero that is there.
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x0060, stores_0068, 1}}), "MEM[1f711]");
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x0068, stores_0060, 1}}),
+                            "event 0 after the label is store byte 00 at 1f711 (SP 07fe), the head's run has "
+                            "store word 1234 at 1f712");
+}
+
+TEST_F(Seams, FillPatternsFillWhatTheStartDoesNotSet) {
+    {
+        FillPattern fill(1);
+        start_machine();
+        EXPECT_EQ(fill_pattern(), 1);
+        EXPECT_EQ(RD8(0x0500), fill_byte(1, 0x0500));
+        EXPECT_EQ(RD16(0x0020), 0x0008u);           // the vectors as the start sets them
+        EXPECT_EQ(RD16(kPsp << 4), 0x20CDu);        // the PSP's INT 20h
+        EXPECT_EQ(RD8(data_lin(0x1234)), fill_byte(1, data_lin(0x1234)));
+        std::vector<u8> vga(kVgaSnapshotSize);
+        vga_snapshot(vga.data());
+        EXPECT_EQ(vga[0x40 * 4 + 2], fill_byte(1, 0x40 * 4 + 2));  // plane 2 at offset 40h
+    }
+    EXPECT_EQ(fill_pattern(), 0);
+    for (u32 a = 0; a < 0x20000; ++a) {
+        ASSERT_NE(fill_byte(1, a), 0) << a;
+        ASSERT_NE(fill_byte(2, a), fill_byte(1, a)) << a;
+        ASSERT_NE(fill_byte(2, a), 0) << a;
+    }
+    start_machine();
+    EXPECT_EQ(RD8(data_lin(0x1234)), 0u);
+}
+
+// ---- an entry's place ----
+
+// 1:0000 saves DX = 3D4, reads the status port 3DA, stores the byte at DS:0400, gives DX back;
+// 1:00A0 stores 5 at DS:SI.
+void placed(u16 entry) {
+    switch (entry) {
+        case 0x0070: goto L0070;
+        case 0x0074: goto L0074;
+        case 0x0078: goto L0078;
+        case 0x00a0: goto L00a0;
+        default: break;
+    }
+    DX = 0x3D4;
+    ENTRY(0070);  // DX = 3D4, saved next
+    push16(DX);
+    ENTRY(0074);  // DX saved: the status port next
+    DX = 0x3DA;
+    AL = rt_in8(DX, AT(0x0077));
+    ENTRY(0078);  // AL = the status byte
+    WR8(ds(0x0400), AL);
+    DX = pop16();
+    SI = 0x0700;
+    ENTRY(00a0);  // SI = where the 5 goes
+    WR8(ds(SI), 5);
+    RET();
+}
+void placed_0000() { placed(0x0000); }
+void placed_0070() { placed(0x0070); }
+void placed_0074() { placed(0x0074); }
+void placed_0078() { placed(0x0078); }
+void placed_00a0() { placed(0x00a0); }
+
+TEST_F(Seams, PlacesPinEachEntryToItsInstruction) {
+    EntryEquivalence eq = toy_equivalence(placed_0000);
+    const Place at_0070{0, "DX=3d4", "none", "push"};
+    const Place at_0074{1, "none", "DX", "in 3da"};
+    const Place at_0078{1, "AL DX", "none", "store ds:0400 byte"};
+    const Place at_00a0{0, "SI", "none", "store ds:[si] byte"};
+    eq.check({{0x0070, placed_0070, 1, {}, at_0070},
+              {0x0074, placed_0074, 1, {}, at_0074},
+              {0x0078, placed_0078, 1, {}, at_0078},
+              {0x00a0, placed_00a0, 1, {}, at_00a0},
+              {0x0078, placed_0078, 1, {}, Place{not_stated("no word of it"), not_stated("none either"),
+                                                 not_stated("nor of this"), not_stated("nor of its first event")}}});
+
+    // Each place given to the label one instruction further: the label moved down.
+    struct Moved {
+        EntryCase c;
+        const char* failure;
+    };
+    const Moved moved[] = {
+        {{0x0074, placed_0074, 1, {}, at_0070}, "the stack holds 1 words above the routine's frame"},
+        {{0x0074, placed_0074, 1, {}, Place{1, "DX=3d4", "none", "push"}}, "its first event is in 3da"},
+        {{0x0074, placed_0074, 1, {}, Place{1, "none", "none", "in 3da"}}, "before its first event it changes DL 03d4 -> 03da"},
+        {{0x0078, placed_0078, 1, {}, Place{1, "DX=3d4", "DX", "in 3da"}}, "DX is 03da at the label"},
+        // A row that leaves out a register the entry reads: the cold entry has a sentinel there.
+        {{0x00a0, placed_00a0, 1, {}, Place{0, "none", "none", "store ds:0700 byte"}},
+         "entered cold from its place: its first event is store byte 05 at 2e2f6"},
+        {{0x0070, placed_0070, 1, {}, Place{0, "", "none", "push"}}, "an empty register list"},
+        {{0x0070, placed_0070, 1, {}, Place{0, "DX", "none", "jump 1234"}}, "cannot read the event"},
+    };
+    for (const Moved& m : moved) EXPECT_NONFATAL_FAILURE(eq.check({m.c}), m.failure);
 }
 
 // ---- the trampoline's stand-in ----
@@ -235,8 +367,19 @@ void counts_runs() {
 }
 
 TEST_F(Seams, EquivalenceFindsASetUpThatDoesNotRepeat) {
+    // No machine start: the memory of the run before stays, and the fill cannot reach it.
     EntryEquivalence eq([&] { use_data_segment(); }, [&] { call(counts_runs, 0x1234); });
-    EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 1}}),
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x0010, toy_0010, 1}}), "does not start the machine afresh");
+    // A machine start, but a host variable that keeps the count.
+    static int runs = 0;
+    EntryEquivalence host(
+        [&] {
+            start_machine();
+            use_data_segment();
+            WR16(ds(0x0200), static_cast<u32>(++runs));
+        },
+        [&] { call(counts_runs, 0x1234); });
+    EXPECT_NONFATAL_FAILURE(host.check({{0x0010, toy_0010, 1}}),
                             "the set-up does not bring the machine to the same state");
 }
 

@@ -33,6 +33,8 @@ protected:
         planar_mode();
         for (u32 y = 0; y < 200; ++y) WR16(code_lin(0x6BFC + 2 * y), y * 112);  // blit_row_offsets
         WR8(code_lin(0x0BF7), 1);                                               // record_dirty
+        WR16(data_lin(0x0358), 0);  // both DirtyLists empty
+        WR16(data_lin(0x0616), 0);
         bank_ = alloc(0x800);
         background_ = pattern_planes(3);
         write_planes(background_);

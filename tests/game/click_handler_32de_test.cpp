@@ -279,7 +279,7 @@ TEST_F(SpecialAction, EntriesEndAsTheHeadRun) {
     };
     const std::vector<Fixture> fixtures = {
         {0, 0, [](SpecialAction& t) { t.w8(0x3607, 1); }, {0x32ef, 0x32f9, 0x3303}},
-        {0, 0, [](SpecialAction&) {}, {0x3545, 0x3848}},
+        {0, 0, [](SpecialAction& t) { t.w8(0x3607, 0); }, {0x3545, 0x3848}},
         {0, 37, [](SpecialAction& t) { t.w8(dv::record(15), 3); }, {0x337d, 0x3387, 0x3391}},
         {0, 40, [](SpecialAction& t) { t.w16(dv::record(1) + 4, 10); }, {0x34d9, 0x3508, 0x350f, 0x3533}},
         {1, 3, [](SpecialAction&) {}, {0x3550, 0x3558, 0x3572, 0x37ff}},

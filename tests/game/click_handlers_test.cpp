@@ -27,7 +27,7 @@ protected:
     // fixture (prepare, then the head).
     struct Fixture {
         std::function<void()> prepare;
-        std::vector<u16> labels;
+        std::vector<Pin> labels;
     };
     // `unreached`: entries that no run of the head passes (each checked on its own).
     void check_entries(fn head, u16 lo, u16 hi, const std::vector<Fixture>& fixtures,
@@ -41,9 +41,11 @@ protected:
                 },
                 [&] { call(head, 0xDE2D); });
             std::vector<EntryCase> cases;
-            for (u16 l : f.labels) cases.push_back({l, find_fn(l), 1});
+            for (const Pin& p : f.labels) {
+                cases.push_back({p.label, find_fn(p.label), 1, {}, p.place});
+                covered.insert(p.label);
+            }
             eq.check(cases);
-            covered.insert(f.labels.begin(), f.labels.end());
         }
         for (int i = 0; i < gm_nfuncs; ++i) {
             const u16 at = static_cast<u16>(gm_functab[i].addr);
@@ -523,15 +525,27 @@ TEST_F(ClickHandler, Class1EntriesEndAsTheHeadRun) {
             pick(static_cast<u16>(object + 26));
         };
     };
+    // The handler runs in the panel's call: no entry has a word of its own on the stack. A row
+    // of the chain takes AX, the object; a reaction's step takes nothing and writes first what
+    // its step writes first (the walk's target, the companion's x, a record's first stream).
+    auto row = [](u16 label, const char* takes, const char* first) { return Pin{label, {0, takes, "none", first}}; };
     check_entries(gm_01_384a, 0x384a, 0x3b51,
-                  {{with(16, [] {}), {0x389f}},
-                   {with(62, [] {}), {0x38d3, 0x3908, 0x3b51}},
-                   {with(65, [] {}), {0x3934, 0x3985}},
-                   {with(66, [] {}), {0x399a, 0x39f3}},
-                   {with(67, [] {}), {0x3a08, 0x3a61}},
-                   {with(68, [] {}), {0x3a76, 0x3a7e, 0x3af5}},
-                   {with(97, [] {}), {0x3afd}},
-                   {with(9, [] {}), {0x3b3f, 0x3b47, 0x3b4f}}});
+                  {{with(16, [] {}), {row(0x389f, "AX=0010", "store ds:1a38 word")}},
+                   {with(62, [] {}),
+                    {row(0x38d3, "AX=003e", "store ds:1a38 word"), row(0x3908, "none", "store ds:2c4e word"),
+                     row(0x3b51, "none", "none")}},
+                   {with(65, [] {}),
+                    {row(0x3934, "AX=0041", "store ds:2c4e word"), row(0x3985, "none", "store ds:2c9e word")}},
+                   {with(66, [] {}),
+                    {row(0x399a, "AX=0042", "store ds:2c4e word"), row(0x39f3, "none", "store ds:2c7d word")}},
+                   {with(67, [] {}),
+                    {row(0x3a08, "AX=0043", "store ds:2c4e word"), row(0x3a61, "none", "store ds:2cbf word")}},
+                   {with(68, [] {}),
+                    {row(0x3a76, "AX=0044", "store ds:2c4e word"), row(0x3a7e, "none", "store ds:2c4e word"),
+                     row(0x3af5, "none", "store ds:2c5c word")}},
+                   {with(97, [] {}), {row(0x3afd, "AX=0061", "store ds:523d word")}},
+                   {with(9, [] {}),
+                    {row(0x3b3f, "AX=0009", "none"), row(0x3b47, "AX=0009", "none"), row(0x3b4f, "none", "none")}}});
 }
 
 }  // namespace

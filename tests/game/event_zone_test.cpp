@@ -118,14 +118,17 @@ TEST_F(EventZone, IdsWithoutAnEventDoNothing) {
 TEST_F(EventZone, EntriesEndAsTheHeadRun) {
     struct Fixture {
         u8 id, frame;
-        std::vector<u16> labels;
+        std::vector<Pin> labels;
     };
+    // Events 9 and 10 with the player at frame 30: each test of the frame re-reads it, and the
+    // last set's first stream word is the first store.
+    const Place reread{0, "none", "AL", "store ds:2c3b word"}, last_set{0, "none", "none", "store ds:2c3b word"};
     const std::vector<Fixture> fixtures = {
         {1, 0, {0x53e9}},
         {2, 0, {0x541c}},
         {3, 0, {0x5482, 0x54f0, 0x559f, 0x560b}},
-        {9, 30, {0x54f7, 0x5525, 0x5550, 0x557b}},
-        {10, 30, {0x55c1, 0x55dc, 0x55f7}},
+        {9, 30, {{0x54f7, {0, "none", "none", "call 8822"}}, {0x5525, reread}, {0x5550, reread}, {0x557b, last_set}}},
+        {10, 30, {{0x55c1, reread}, {0x55dc, reread}, {0x55f7, last_set}}},
     };
     std::set<u16> covered;
     for (const Fixture& f : fixtures) {
@@ -137,9 +140,11 @@ TEST_F(EventZone, EntriesEndAsTheHeadRun) {
             },
             [&] { call(gm_01_53b4, 0x0ACB); });
         std::vector<EntryCase> cases;
-        for (u16 l : f.labels) cases.push_back({l, find_fn(l), 1});
+        for (const Pin& p : f.labels) {
+            cases.push_back({p.label, find_fn(p.label), 1, {}, p.place});
+            covered.insert(p.label);
+        }
         eq.check(cases);
-        covered.insert(f.labels.begin(), f.labels.end());
     }
     for (int i = 0; i < gm_nfuncs; ++i) {
         const u16 at = static_cast<u16>(gm_functab[i].addr);

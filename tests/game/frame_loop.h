@@ -121,6 +121,23 @@ protected:
         dos_clock_hook = counted_clock;
         polls = 0;
         WR16(code_lin(0x0000), kData);  // game_ds
+        // Everything the loop reads, stated: no key down, keyboard control with no joystick and
+        // no mouse, walking, the panel and the zones off, no pause, no walk and no arrival
+        // action or cue, the room unscrolled, the x history empty.
+        fill(data_lin(fl::key_down), 0x80, 0);
+        for (u16 b : {fl::input_device, fl::joystick_allowed, fl::mouse_present, fl::walk_enabled, fl::panel_enabled,
+                      fl::zones_enabled, fl::pause_flag, fl::pointer_state, fl::pointer_frame})
+            set_b(b, 0);
+        for (u16 w : {fl::walk_steps, fl::walk_target, fl::scroll_x, fl::walk_x_frac, fl::walk_x_int, fl::walk_y_frac,
+                      fl::walk_y_int, fl::walk_x_step_frac, fl::walk_x_step_int, fl::walk_y_step_frac,
+                      fl::walk_y_step_int, fl::player_y_stream, fl::player_bank, fl::pass_start_x, fl::pass_start_y,
+                      fl::zone_test_y})
+            set_w(w, 0);
+        fill(data_lin(fl::arrival_action), 15, 0);
+        fill(data_lin(fl::arrival_cues), 70 * 10, 0);
+        fill(data_lin(fl::x_history), 20, 0);
+        fill(data_lin(kTrace), kTraceSum + 2 - kTrace, 0);
+        WR8(code_lin(fl::nudge_armed), 0);
         set_b(fl::pending_exit, 0xFF);
         set_w(fl::player_x, 100);
         set_w(fl::player_y, 50);

@@ -85,11 +85,21 @@ protected:
     }
 
     // A fresh machine with the stand-ins: an empty inventory and special-action list, no first
-    // object, the records' channels clear, the cue list empty.
+    // object, the records free with their channels clear, the cue list empty, no arrival action
+    // and no walk, walking, the panel and the zones off, the player's bank 0, room 0 unscrolled,
+    // the story at its start (no flag, state 0, score 0).
     void reset() {
         fresh();
         Neighbours::reset();
         rt_standin = Neighbours::standin;
+        fill(data_lin(dv::record(0)), 70 * 33, 0);
+        fill(data_lin(dv::cues), 70 * 10, 0);
+        fill(data_lin(dv::arrival0), 15, 0);
+        fill(data_lin(dv::target_next), 6, 0);
+        for (u16 w : {dv::walk_target, dv::walk_steps, dv::scroll_x, dv::current_room, dv::score}) w16(w, 0);
+        for (u16 b : {dv::walk_enabled, dv::panel_enabled, dv::zones_enabled, dv::player_bank, dv::story_flags,
+                      dv::story_state})
+            w8(b, 0);
         for (int i = 0; i < 10; ++i) {
             w16(dv::inventory + 2 * i, 0xFFFF);
             w16(dv::extra_items + 2 * i, 0xFFFF);

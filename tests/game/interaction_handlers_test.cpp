@@ -39,7 +39,7 @@ protected:
     }
     struct Fixture {
         std::function<void()> prepare;
-        std::vector<u16> labels;
+        std::vector<Pin> labels;
     };
     // Each fixture's head run, and every entry between lo and hi checked in one of them.
     void check_entries(fn head, u16 lo, u16 hi, const std::vector<Fixture>& fixtures) {
@@ -52,9 +52,11 @@ protected:
                 },
                 [&] { run(head); });
             std::vector<EntryCase> cases;
-            for (u16 l : f.labels) cases.push_back({l, find_fn(l), 1});
+            for (const Pin& p : f.labels) {
+                cases.push_back({p.label, find_fn(p.label), 1, {}, p.place});
+                covered.insert(p.label);
+            }
             eq.check(cases);
-            covered.insert(f.labels.begin(), f.labels.end());
         }
         for (int i = 0; i < gm_nfuncs; ++i) {
             const u16 at = static_cast<u16>(gm_functab[i].addr);
@@ -491,8 +493,11 @@ TEST_F(StageHandler, RowsWithoutARecordGetNoCue) {
 
 TEST_F(StageHandler, EntriesEndAsTheHeadRun) {
     for (const Stage& s : kStages) {
+        // The continuation, 18 bytes behind the head: the field passed its test; it reads no
+        // register and stores the field's next value first.
         const u16 cont = static_cast<u16>(offset_of(s.head) + 18);
-        check_entries(s.head, offset_of(s.head), cont, {{[&] { prepare(s, s.before); }, {cont}}});
+        const Pin pin{cont, {0, "none", "none", "store ds:35ca byte"}};
+        check_entries(s.head, offset_of(s.head), cont, {{[&] { prepare(s, s.before); }, {pin}}});
     }
     check_entries(gm_01_4605, 0x4605, 0x4617, {{[&] { w8(dv::story_state, 0x10); }, {0x4617}}});
 }
@@ -635,7 +640,7 @@ TEST_F(Handler, EntriesEndAsTheHeadRun) {
                           : flags == 3 ? 0x42ac
                           : flags == 5 ? 0x42cd
                                        : 0x42ee;
-        std::vector<u16> labels = {block};
+        std::vector<Pin> labels = {block};
         if (flags == 3 || flags == 5) labels.push_back(0x4261);
         f420f.push_back({[&, flags] { w8(dv::story_flags, flags); }, labels});
     }

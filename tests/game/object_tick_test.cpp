@@ -818,6 +818,28 @@ const TickEntry kTickEntries[] = {
     {0x87d1, gm_01_87d1, kAny},
 };
 
+// Where each entry lies: every one inside the record loop, with the caller's DS pushed by the
+// head on the stack. The loop's entries up to the due command step take the record (SI), the
+// records left (CX) and from 1:83FC on the stream (BX), and write the channel's countdown
+// first; an entry of the dispatch takes the byte too, and what it writes first is that byte's
+// handler's; the further entries take what the routine holds at their offset.
+const char* const kHandlerFirst = "the first store is the handler's of the byte that AL holds";
+const char* const kHeldThere = "the entry takes the registers the routine holds at its offset";
+Place dispatch_place() { return {1, "SI CX BX AL", not_stated(kHandlerFirst), not_stated(kHandlerFirst)}; }
+Place held_place() { return {1, not_stated(kHeldThere), not_stated(kHeldThere), not_stated(kHeldThere)}; }
+const std::map<u16, Place> kTickPlaces = [] {
+    std::map<u16, Place> m;
+    for (const TickEntry& e : kTickEntries) m.emplace(e.label, held_place());
+    m.insert_or_assign(0x83f2, Place{1, "SI CX", "BX", "store ds:[si+13] byte"});
+    m.insert_or_assign(0x83fc, Place{1, "SI CX BX", "none", "store ds:[si+13] byte"});
+    m.insert_or_assign(0x8404, Place{1, "SI CX BX", "none", "store ds:[si+13] byte"});
+    for (u16 l : {0x841b, 0x8430, 0x8449, 0x8455, 0x8469, 0x847c, 0x8486, 0x84af, 0x84b9, 0x84c3, 0x84d9, 0x85a8})
+        m.insert_or_assign(l, dispatch_place());
+    m.insert_or_assign(0x87d1, Place{1, "none", not_stated("the cull loads SI, CX and what it tests itself"),
+                                     not_stated("the cull's first store is its own")});
+    return m;
+}();
+
 std::map<u32, std::vector<u8>>* g_al_at = nullptr;  // AL at each pass of each label
 
 TEST_F(TickEntries, EntriesEndAsTheHeadsRun) {
@@ -831,7 +853,7 @@ TEST_F(TickEntries, EntriesEndAsTheHeadsRun) {
     for (const TickEntry& e : kTickEntries) {
         const std::vector<u8>& seen = al_at[AT(e.label)];
         ASSERT_FALSE(seen.empty()) << std::hex << e.label << ": the fixture does not reach it";
-        cases.push_back({e.label, e.entry, 1});
+        cases.push_back({e.label, e.entry, 1, {}, kTickPlaces.at(e.label)});
         if (e.byte == kAny) continue;
         const auto it =
             std::find_if(seen.begin(), seen.end(), [&](u8 b) { return e.byte == kNeg ? b >= 0x80 : b == e.byte; });
@@ -917,6 +939,7 @@ TEST_F(Spawning, ResetAndSpawnEntriesEndAsTheHeadsRun) {
             room();
             WR16(data_lin(0x3588), 10);
             WR8(record(10), 1);
+            WR8(record(11), 0);  // the first free record
             BX = 0x6512;
         },
         [&] { call(gm_01_8b6f); });

@@ -855,9 +855,17 @@ TEST_F(ObjectUpdate, EntriesOfTheLoopEndAsItsRun) {
              put(8, 1035, 0, 150);
              set8(rec(8) + 18, 13);
          },
-         {{0x12c8, gm_01_12c8}, {0x12f0, gm_01_12f0}, {0x12f6, gm_01_12f6}, {0x12fe, gm_01_12fe}, {0x131a, gm_01_131a},
-          {0x1324, gm_01_1324}, {0x132a, gm_01_132a}, {0x132f, gm_01_132f}, {0x1338, gm_01_1338}, {0x133f, gm_01_133f},
-          {0x1354, gm_01_1354}, {0x135d, gm_01_135d}, {0x1365, gm_01_1365}, {0x1370, gm_01_1370}, {0x137b, gm_01_137b},
+         // Inside a behaviour the loop's saved ES is on the stack; the record in SI, the count in
+         // CX. Kind 1032's end frees the record; 1033's first step writes the block's x1; its
+         // stop calls the player's stop and ends with the channel-2 stream.
+         {{0x12c8, gm_01_12c8},
+          {0x12f0, gm_01_12f0, 1, {}, Place{1, "SI CX", "none", "store ds:[si] byte"}},
+          {0x12f6, gm_01_12f6, 1, {}, Place{1, "AX=0409 SI CX", "AX", "store ds:18f5 word"}},
+          {0x12fe, gm_01_12fe, 1, {}, Place{1, "AX SI CX", "AX", "store ds:18f5 word"}},
+          {0x131a, gm_01_131a},
+          {0x1324, gm_01_1324}, {0x132a, gm_01_132a}, {0x132f, gm_01_132f}, {0x1338, gm_01_1338},
+          {0x133f, gm_01_133f, 1, {}, Place{1, "SI CX", "none", "call 8822"}},
+          {0x1354, gm_01_1354, 1, {}, Place{1, "SI CX", "none", "store ds:2c45 word"}}, {0x135d, gm_01_135d}, {0x1365, gm_01_1365}, {0x1370, gm_01_1370}, {0x137b, gm_01_137b},
           {0x138a, gm_01_138a}, {0x138f, gm_01_138f}, {0x13ae, gm_01_13ae}, {0x13e6, gm_01_13e6}, {0x13ee, gm_01_13ee},
           {0x13f8, gm_01_13f8}, {0x1407, gm_01_1407}, {0x1485, gm_01_1485}, {0x148f, gm_01_148f}, {0x1498, gm_01_1498},
           {0x149d, gm_01_149d}, {0x1790, gm_01_1790}}},

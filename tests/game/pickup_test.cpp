@@ -1238,7 +1238,7 @@ TEST_F(Pickup, EntriesEndAsTheHeadRun) {
     struct Fixture {
         u16 object;
         std::function<void()> prepare;
-        std::vector<u16> labels;
+        std::vector<Pin> labels;
     };
     auto none = [] {};
     std::vector<Fixture> fixtures = {
@@ -1253,7 +1253,9 @@ TEST_F(Pickup, EntriesEndAsTheHeadRun) {
              w8(dv::record(4), 1);
              w8(dv::record(5), 1);
          },
-         {0x5a81, 0x5a8b}},
+         // Object 53 with record 6 at frame 17: the test of the frame, then the full response,
+         // whose first store opens the nearby-object listing again.
+         {{0x5a81, {0, "AX=0035", "none", "store ds:3593 byte"}}, {0x5a8b, {0, "none", "none", "store ds:3593 byte"}}}},
         {53, none, {0x5b4f}},
         {64, none, {0x5bf0}},
         {108, none, {0x5d98}},
@@ -1276,9 +1278,11 @@ TEST_F(Pickup, EntriesEndAsTheHeadRun) {
             },
             [&] { call(gm_01_563a, 0xDE2D); });
         std::vector<EntryCase> cases;
-        for (u16 l : f.labels) cases.push_back({l, find_fn(l), 1});
+        for (const Pin& p : f.labels) {
+            cases.push_back({p.label, find_fn(p.label), 1, {}, p.place});
+            covered.insert(p.label);
+        }
         eq.check(cases);
-        covered.insert(f.labels.begin(), f.labels.end());
     }
     int n = 0;
     for (int i = 0; i < gm_nfuncs; ++i) {

@@ -195,7 +195,7 @@ protected:
     // Entry equivalence: each fixture's head run, and every entry it names checked in it.
     struct Fixture {
         std::function<void()> prepare;
-        std::vector<u16> labels;
+        std::vector<Pin> labels;
         u16 ax = 0, bx = 0xFFFF;
     };
     std::set<u16> covered_;
@@ -208,12 +208,12 @@ protected:
                 },
                 [&] { run(head, f.ax, f.bx); });
             std::vector<EntryCase> cases;
-            for (u16 l : f.labels) {
-                EXPECT_NE(find_fn(l), nullptr) << std::hex << l;
-                cases.push_back({l, find_fn(l), 1});
+            for (const Pin& p : f.labels) {
+                EXPECT_NE(find_fn(p.label), nullptr) << std::hex << p.label;
+                cases.push_back({p.label, find_fn(p.label), 1, {}, p.place});
+                covered_.insert(p.label);
             }
             eq.check(cases);
-            covered_.insert(f.labels.begin(), f.labels.end());
         }
     }
     // Every entry of the table from lo to hi is a head or covered by a table above.

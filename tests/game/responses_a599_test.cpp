@@ -430,7 +430,15 @@ TEST_F(LaterResponses, EntriesEndAsTheHeadRun) {
                                     item5e(1361, 3);
                                     Scripted::walk = 30;
                                 },
-                                {0xa5af, 0xa626, 0xa669, 0xa676, 0xa703, 0xa795}}});
+                                // The entries of 1:A599's accepted road, each with its step's
+                                // first store or call; the spawned records' offsets wait on the
+                                // stack from the first spawn on.
+                                {{0xa5af, {0, "none", "AX", "call 88f3"}},
+                                 {0xa626, {0, "none", "none", "store ds:2cea word"}},
+                                 {0xa669, {0, "AX", "none", "store ds:2e7f word"}},
+                                 {0xa676, {0, "none", "none", "store ds:2ea0 word"}},
+                                 {0xa703, {1, "AX BX=a17b", "none", "store ds:a17e word"}},
+                                 {0xa795, {1, "AL SP+0", "AL DI", "store ds:[top+13] byte"}}}}});
     check_entries(gm_01_a7bc, {{[&] { w16(dv::record(1) + 2, 1560); }, {0xa7c3, 0xa7d3}}});
     check_entries(gm_01_a81a, {{[] {}, {0xa83e, 0xa8ab}}});
     check_entries(gm_01_a8df, {{[&] { w8(dv::record(2) + 1, 4); }, {0xa8f4, 0xa906, 0xa912, 0xa92d}}});
@@ -439,6 +447,7 @@ TEST_F(LaterResponses, EntriesEndAsTheHeadRun) {
     check_entries(gm_01_aaa3, {{[&] {
                                     place(8, 200, 100, 40, 50);
                                     place(1, 220, 120, 16, 30);
+                                    w8(0x44F9, 0);
                                 },
                                 {0xaaae, 0xab03, 0xab0c, 0xab1e, 0xab33, 0xab47}}});
     expect_entries_covered(0xA599, 0xAB5F, {0xa599, 0xa7bc, 0xa81a, 0xa8ae, 0xa8df, 0xa952, 0xa982, 0xaa6c, 0xaaa3});

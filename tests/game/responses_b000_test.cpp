@@ -502,7 +502,11 @@ TEST_F(RoomResponses, EntriesEndAsTheHeadRun) {
                                     w8(dv::record(7), 1);
                                 },
                                 {0xb10b, 0xb115}}});
-    check_entries(gm_01_b16d, {{[] {}, {0xb18d, 0xb197, 0xb19c}}});
+    // 1:B16D's entries inside its run of stores: each stores its byte first.
+    check_entries(gm_01_b16d, {{[] {},
+                                {{0xb18d, {0, "none", "none", "store ds:4025 byte"}},
+                                 {0xb197, {0, "none", "none", "store ds:4083 byte"}},
+                                 {0xb19c, {0, "none", "none", "store ds:40d6 byte"}}}}});
     check_entries(gm_01_b217, {{[&] { w16(dv::current_room, 41); }, {0xb221, 0xb227}}});
     check_entries(gm_01_b265, {{[&] {
                                     w8(dv::story_flags, 0x80);

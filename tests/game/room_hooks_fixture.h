@@ -59,11 +59,21 @@ protected:
         GameMachine::TearDown();
     }
 
-    // A fresh machine: everything 0 but the walk set-up's direction tables, the spawn's records
-    // from slot 16 on, optional objects allowed, the player at (100, 100), 20 x 40 in state 1,
-    // the stand-ins in place.
+    // A fresh machine: the game's state 0 (the records, the variables of the walk, the scroll,
+    // the panel, the zones and the story, the room, its timer and the inventory words, the
+    // screen shake, the block of the pass, the hooks' code-segment bytes) but the walk set-up's
+    // direction tables, the spawn's records from slot 16 on, optional objects allowed, the
+    // player at (100, 100), 20 x 40 in state 1, the stand-ins in place.
     void image() {
         fresh();
+        fill(data_lin(hk::rec(0)), 70 * 33, 0);
+        fill(data_lin(0x3580), 0x80, 0);
+        fill(data_lin(hk::block_pad), 10, 0);
+        fill(data_lin(hk::scripted_target), 6, 0);
+        fill(data_lin(hk::inventory), 20, 0);
+        for (u16 w : {hk::screen_shake, hk::walk_target, hk::current_room, hk::room_timer}) set16(w, 0);
+        WR8(code_lin(hk::cycle_end_flag), 0);
+        WR16(code_lin(hk::rng_state), 0);
         for (u16 m = 0; m < 16; ++m) {
             WR16(code_lin(walk::walk_table + 2 * m), kWalkAnimMapping[m]);
             WR16(code_lin(walk::room_bank_table + 2 * m), kRoomBankMapping[m]);

@@ -52,6 +52,11 @@ protected:
         WR16(code_lin(0xEB4F), 0xEB57);
         WR16(code_lin(0xEB51), 0xEB61);
         WR8(code_lin(0x0275), 5);  // timer_ticks: no game timer handler runs in the tests
+        // The records free, both DirtyLists empty, no pointer saved on either page.
+        fill(data_lin(0x2C0A), 70 * 33, 0);
+        WR16(data_lin(0x0358), 0);
+        WR16(data_lin(0x0616), 0);
+        fill(code_lin(0xEACD), 8, 0);
         starts_.clear();
         dacs_.clear();
         looks_ = 0;

@@ -464,6 +464,9 @@ protected:
         put_data(0x9966, {0x00, 0x94, 0xFF});
         set_cw(kOldVector, 0x000D);
         set_cw(kOldVector + 2, 0xF000);
+        // The driver idle: nothing playing or received, no stop asked for, the clock at 0, no
+        // interrupt found by the probe.
+        for (u16 b : {kPlaying, kReceiveOn, kClock, kStopRequest, u16{0x9953}}) set_db(b, 0);
         if (fake) use_fake();
     }
     void check(bool fake, const std::function<void()>& more, fn head, const std::vector<test::EntryCase>& cases) {

@@ -273,6 +273,7 @@ TEST_F(Box, EveryEntryEndsAsTheHeadsRun) {
             box_init();
             WR8(data_lin(0x0AD5), 2);
             WR8(data_lin(0x99C2), 0);
+            fill(data_lin(0x99BA), 14, 0);  // the joystick's thresholds, buttons and axes 0
             WR16(data_lin(0x5000), 64);
             WR16(data_lin(0x5002), 20);
             WR8(data_lin(0x5004), 'A');

@@ -50,9 +50,14 @@ protected:
     }
 
     // A fresh machine with the tables and a player at (100, 50), 30 x 60, frame 0x12, room 3,
-    // the default bank, walking enabled.
+    // the default bank, walking enabled; every other record free, no walk under way, no room
+    // with a hook.
     void image() {
         fresh();
+        fill(data_lin(0x2C0A), 70 * 33, 0);
+        fill(data_lin(walk::steps), walk::step_y + 2 - walk::steps, 0);
+        WR16(data_lin(walk::walk_target), 0);
+        for (u16 room = 0; room < 78; ++room) WR16(code_lin(walk::hook_table + 2 * room), 0);
         for (u16 m = 0; m < 16; ++m) {
             WR16(code_lin(walk::walk_table + 2 * m), kWalkAnimMapping[m]);
             WR16(code_lin(walk::room_bank_table + 2 * m), kRoomBankMapping[m]);

@@ -52,6 +52,11 @@ protected:
     void prepare(const std::vector<Zone>& zones, const std::vector<Poke>& pokes = {}, Band b = kBand, int count = -1) {
         fresh();
         WR16(code_lin(0x0000), kData);  // game_ds
+        // The game's state the conditions read, 0 unless a case pokes it: the records, the
+        // variables from DS:3580 on and the exits' bytes.
+        fill(data_lin(0x2C0A), 70 * 33, 0);
+        fill(data_lin(0x3580), 0x80, 0);
+        fill(data_lin(0x4B2C), 0x30, 0);
         zone_seg_ = alloc(0x100);
         WR16(kZoneSegment, zone_seg_);
         for (size_t i = 0; i < zones.size(); ++i) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <sstream>
 
 #include "dosrt.h"
 #include "host.h"
@@ -19,46 +22,109 @@ namespace {
 
 // Thrown by the entry hook at the label where a case's run of the head stops.
 struct StopAtLabel {};
+// Thrown by the recorder when a cold entry has made the events its place is judged by.
+struct StopCold {};
+// Thrown by the recorder when a run makes more events than any routine's run of a fixture
+// should: a loop that runs away on state its fixture left unset.
+struct TooManyEvents {};
+constexpr size_t kMaxEvents = size_t{1} << 24;
+
+std::string hex(u32 v, int w = 4) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%0*x", w, v);
+    return b;
+}
 
 // The recorder the hooks write into while a run is watched.
 struct Recorder {
     std::vector<RunEvent> events;
+    std::vector<std::string> lines;  // the log lines of the Log events
     bool recording = true;
     bool skip_next_call = false;  // the entry function itself, entered by the harness
     // Labels being watched: AT(offset) -> passes so far, and where in `events` each pass began.
     std::map<u32, std::vector<size_t>> passes;
-    bool (*standin)(fn) = nullptr;  // the fixture's own stand-in, asked after the recording
-    u32 stop_at = 0;                // AT(label) of the case's stop; 0: none
+    u32 stop_at = 0;  // AT(label) of the case's stop; 0: none
     int stop_pass = 0;
     bool stopped_in_irq = false;
+    bool head_entered = false;  // SP0: the SP of the first function entered
+    u16 head_sp = 0;
+    // The events outside interrupt handlers, and the registers at the first of them.
+    size_t own = 0;
+    size_t stop_after_own = 0;  // a cold entry: stopped after this many; 0: never
+    bool have_first = false;
+    CPU at_first{};
+    // BRAK_UNSET_READS: the bytes loaded that the set-up left as the fill put them and the run
+    // had not stored before (what the fixture relies on without saying so).
+    bool watch_unset = false;
+    std::vector<u8> stored;
+    std::map<u32, u32> unset_reads;  // address -> loads
 };
 Recorder* g_rec = nullptr;
 // The stand-in a test had set before the watch: it still stands in for the functions it takes.
 bool (*g_test_standin)(fn) = nullptr;
+
+void note(RunEvent e) {
+    Recorder& r = *g_rec;
+    e.irq = in_irq != 0;
+    if (r.events.size() >= kMaxEvents) throw TooManyEvents{};
+    r.events.push_back(e);
+    if (e.irq) return;
+    if (!r.have_first) {
+        r.have_first = true;
+        r.at_first = cpu;
+    }
+    if (++r.own == r.stop_after_own) throw StopCold{};
+}
 
 bool record_call(fn f) {
     if (g_rec->skip_next_call) {
         g_rec->skip_next_call = false;
         return false;
     }
+    if (!g_rec->head_entered) {
+        g_rec->head_entered = true;
+        g_rec->head_sp = static_cast<u16>(cpu.r[R_SP]);
+    }
     if (g_rec->recording) {
+        // The table in use names it, or else the game's (a test's own table may leave it out).
         u32 addr = 0;
-        for (int i = 0; i < rt_nfuncs; ++i)
-            if (rt_functab[i].func == f) {
-                addr = rt_functab[i].addr;
-                break;
-            }
-        g_rec->events.push_back(RunEvent{RunEvent::Kind::Call, addr, cpu.r[R_SP] & 0xFFFF, {}});
+        for (int i = 0; i < rt_nfuncs && !addr; ++i)
+            if (rt_functab[i].func == f) addr = rt_functab[i].addr;
+        for (int i = 0; i < gm_nfuncs && !addr; ++i)
+            if (gm_functab[i].func == f) addr = gm_functab[i].addr;
+        note(RunEvent{RunEvent::Kind::Call, 0, 0, 0, addr, cpu.r[R_SP] & 0xFFFF});
     }
     return g_test_standin && g_test_standin(f);
 }
 
 void record_port(u32 port, u32 v) {
-    if (g_rec->recording) g_rec->events.push_back(RunEvent{RunEvent::Kind::Port, port, v, {}});
+    if (g_rec->recording) note(RunEvent{RunEvent::Kind::Port, 1, 0, 0, port, v});
+}
+
+void record_in(u32 port, u32 v) {
+    if (g_rec->recording) note(RunEvent{RunEvent::Kind::In, 1, 0, 0, port, v});
+}
+
+void record_load(u32 a, u32 width) {
+    Recorder& r = *g_rec;
+    for (u32 i = 0; i < width; ++i) {
+        const u32 b = a + i;
+        if (b >= MEM_SIZE || b - VGA_WINDOW <= 0xFFFFu || r.stored[b]) continue;
+        if (MEM[b] == fill_byte(fill_pattern(), b)) ++r.unset_reads[b];
+    }
+}
+
+void record_store(u32 a, u32 width, u32 v) {
+    if (g_rec->watch_unset)
+        for (u32 i = 0; i < width && a + i < MEM_SIZE; ++i) g_rec->stored[a + i] = 1;
+    if (g_rec->recording)
+        note(RunEvent{RunEvent::Kind::Store, static_cast<u8>(width), 0, static_cast<u16>(cpu.r[R_SP]), a, v});
 }
 
 void record_log(const char* line) {
-    if (g_rec->recording) g_rec->events.push_back(RunEvent{RunEvent::Kind::Log, 0, 0, line});
+    if (!g_rec->recording) return;
+    g_rec->lines.emplace_back(line);
+    note(RunEvent{RunEvent::Kind::Log, 0, 0, 0, static_cast<u32>(g_rec->lines.size() - 1), 0});
 }
 
 void record_label(u32 at) {
@@ -80,6 +146,9 @@ public:
         g_test_standin = rt_standin;
         rt_standin = record_call;
         rt_port_trace = record_port;
+        rt_port_read_trace = record_in;
+        rt_store_trace = record_store;
+        if (r.watch_unset) rt_load_trace = record_load;
         host_log_hook = record_log;
         rt_entry_hook = record_label;
     }
@@ -87,6 +156,9 @@ public:
         rt_standin = g_test_standin;
         g_test_standin = nullptr;
         rt_port_trace = nullptr;
+        rt_port_read_trace = nullptr;
+        rt_store_trace = nullptr;
+        rt_load_trace = nullptr;
         host_log_hook = nullptr;
         rt_entry_hook = nullptr;
         g_rec = nullptr;
@@ -95,10 +167,395 @@ public:
     Watch& operator=(const Watch&) = delete;
 };
 
-std::string hex(u32 v, int w = 4) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%0*x", w, v);
-    return b;
+bool same(const Recorder& ra, const RunEvent& a, const Recorder& rb, const RunEvent& b) {
+    if (a.kind != b.kind || a.irq != b.irq) return false;
+    if (a.kind == RunEvent::Kind::Log) return ra.lines[a.a] == rb.lines[b.a];
+    return a.width == b.width && a.sp == b.sp && a.a == b.a && a.b == b.b;
+}
+
+std::string describe(const Recorder& r, const RunEvent& e) {
+    std::string s;
+    switch (e.kind) {
+        case RunEvent::Kind::Call: s = "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b); break;
+        case RunEvent::Kind::Port: s = "out " + hex(e.a, 3) + " " + hex(e.b, 2); break;
+        case RunEvent::Kind::In: s = "in " + hex(e.a, 3) + " " + hex(e.b, 2); break;
+        case RunEvent::Kind::Store: {
+            static const char* const kWidth[] = {"", "byte", "word", "", "dword"};
+            s = std::string("store ") + kWidth[e.width & 7] + " " + hex(e.b, e.width * 2) + " at " + hex(e.a, 5) +
+                " (SP " + hex(e.sp) + ")";
+            break;
+        }
+        case RunEvent::Kind::Log: s = "log \"" + r.lines[e.a] + "\""; break;
+    }
+    return e.irq ? s + " in an interrupt handler" : s;
+}
+
+// ---- the fields of a place ----
+
+// A register list: bytes of the general registers (bit 2 * r + high, r in cpu.r's order), ES,
+// the flags, and the values stated for some of them.
+struct RegSpec {
+    u32 bytes = 0;
+    bool es = false;
+    u32 flags = 0;  // bit i: kFlags[i]
+    struct Value {
+        std::string name;
+        u32 value;
+    };
+    std::vector<Value> values;
+    // Stack words taken ("SP+2"): offset from SP at the label, and the stated value if any.
+    struct Word {
+        u32 off;
+        bool stated;
+        u32 value;
+    };
+    std::vector<Word> stack;
+};
+
+constexpr const char* kFlagNames[] = {"CF", "ZF", "SF", "OF", "PF", "AF", "DF"};
+u32 CPU::* const kFlags[] = {&CPU::cf, &CPU::zf, &CPU::sf, &CPU::of, &CPU::pf, &CPU::af, &CPU::df};
+constexpr const char* kRegNames[8] = {"AX", "CX", "DX", "BX", "SP", "BP", "SI", "DI"};
+constexpr const char* kLowNames[4] = {"AL", "CL", "DL", "BL"};
+constexpr const char* kHighNames[4] = {"AH", "CH", "DH", "BH"};
+
+// What a register name stands for: bytes mask, or ES, or a flag.
+struct RegName {
+    u32 bytes = 0;
+    bool es = false;
+    int flag = -1;
+};
+bool reg_name(const std::string& n, RegName& out) {
+    for (int r = 0; r < 8; ++r)
+        if (r != R_SP && n == kRegNames[r]) return out.bytes = 3u << (2 * r), true;
+    for (int r = 0; r < 4; ++r) {
+        if (n == kLowNames[r]) return out.bytes = 1u << (2 * r), true;
+        if (n == kHighNames[r]) return out.bytes = 2u << (2 * r), true;
+    }
+    if (n == "ES") return out.es = true, true;
+    for (int f = 0; f < 7; ++f)
+        if (n == kFlagNames[f]) return out.flag = f, true;
+    return false;
+}
+
+// Parses "BX CX DX=3d4 ZF=1" or "none"; "" on success, else what is wrong.
+std::string parse_regs(const char* text, RegSpec& out) {
+    if (text == nullptr || *text == '\0') return "an empty register list (write \"none\")";
+    std::istringstream in(text);
+    std::string tok;
+    bool none = false;
+    int count = 0;
+    while (in >> tok) {
+        ++count;
+        if (tok == "none") {
+            none = true;
+            continue;
+        }
+        const size_t eq = tok.find('=');
+        const std::string name = tok.substr(0, eq);
+        if (name.rfind("SP+", 0) == 0) {
+            char* end = nullptr;
+            const unsigned long off = std::strtoul(name.c_str() + 3, &end, 16);
+            if (end == name.c_str() + 3 || *end != '\0' || off % 2) return "a bad stack word \"" + tok + "\"";
+            RegSpec::Word w{static_cast<u32>(off), eq != std::string::npos, 0};
+            if (w.stated) w.value = static_cast<u32>(std::strtoul(tok.c_str() + eq + 1, nullptr, 16));
+            out.stack.push_back(w);
+            continue;
+        }
+        RegName n;
+        if (!reg_name(name, n)) return "unknown register \"" + name + "\" in \"" + text + "\"";
+        out.bytes |= n.bytes;
+        out.es |= n.es;
+        if (n.flag >= 0) out.flags |= 1u << n.flag;
+        if (eq != std::string::npos) {
+            char* end = nullptr;
+            const unsigned long v = std::strtoul(tok.c_str() + eq + 1, &end, 16);
+            if (end == tok.c_str() + eq + 1 || *end != '\0') return "a bad value in \"" + tok + "\"";
+            out.values.push_back({name, static_cast<u32>(v)});
+        }
+    }
+    if (none && count > 1) return "\"none\" with registers in \"" + std::string(text) + "\"";
+    return "";
+}
+
+// Reads or writes a named register of a register file.
+u32 get_reg(const CPU& c, const std::string& n) {
+    RegName r;
+    reg_name(n, r);
+    if (r.es) return c.sreg[SR_ES];
+    if (r.flag >= 0) return c.*kFlags[r.flag];
+    const int i = std::countr_zero(r.bytes) / 2;
+    const u32 v = c.r[i] & 0xFFFF;
+    if (r.bytes == 3u << (2 * i)) return v;
+    return r.bytes & (1u << (2 * i)) ? v & 0xFF : v >> 8;
+}
+void set_reg(CPU& c, const std::string& n, u32 v) {
+    RegName r;
+    reg_name(n, r);
+    if (r.es) {
+        c.sreg[SR_ES] = static_cast<u16>(v);
+        c.sbase[SR_ES] = (v & 0xFFFF) << 4;
+        return;
+    }
+    if (r.flag >= 0) {
+        c.*kFlags[r.flag] = v & 1;
+        return;
+    }
+    const int i = std::countr_zero(r.bytes) / 2;
+    if (r.bytes == 3u << (2 * i)) {
+        c.r[i] = (c.r[i] & 0xFFFF0000u) | (v & 0xFFFF);
+    } else if (r.bytes & (1u << (2 * i))) {
+        c.r[i] = (c.r[i] & ~0xFFu) | (v & 0xFF);
+    } else {
+        c.r[i] = (c.r[i] & ~0xFF00u) | (v & 0xFF) << 8;
+    }
+}
+
+// The sentinel byte of a general register byte (r, high), and of ES: high under the first fill
+// pattern and low under the second, so that an entry that tests a register it should load
+// takes the other branch of a compare in one of the rounds.
+u8 sentinel_byte(int r, int high) {
+    return static_cast<u8>((fill_pattern() == 2 ? 0x10 : 0xE0) + r + (high ? 8 : 0));
+}
+constexpr u16 kEsSentinel = 0x5EE5;
+constexpr u16 kStackSentinel = 0xC0C0;
+
+// Replaces the bytes in `mask` by their sentinels, and ES when `es`.
+void put_sentinels(CPU& c, u32 mask, bool es) {
+    for (int r = 0; r < 8; ++r)
+        for (int h = 0; h < 2; ++h)
+            if (r != R_SP && (mask >> (2 * r + h) & 1)) {
+                const u32 shift = 8u * static_cast<u32>(h);
+                c.r[r] = (c.r[r] & ~(0xFFu << shift)) | static_cast<u32>(sentinel_byte(r, h)) << shift;
+            }
+    if (es) {
+        c.sreg[SR_ES] = kEsSentinel;
+        c.sbase[SR_ES] = static_cast<u32>(kEsSentinel) << 4;
+    }
+}
+
+// The general registers (and ES) that changed from `before` to `after` outside `sets`.
+std::string changed_outside(const CPU& before, const CPU& after, const RegSpec& sets) {
+    std::string out;
+    for (int r = 0; r < 8; ++r) {
+        if (r == R_SP) continue;
+        const u32 changed = (before.r[r] ^ after.r[r]) & 0xFFFF;
+        const bool lo = (changed & 0xFF) && !(sets.bytes >> (2 * r) & 1);
+        const bool hi = (changed & 0xFF00) && !(sets.bytes >> (2 * r + 1) & 1);
+        if (!lo && !hi) continue;
+        const std::string name = lo && hi ? kRegNames[r] : r < 4 ? (lo ? kLowNames[r] : kHighNames[r]) : kRegNames[r];
+        out += " " + name + " " + hex(before.r[r] & 0xFFFF) + " -> " + hex(after.r[r] & 0xFFFF);
+    }
+    if (before.sreg[SR_ES] != after.sreg[SR_ES] && !sets.es)
+        out += " ES " + hex(before.sreg[SR_ES]) + " -> " + hex(after.sreg[SR_ES]);
+    return out;
+}
+
+// A first event as a row writes it.
+struct EventSpec {
+    enum class Kind { Store, Push, In, Out, Call, None } kind = Kind::Store;
+    int seg = SR_DS;
+    std::string base;  // "" or a register sum: "bx", "si", "bx+si" ...
+    u32 off = 0;
+    int width = 0;
+    u32 value = 0;
+    bool has_value = false;
+};
+
+std::string parse_event(const char* text, EventSpec& e) {
+    if (text == nullptr) return "no event";
+    std::istringstream in(text);
+    std::string verb, where, width;
+    in >> verb >> where >> width;
+    auto number = [](const std::string& s, u32& v) {
+        char* end = nullptr;
+        v = static_cast<u32>(std::strtoul(s.c_str(), &end, 16));
+        return !s.empty() && *end == '\0';
+    };
+    auto port = [&](EventSpec::Kind k) {
+        e.kind = k;
+        const size_t eq = where.find('=');
+        if (eq != std::string::npos) {
+            e.has_value = true;
+            if (!number(where.substr(eq + 1), e.value)) return false;
+        }
+        return number(where.substr(0, eq), e.off);
+    };
+    const std::string bad = "cannot read the event \"" + std::string(text) + "\"";
+    if (verb == "push") return where.empty() ? (e.kind = EventSpec::Kind::Push, "") : bad;
+    if (verb == "none") return where.empty() ? (e.kind = EventSpec::Kind::None, "") : bad;
+    if (verb == "in") return port(EventSpec::Kind::In) ? "" : bad;
+    if (verb == "out") return port(EventSpec::Kind::Out) ? "" : bad;
+    if (verb == "call") return (e.kind = EventSpec::Kind::Call, number(where, e.off)) ? "" : bad;
+    if (verb != "store") return bad;
+    static const std::map<std::string, int> kSeg = {{"ds", SR_DS}, {"es", SR_ES}, {"ss", SR_SS}, {"cs", SR_CS}};
+    static const std::map<std::string, int> kWidth = {{"byte", 1}, {"word", 2}, {"dword", 4}};
+    const size_t colon = where.find(':');
+    if (colon == std::string::npos || !kSeg.count(where.substr(0, colon)) || !kWidth.count(width)) return bad;
+    e.seg = kSeg.at(where.substr(0, colon));
+    e.width = kWidth.at(width);
+    std::string addr = where.substr(colon + 1);
+    if (!addr.empty() && addr.front() == '[') {
+        if (addr.back() != ']') return bad;
+        addr = addr.substr(1, addr.size() - 2);
+        const size_t plus = addr.rfind('+');
+        u32 off = 0;
+        if (plus != std::string::npos && number(addr.substr(plus + 1), off)) {
+            e.off = off;
+            addr = addr.substr(0, plus);
+        }
+        static const char* const kBases[] = {"bx", "si", "di", "bp", "bx+si", "bx+di", "bp+si", "bp+di", "top"};
+        if (std::find_if(std::begin(kBases), std::end(kBases), [&](const char* b) { return addr == b; }) ==
+            std::end(kBases))
+            return bad;
+        e.base = addr;
+        return "";
+    }
+    return number(addr, e.off) ? "" : bad;
+}
+
+// A base's value at entry: registers of `c`, or `top`, the word at SS:SP.
+u32 base_value(const CPU& c, u16 top, const std::string& base) {
+    if (base == "top") return top;
+    u32 v = 0;
+    std::istringstream in(base);
+    for (std::string r; std::getline(in, r, '+');) {
+        static const std::map<std::string, int> kReg = {{"bx", R_BX}, {"si", R_SI}, {"di", R_DI}, {"bp", R_BP}};
+        v += c.r[kReg.at(r)];
+    }
+    return v & 0xFFFF;
+}
+
+// "" when the first own events of a run (`own`, from its entry state `c`) are the event `e`.
+std::string match_first(const Recorder& r, const std::vector<const RunEvent*>& own, const CPU& c, u16 top,
+                        const EventSpec& e, const char* text) {
+    const std::string want = std::string("its place says \"") + text + "\"";
+    if (e.kind == EventSpec::Kind::None)
+        return own.empty() ? "" : "its first event is " + describe(r, *own[0]) + "; " + want;
+    if (own.empty()) return "it makes no store, port access or call; " + want;
+    const RunEvent& a = *own[0];
+    const bool is_push = a.kind == RunEvent::Kind::Store && a.width == 2 && a.a == c.sbase[SR_SS] + a.sp;
+    bool ok = false;
+    switch (e.kind) {
+        case EventSpec::Kind::Push: ok = is_push; break;
+        case EventSpec::Kind::None: break;
+        case EventSpec::Kind::In:
+        case EventSpec::Kind::Out:
+            ok = a.kind == (e.kind == EventSpec::Kind::In ? RunEvent::Kind::In : RunEvent::Kind::Port) &&
+                 a.a == e.off && (!e.has_value || a.b == e.value);
+            break;
+        case EventSpec::Kind::Call:
+            ok = (a.kind == RunEvent::Kind::Call && a.a == AT(e.off)) ||
+                 (is_push && own.size() > 1 && own[1]->kind == RunEvent::Kind::Call && own[1]->a == AT(e.off));
+            break;
+        case EventSpec::Kind::Store: {
+            const u32 off = (base_value(c, top, e.base) + e.off) & 0xFFFF;
+            const u32 at = c.sbase[e.seg] + off;
+            ok = a.kind == RunEvent::Kind::Store && a.width == e.width && a.a == at;
+            break;
+        }
+    }
+    if (ok) return "";
+    std::string got = describe(r, a);
+    if (is_push && own.size() > 1) got += ", then " + describe(r, *own[1]);
+    return "its first event is " + got + "; " + want;
+}
+
+// A case's place, read from its row.
+struct ParsedPlace {
+    RegSpec takes, sets;
+    bool takes_stated = false, sets_stated = false;
+    EventSpec first;
+    std::string error;
+};
+ParsedPlace parse_place(const Place& p) {
+    ParsedPlace out;
+    auto regs = [&out](const RegList& l, RegSpec& spec, bool& stated, const char* field) {
+        if (l.text == nullptr) {
+            if (l.why == nullptr || !*l.why) out.error = std::string(field) + ": not stated, and no why";
+            return;
+        }
+        stated = true;
+        const std::string e = parse_regs(l.text, spec);
+        if (!e.empty()) out.error = std::string(field) + ": " + e;
+    };
+    regs(p.takes, out.takes, out.takes_stated, "takes");
+    regs(p.sets, out.sets, out.sets_stated, "sets");
+    if (out.sets.flags) out.error = "sets: only general registers and ES";
+    if (p.first.text != nullptr) {
+        const std::string e = parse_event(p.first.text, out.first);
+        if (!e.empty()) out.error = "first: " + e;
+    } else if (p.first.why == nullptr || !*p.first.why) {
+        out.error = "first: not stated, and no why";
+    }
+    if (p.depth.words < 0 && (p.depth.why == nullptr || !*p.depth.why)) out.error = "depth: not stated, and no why";
+    return out;
+}
+
+// A failure of the check, counted: the second fill pattern runs only when the first found none.
+int g_failures = 0;
+const char* counted() {
+    ++g_failures;
+    return "";
+}
+#define CHECK_FAILURE() ADD_FAILURE() << counted()
+
+std::vector<const RunEvent*> own_events(const Recorder& r, size_t from = 0) {
+    std::vector<const RunEvent*> out;
+    for (size_t i = from; i < r.events.size(); ++i)
+        if (!r.events[i].irq) out.push_back(&r.events[i]);
+    return out;
+}
+
+// What a run entered from `entered` did against its place: "" when its first event is the one the
+// place states and no register outside `sets` changed until then.
+std::string place_fault(const Recorder& r, const CPU& entered, u16 top, const ParsedPlace& place, const Place& p) {
+    if (p.first.text != nullptr) {
+        const std::string m = match_first(r, own_events(r), entered, top, place.first, p.first.text);
+        if (!m.empty()) return m;
+    }
+    if (place.sets_stated && r.have_first) {
+        const std::string ch = changed_outside(entered, r.at_first, place.sets);
+        if (!ch.empty())
+            return "before its first event it changes" + ch +
+                   ", which its place does not list among the registers it sets";
+        // What it sets and does not take came in as sentinels: each is loaded by then.
+        const u32 loaded = place.sets.bytes & ~place.takes.bytes;
+        for (int reg = 0; reg < 8; ++reg)
+            for (int h = 0; h < 2; ++h)
+                if (loaded >> (2 * reg + h) & 1 && (r.at_first.r[reg] >> (8 * h) & 0xFF) == sentinel_byte(reg, h))
+                    return std::string("at its first event ") + (h ? kHighNames : kLowNames)[reg & 3] +
+                           (reg < 4 ? "" : std::string(" (of ") + kRegNames[reg] + ")") +
+                           " still holds its sentinel: its place says the entry loads it before then";
+        if (place.sets.es && !place.takes.es && r.at_first.sreg[SR_ES] == kEsSentinel)
+            return "at its first event ES still holds its sentinel: its place says the entry loads it before then";
+    }
+    return "";
+}
+
+// The loads of unset bytes, as runs of addresses (with their offsets in the data segment of
+// the test machine when they lie in it).
+void report_unset_reads(const std::map<u32, u32>& reads) {
+    std::string out;
+    int runs = 0;
+    for (auto it = reads.begin(); it != reads.end();) {
+        const u32 from = it->first;
+        u32 to = from, loads = 0;
+        for (; it != reads.end() && it->first <= to + 1; ++it) to = it->first, loads += it->second;
+        if (++runs > 200) continue;
+        char line[64];
+        if (to > from)
+            std::snprintf(line, sizeof line, "  %05x-%05x", from, to);
+        else
+            std::snprintf(line, sizeof line, "  %05x", from);
+        out += line;
+        if (from - data_lin(0) < 0x10000) {
+            std::snprintf(line, sizeof line, " (DS:%04x)", from - data_lin(0));
+            out += line;
+        }
+        std::snprintf(line, sizeof line, " %u loads\n", loads);
+        out += line;
+    }
+    std::printf("unset bytes the head's run loads (%d runs):\n%s", runs, out.c_str());
 }
 
 }  // namespace
@@ -120,25 +577,19 @@ MachineState capture_state(int exit_code) {
 }
 
 std::string state_difference(const MachineState& want, const MachineState& got) {
-    static const char* const kRegs[8] = {"AX", "CX", "DX", "BX", "SP", "BP", "SI", "DI"};
     static const char* const kSregs[6] = {"ES", "CS", "SS", "DS", "FS", "GS"};
     if (want.exit_code != got.exit_code)
         return "exit code " + std::to_string(got.exit_code) + ", expected " + std::to_string(want.exit_code);
     for (int i = 0; i < 8; ++i)
         if (want.cpu.r[i] != got.cpu.r[i])
-            return std::string(kRegs[i]) + " " + hex(got.cpu.r[i], 8) + ", expected " + hex(want.cpu.r[i], 8);
+            return std::string(kRegNames[i]) + " " + hex(got.cpu.r[i], 8) + ", expected " + hex(want.cpu.r[i], 8);
     for (int i = 0; i < 6; ++i)
         if (want.cpu.sreg[i] != got.cpu.sreg[i])
             return std::string(kSregs[i]) + " " + hex(got.cpu.sreg[i]) + ", expected " + hex(want.cpu.sreg[i]);
-    const struct {
-        const char* name;
-        u32 CPU::*flag;
-    } flags[] = {{"CF", &CPU::cf}, {"ZF", &CPU::zf}, {"SF", &CPU::sf}, {"OF", &CPU::of},
-                 {"PF", &CPU::pf}, {"AF", &CPU::af}, {"DF", &CPU::df}};
-    for (const auto& f : flags)
-        if (want.cpu.*f.flag != got.cpu.*f.flag)
-            return std::string(f.name) + " " + std::to_string(got.cpu.*f.flag) + ", expected " +
-                   std::to_string(want.cpu.*f.flag);
+    for (int f = 0; f < 7; ++f)
+        if (want.cpu.*kFlags[f] != got.cpu.*kFlags[f])
+            return std::string(kFlagNames[f]) + " " + std::to_string(got.cpu.*kFlags[f]) + ", expected " +
+                   std::to_string(want.cpu.*kFlags[f]);
     const auto m = std::mismatch(want.mem.begin(), want.mem.end(), got.mem.begin(), got.mem.end());
     if (m.first != want.mem.end()) {
         const u32 a = static_cast<u32>(m.first - want.mem.begin());
@@ -177,26 +628,59 @@ std::string state_difference(const MachineState& want, const MachineState& got) 
     return "";
 }
 
-std::string describe(const RunEvent& e) {
-    switch (e.kind) {
-        case RunEvent::Kind::Call: return "enter 1:" + hex(e.a & 0xFFFF) + " with SP " + hex(e.b);
-        case RunEvent::Kind::Port: return "out " + hex(e.a, 3) + " " + hex(e.b, 2);
-        case RunEvent::Kind::Log: return "log \"" + e.line + "\"";
+void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
+    g_failures = 0;
+    for (int pattern : {1, 2}) {
+        FillPattern fill(pattern);
+        try {
+            check_under_fill(cases, "fill pattern " + std::to_string(pattern));
+        } catch (const TooManyEvents&) {
+            CHECK_FAILURE() << "fill pattern " << pattern << ": a run makes more than " << kMaxEvents
+                            << " stores, port accesses, calls and log lines: a loop that runs on state its "
+                               "set-up leaves unset?";
+        }
+        if (g_failures) break;  // one report of each fault
     }
-    return "";
 }
 
-void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
+void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, const std::string& round) {
     // The head's run, whole.
     Recorder whole;
     for (const EntryCase& c : cases) whole.passes[AT(c.label)];
+    const int starts = machine_starts();
     setup_();
+    if (machine_starts() == starts) {
+        CHECK_FAILURE() << "the set-up does not start the machine afresh (start_machine): the fill pattern "
+                         "cannot reach the memory it leaves unset, and each run would begin where the last ended";
+        return;
+    }
+    const std::vector<u8> before(MEM, MEM + MEM_SIZE);
+    const char* unset = std::getenv("BRAK_UNSET_READS");
+    whole.watch_unset = unset != nullptr && *unset != '\0' && fill_pattern() == 1;
+    if (whole.watch_unset) whole.stored.assign(MEM_SIZE, 0);
     int code;
     {
         Watch w(whole);
-        code = exit_code_of(head_);
+        try {
+            code = exit_code_of(head_);
+        } catch (const TooManyEvents&) {
+            if (whole.watch_unset) report_unset_reads(whole.unset_reads);
+            throw;
+        }
     }
+    if (whole.watch_unset) report_unset_reads(whole.unset_reads);
     const MachineState want = capture_state(code);
+    const u16 sp0 = whole.head_sp;
+    // The harness's push of the head's return offset at SS:SP0 is no store of the game code's.
+    const u32 ret_at = want.cpu.sbase[SR_SS] + sp0;
+    bool changed = false;
+    for (u32 a = 0; a < MEM_SIZE && !changed; ++a) changed = before[a] != want.mem[a] && a - ret_at > 1;
+    if (changed && std::none_of(whole.events.begin(), whole.events.end(),
+                                [](const RunEvent& e) { return e.kind == RunEvent::Kind::Store; })) {
+        CHECK_FAILURE() << "the head's run changes memory, but no store of it was seen: this test program's "
+                           "game code is not the store-traced copy (BRAK_STORE_TRACE, CMakeLists.txt)";
+        return;
+    }
 
     // A second whole run must do the same: a set-up that leaves state of the run before in
     // place (a host variable, a device model) would make every case compare unlike runs.
@@ -209,42 +693,59 @@ void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
             code2 = exit_code_of(head_);
         }
         const std::string diff = state_difference(want, capture_state(code2));
-        const auto m =
-            std::mismatch(whole.events.begin(), whole.events.end(), again.events.begin(), again.events.end());
-        if (!diff.empty() || m.first != whole.events.end() || m.second != again.events.end()) {
-            ADD_FAILURE() << "the set-up does not bring the machine to the same state: a second run of the head "
-                          << (!diff.empty()
-                                  ? "ends unlike the first: " + diff
-                                  : "differs at event " + std::to_string(m.first - whole.events.begin()) + ": " +
-                                        (m.second != again.events.end() ? describe(*m.second)
-                                                                        : std::string("nothing")) +
-                                        ", the first run has " +
-                                        (m.first != whole.events.end() ? describe(*m.first) : std::string("nothing")));
+        size_t i = 0;
+        while (i < whole.events.size() && i < again.events.size() &&
+               same(whole, whole.events[i], again, again.events[i]))
+            ++i;
+        if (!diff.empty() || i < whole.events.size() || i < again.events.size()) {
+            CHECK_FAILURE() << round << ": the set-up does not bring the machine to the same state: a second run of "
+                          << "the head "
+                          << (!diff.empty() ? "ends unlike the first: " + diff
+                                            : "differs at event " + std::to_string(i) + ": " +
+                                                  (i < again.events.size() ? describe(again, again.events[i])
+                                                                           : std::string("nothing")) +
+                                                  ", the first run has " +
+                                                  (i < whole.events.size() ? describe(whole, whole.events[i])
+                                                                           : std::string("nothing")));
             return;
         }
     }
 
     for (const EntryCase& c : cases) {
-        const std::string name = "entry 1:" + hex(c.label) + " (pass " + std::to_string(c.pass) + ")";
+        const std::string name = "entry 1:" + hex(c.label) + " (pass " + std::to_string(c.pass) + ", " + round + ")";
         const auto& passes = whole.passes[AT(c.label)];
         if (c.unreached != nullptr) {
             if (!passes.empty())
-                ADD_FAILURE() << "entry 1:" << hex(c.label) << " is marked unreached (" << c.unreached
+                CHECK_FAILURE() << "entry 1:" << hex(c.label) << " is marked unreached (" << c.unreached
                               << "), but the head's run passes its label " << passes.size() << " times";
             continue;
         }
         if (static_cast<int>(passes.size()) < c.pass) {
-            ADD_FAILURE() << name << ": the head's run passes the label " << passes.size()
+            CHECK_FAILURE() << name << ": the head's run passes the label " << passes.size()
                           << " times; give the entry a fixture that reaches it";
             continue;
         }
+        ParsedPlace place;
+        if (c.place) {
+            place = parse_place(*c.place);
+            if (!place.error.empty()) {
+                CHECK_FAILURE() << name << ": its place cannot be read: " << place.error;
+                continue;
+            }
+        }
+
+        // The head again, stopped at the label.
         Recorder r;
         r.passes[AT(c.label)];
         r.stop_at = AT(c.label);
         r.stop_pass = c.pass;
+        r.recording = false;
         setup_();
         bool stopped = false;
         int got_code;
+        CPU at_label{};
+        std::vector<u16> stack;  // the words from SP at the label up to SS:SP0, SP0's included
+        u16 return_word = 0;     // the head's return offset at SS:SP0
         {
             Watch w(r);
             try {
@@ -253,32 +754,109 @@ void EntryEquivalence::check(const std::vector<EntryCase>& cases) {
                 stopped = true;
             }
             if (!stopped || r.stopped_in_irq) {
-                ADD_FAILURE() << name
+                CHECK_FAILURE() << name
                               << (stopped ? ": the label was passed inside an interrupt handler"
                                           : ": the replayed head did not pass the label again");
                 continue;
             }
+            at_label = cpu;
+            const u16 sp = static_cast<u16>(cpu.r[R_SP]);
+            for (u32 s = sp; s <= sp0 && s - sp < 0x200; s += 2)
+                stack.push_back(static_cast<u16>(RD16(cpu.sbase[SR_SS] + s)));
+            return_word = static_cast<u16>(RD16(cpu.sbase[SR_SS] + sp0));
+            if (c.place) {
+                std::string fault;
+                const int depth = (static_cast<int>(sp0) - sp) / 2;
+                if (c.place->depth.words >= 0 && sp != static_cast<u16>(sp0 - 2 * c.place->depth.words))
+                    fault = "the stack holds " + std::to_string(depth) +
+                            " words above the routine's frame at the label (SP " + hex(sp) + ", " + hex(sp0) +
+                            " at the head); its place says " + std::to_string(c.place->depth.words);
+                for (const RegSpec::Value& v : place.takes.values)
+                    if (fault.empty() && get_reg(at_label, v.name) != v.value)
+                        fault = v.name + " is " + hex(get_reg(at_label, v.name)) +
+                                " at the label; its place says the entry takes it as " + hex(v.value);
+                if (!fault.empty()) {
+                    CHECK_FAILURE() << name << ": " << fault;
+                    continue;
+                }
+                if (place.sets_stated) put_sentinels(cpu, place.sets.bytes & ~place.takes.bytes,
+                                                     place.sets.es && !place.takes.es);
+            }
             rt_next = nullptr;
-            r.events.clear();
+            r.recording = true;
             r.skip_next_call = true;
             got_code = exit_code_of([&] { rt_run(c.entry); });
         }
         const std::string diff = state_difference(want, capture_state(got_code));
         if (!diff.empty()) {
-            ADD_FAILURE() << name << " ends unlike the head's run: " << diff;
+            CHECK_FAILURE() << name << " ends unlike the head's run"
+                          << (c.place && place.sets_stated ? " (the registers it sets given sentinels)" : "")
+                          << ": " << diff;
             continue;
         }
         const size_t from = passes[static_cast<size_t>(c.pass - 1)];
         const size_t n_want = whole.events.size() - from;
+        bool events_alike = true;
         for (size_t i = 0; i < std::max(n_want, r.events.size()); ++i) {
             const RunEvent* w = i < n_want ? &whole.events[from + i] : nullptr;
             const RunEvent* g = i < r.events.size() ? &r.events[i] : nullptr;
-            if (w && g && *w == *g) continue;
-            ADD_FAILURE() << name << ": event " << i << " after the label is "
-                          << (g ? describe(*g) : std::string("missing")) << ", the head's run has "
-                          << (w ? describe(*w) : std::string("nothing more"));
+            if (w && g && same(whole, *w, r, *g)) continue;
+            CHECK_FAILURE() << name << ": event " << i << " after the label is "
+                          << (g ? describe(r, *g) : std::string("missing")) << ", the head's run has "
+                          << (w ? describe(whole, *w) : std::string("nothing more"));
+            events_alike = false;
             break;
         }
+        if (!c.place || !events_alike) continue;
+
+        // The place in the head's run: the first event, the registers until then.
+        CPU entered = at_label;
+        if (place.sets_stated) put_sentinels(entered, place.sets.bytes & ~place.takes.bytes,
+                                             place.sets.es && !place.takes.es);
+        if (const std::string f = place_fault(r, entered, stack.empty() ? 0 : stack[0], place, *c.place); !f.empty()) {
+            CHECK_FAILURE() << name << ": " << f;
+            continue;
+        }
+
+        // The cold entry: the set-up, the stated stack and registers, then the entry (when the
+        // place states something it could show).
+        if (c.place->first.text == nullptr && !place.sets_stated) continue;
+        Recorder cold;
+        cold.stop_after_own = 2;
+        setup_();
+        CPU start = at_label;
+        if (place.takes_stated) {
+            put_sentinels(start, 0xFFFF, true);
+            for (int f = 0; f < 7; ++f) start.*kFlags[f] = !(at_label.*kFlags[f]);
+            for (const RegSpec::Value& v : place.takes.values) set_reg(start, v.name, v.value);
+        }
+        const u32 ss = start.sbase[SR_SS];
+        if (c.place->depth.words >= 0) {
+            const int d = c.place->depth.words;
+            start.r[R_SP] = (start.r[R_SP] & 0xFFFF0000u) | static_cast<u16>(sp0 - 2 * d);
+            for (int i = 0; i < d; ++i) WR16(ss + static_cast<u16>(sp0 - 2 * d + 2 * i), kStackSentinel + i);
+            WR16(ss + sp0, return_word);
+        } else {
+            for (size_t i = 0; i < stack.size(); ++i)
+                WR16(ss + static_cast<u16>(at_label.r[R_SP] + 2 * i), stack[i]);
+        }
+        for (const RegSpec::Word& w : place.takes.stack) {
+            const size_t i = w.off / 2;
+            WR16(ss + static_cast<u16>(start.r[R_SP] + w.off), w.stated ? w.value : i < stack.size() ? stack[i] : 0);
+        }
+        const u16 top = static_cast<u16>(RD16(ss + static_cast<u16>(start.r[R_SP])));
+        cpu = start;
+        {
+            Watch w(cold);
+            cold.skip_next_call = true;
+            try {
+                exit_code_of([&] { rt_run(c.entry); });
+            } catch (const StopCold&) {
+            }
+        }
+        rt_next = nullptr;
+        if (const std::string f = place_fault(cold, start, top, place, *c.place); !f.empty())
+            CHECK_FAILURE() << name << ", entered cold from its place: " << f;
     }
 }
 

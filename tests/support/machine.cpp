@@ -17,9 +17,49 @@ double Machine::now = 0;
 
 namespace {
 std::atomic<int> g_serial{0};
+int g_fill = 0;
+int g_starts = 0;
+
+// The pattern's bytes, made once: MEM_SIZE of them (the planes take the first 0x40000).
+const std::vector<u8>& pattern_bytes(int pattern) {
+    static std::vector<u8> bytes[3];
+    std::vector<u8>& b = bytes[pattern];
+    if (b.empty()) {
+        b.resize(MEM_SIZE);
+        for (u32 a = 0; a < MEM_SIZE; ++a) b[a] = fill_byte(pattern, a);
+    }
+    return b;
+}
+
+// All of MEM but the start's own bytes: everything below 0x500, the PSP and the image.
+void fill_memory(int pattern, u32 image_len) {
+    const std::vector<u8>& b = pattern_bytes(pattern);
+    const u32 psp = static_cast<u32>(kPsp) << 4;
+    const u32 image = static_cast<u32>(kCode) << 4;
+    const u32 image_end = std::min(image + image_len, MEM_SIZE);
+    auto copy = [&b](u32 from, u32 to) {
+        if (from < to) std::memcpy(MEM + from, b.data() + from, to - from);
+    };
+    copy(0x500, psp);
+    copy(psp + 0x100, image);
+    copy(image_end, MEM_SIZE);
+    vga_load_planes(b.data());
+}
 
 [[noreturn]] void throwing_exit(int code) { throw ProcessExit{code}; }
 }  // namespace
+
+FillPattern::FillPattern(int pattern) : before_(g_fill) { g_fill = pattern; }
+FillPattern::~FillPattern() { g_fill = before_; }
+int fill_pattern() { return g_fill; }
+int machine_starts() { return g_starts; }
+
+u8 fill_byte(int pattern, u32 at) {
+    // 1 to 127 from a hash of the address; pattern 2 the same with the top bit set.
+    const u32 h = (at * 0x9E3779B1u) >> 25;
+    const u8 low = static_cast<u8>(h % 127 + 1);
+    return pattern == 2 ? static_cast<u8>(low | 0x80) : low;
+}
 
 int exit_code_of(const std::function<void()>& f) {
     try {
@@ -92,6 +132,8 @@ void Machine::start_machine(const std::vector<u8>& image) {
     vga_reset();
     dos_machine_init(image.empty() ? nullptr : image.data(), static_cast<u32>(image.size()), kCode, 0,
                      static_cast<u16>(kStackSeg - kCode), kStackTop);
+    ++g_starts;
+    if (g_fill != 0) fill_memory(g_fill, static_cast<u32>(image.size()));
 }
 
 void Machine::use_data_segment() {

@@ -28,6 +28,29 @@ struct ProcessExit {
     int code;
 };
 
+// Memory the machine start does not set, filled with a pattern: while a FillPattern object
+// lives, every start_machine fills MEM from 0x500 up (the interrupt vectors and the BIOS data
+// area stay as the start sets them), all but the PSP and the loaded image, and the four VGA
+// planes with non-zero bytes. Pattern 1 and pattern 2 differ in every byte (2 = 1 | 0x80), so
+// a value that one pattern happens to hold at an address the other does not. Without one,
+// memory starts zeroed. The entry-equivalence check runs under each; a test that builds
+// machine state can too, so that a store its code under test leaves out shows.
+class FillPattern {
+public:
+    explicit FillPattern(int pattern);
+    ~FillPattern();
+    FillPattern(const FillPattern&) = delete;
+    FillPattern& operator=(const FillPattern&) = delete;
+
+private:
+    int before_;
+};
+// The pattern in force (0: none) and its byte at a linear address (or plane index).
+int fill_pattern();
+u8 fill_byte(int pattern, u32 at);
+// How many machine starts there have been (the check asks whether a set-up starts one).
+int machine_starts();
+
 // Runs f and returns the exit code it ended the process with, or -1 when it returned.
 int exit_code_of(const std::function<void()>& f);
 
