@@ -570,7 +570,7 @@ MachineState capture_state(int exit_code) {
         if (blk[i].used) s.blocks.push_back(static_cast<u32>(blk[i].seg) << 16 | blk[i].size);
     for (int h = 0; h < DOS_HANDLES; ++h) s.files.push_back(dos_file_position(h));
     for (int r = 0; r < 256; ++r) s.opl2.push_back(static_cast<u8>(opl2_reg(r)));
-    s.input = {kq_r, kq_w, port60, mx, my, mbut, mpress[0], mpress[1], mpress[2], mmick_x, mmick_y, in_irq};
+    s.input = {kq_r, kq_w, port60, mx, my, mbut, mlatch, mpress[0], mpress[1], mpress[2], mmick_x, mmick_y, in_irq};
     s.input.insert(s.input.end(), kq, kq + 64);
     s.exit_code = exit_code;
     return s;
