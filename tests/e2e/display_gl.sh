@@ -19,10 +19,11 @@ start_xvfb  # in this shell: every run shares it, and it ends with the script
 
 run() {
     echo "--- gl_present_test $*"
-    local out
-    if ! out=$(wine_run "$exe" "$@" 2>&1); then
+    local out rc=0
+    out=$(wine_run "$exe" "$@" 2>&1) || rc=$?
+    if [ $rc -ne 0 ]; then
         printf '%s\n' "$out"
-        echo "gl_present_test $* failed" >&2
+        echo "gl_present_test $* failed: exit code $rc" >&2
         exit 1
     fi
     printf '%s\n' "$out" | grep -E "FAIL|match" || true
