@@ -306,7 +306,7 @@ TEST_F(Scene, PhaseLateEntries) {
 
 TEST_F(Scene, EntriesEndAsTheirRuns) {
     // Every entry lies in the routine's own frame (the hook's jumps leave the stack as on entry)
-    // and reads only memory on its way to its first event, but for D2's test of the phase in AL.
+    // and reads only memory on its way to its first event, but for 1:2325's test of the phase in AL.
     auto at = [](u16 label, fn entry, const char* takes, const char* first) {
         return EntryCase{label, entry, 1, nullptr, Place{0, takes, "none", first}};
     };
