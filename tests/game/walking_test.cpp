@@ -584,8 +584,8 @@ TEST_F(Walking, EntriesOfTheDirectionSelectionEndAsItsRun) {
     // nothing pushed. The tests and the dispatches take the mask in SI, which the dispatch
     // doubles; each handler takes nothing and writes its first stream word (the restart its
     // channel 1 index); the player-bank dispatch enters its handler's function.
-    const Place mask0_room{0, "SI=0000", "SI", "store ds:2c3b word"};
-    const Place mask0_player{0, "SI=0000", "SI", "call 0d34"};
+    const Place mask3_room{0, "SI=0003", "SI", "store ds:2c3b word"};
+    const Place mask3_player{0, "SI=0003", "SI", "call 0d34"};
     const Place x_word{0, "none", "none", "store ds:2c40 word"};
     const Place y_word{0, "none", "none", "store ds:2c45 word"};
     const Place command_word{0, "none", "none", "store ds:2c3b word"};
@@ -598,14 +598,16 @@ TEST_F(Walking, EntriesOfTheDirectionSelectionEndAsItsRun) {
                           not_stated("the command word the tests read is the run's own, not the set-up's")};
     auto at = [](u16 label, fn entry, const Place& p) { return EntryCase{label, entry, 1, {}, p}; };
     const std::vector<Fixture> fixtures = {
+        // Mask 3 (both vertical bits) goes where mask 0 goes in either table, and its doubling
+        // shows in the table word read.
         {36,
          0xFE,
          0,
-         0,
+         3,
          1,
          1,
          1,
-         {at(0x0c02, gm_01_0c02, mask0_room), at(0x0c0c, gm_01_0c0c, mask0_room),
+         {at(0x0c02, gm_01_0c02, mask3_room), at(0x0c0c, gm_01_0c0c, mask3_room),
           at(0x0c33, gm_01_0c33, command_word)}},
         {36,
          0xFE,
@@ -636,7 +638,7 @@ TEST_F(Walking, EntriesOfTheDirectionSelectionEndAsItsRun) {
          5,
          0,
          {at(0x0cd3, gm_01_0cd3, x_word), at(0x0ce4, gm_01_0ce4, y_word), at(0x0cec, gm_01_0cec, room_restart)}},
-        {36, 0x14, 0, 0, 1, 1, 1, {at(0x0c02, gm_01_0c02, mask0_player), at(0x0d0d, gm_01_0d0d, mask0_player)}},
+        {36, 0x14, 0, 3, 1, 1, 1, {at(0x0c02, gm_01_0c02, mask3_player), at(0x0d0d, gm_01_0d0d, mask3_player)}},
         // The player-bank animations, reached through the table jump: the stop's tests write
         // the standing frame first, a left or right routine its y word, the start of a walk its
         // x word, the other-facing branch its command word, the slow-bank tests their motion
