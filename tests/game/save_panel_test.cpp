@@ -960,8 +960,7 @@ TEST_F(SaveEntries, RestorePanel) {
     };
     EntryEquivalence(cancel, [this] { call(gm_01_e19f, 0x0667); })
         .check({at(0xE2CC, gm_01_e2cc, 1, {kOddFrame, "none", "AX BX CX DI ES", "call 7636"}),
-                at(0xE320, gm_01_e320, 1,
-                   {kOddFrame, not_stated("the frame it leaves is the run's own, given only as BP"), "none", "none"})});
+                at(0xE320, gm_01_e320, 1, {kOddFrame, "BP=07fc", "none", "none"})});
     auto failing = [this] {
         renew();
         write_save(save_file(0x04, 3));
