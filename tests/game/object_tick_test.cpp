@@ -720,11 +720,15 @@ class TickEntries : public BankOpcode {
 protected:
     void fixture() {
         reset();
+        fill(record(0), 33 * 70, 0);  // every record free but those below
+        WR8(data_lin(0x0AD4), 0);     // no sound device for FB
         block_ = alloc(0x0B17);
         WR16(code_lin(0x0010), block_);
         put(data_lin(0x0918 + 2), {0x00, 0x62});
         put_string(data_lin(0x6200), "B1.BNK");
-        write_file(game_dir() / "B1.BNK", std::vector<u8>(100, 3));
+        std::vector<u8> bank(100, 3);  // frames 0 to 7 a paragraph on: 303h x 303h
+        for (size_t k = 0; k < 16; k += 2) bank[k] = 1, bank[k + 1] = 0;
+        write_file(game_dir() / "B1.BNK", bank);
         WR8(data_lin(0x9974), 0xFF);
         WR8(data_lin(0x9975), 0xFF);
         // The command chain's bytes, one record each, every step ending at a frame byte; those
@@ -821,22 +825,45 @@ const TickEntry kTickEntries[] = {
 // Where each entry lies: every one inside the record loop, with the caller's DS pushed by the
 // head on the stack. The loop's entries up to the due command step take the record (SI), the
 // records left (CX) and from 1:83FC on the stream (BX), and write the channel's countdown
-// first; an entry of the dispatch takes the byte too, and what it writes first is that byte's
-// handler's; the further entries take what the routine holds at their offset.
-const char* const kHandlerFirst = "the first store is the handler's of the byte that AL holds";
-const char* const kHeldThere = "the entry takes the registers the routine holds at its offset";
-Place dispatch_place() { return {1, "SI CX BX AL", not_stated(kHandlerFirst), not_stated(kHandlerFirst)}; }
-Place held_place() { return {1, not_stated(kHeldThere), not_stated(kHeldThere), not_stated(kHeldThere)}; }
+// first. Each place is checked at the label's first pass, where the entries of a compare chain
+// meet the fixture's first byte that goes the chain's whole way: record 2's frame byte 04 for
+// the command chain (the frame set writes `frame` first), record 15's delta 05 for the x and
+// the y chains (the move writes `x` or `y` first).
+Place dispatch_place() { return {1, "SI CX BX AL=04", "none", "store ds:[si+1] byte"}; }
+Place x_chain_place() { return {1, "SI CX BX AL=05", "AX", "store ds:[si+2] word"}; }
+Place y_chain_place() { return {1, "SI CX BX AL=05", "AX", "store ds:[si+4] word"}; }
 const std::map<u16, Place> kTickPlaces = [] {
     std::map<u16, Place> m;
-    for (const TickEntry& e : kTickEntries) m.emplace(e.label, held_place());
-    m.insert_or_assign(0x83f2, Place{1, "SI CX", "BX", "store ds:[si+13] byte"});
-    m.insert_or_assign(0x83fc, Place{1, "SI CX BX", "none", "store ds:[si+13] byte"});
-    m.insert_or_assign(0x8404, Place{1, "SI CX BX", "none", "store ds:[si+13] byte"});
-    for (u16 l : {0x841b, 0x8430, 0x8449, 0x8455, 0x8469, 0x847c, 0x8486, 0x84af, 0x84b9, 0x84c3, 0x84d9, 0x85a8})
-        m.insert_or_assign(l, dispatch_place());
-    m.insert_or_assign(0x87d1, Place{1, "none", not_stated("the cull loads SI, CX and what it tests itself"),
-                                     not_stated("the cull's first store is its own")});
+    m.emplace(0x83f2, Place{1, "SI CX", "BX", "store ds:[si+13] byte"});
+    m.emplace(0x83fc, Place{1, "SI CX BX", "none", "store ds:[si+13] byte"});
+    m.emplace(0x8404, Place{1, "SI CX BX", "none", "store ds:[si+13] byte"});
+    for (u16 l : {0x841b, 0x8430, 0x8449, 0x8455, 0x8469, 0x847c, 0x8486, 0x84af, 0x84b9, 0x84c3, 0x84d9, 0x84e5,
+                  0x84f6, 0x8502, 0x850e, 0x85a8, 0x85d0})
+        m.emplace(l, dispatch_place());
+    // F8 and its bank number (record 3's F8 01): the number's fetch advances `index`, and each
+    // bank's branch writes the command period first.
+    m.emplace(0x8515, Place{1, "SI CX BX", "AL", "store ds:[si+12] byte"});
+    m.emplace(0x853d, Place{1, "SI CX BX AL", "none", "store ds:[si+14] byte"});
+    m.emplace(0x855b, Place{1, "SI CX BX AL", "none", "store ds:[si+14] byte"});
+    // The x channel of record 15 (80 7F, then 05): its countdown, the reload, the 7F test.
+    m.emplace(0x860a, Place{1, "SI CX BX CF=0", "none", "store ds:[si+18] byte"});
+    m.emplace(0x8612, Place{1, "SI CX BX", "AL", "store ds:[si+18] byte"});
+    m.emplace(0x8630, Place{1, "SI CX BX AL=7f", "none", "store ds:[si+17] byte"});
+    for (u16 l : {0x863a, 0x864f, 0x8668, 0x8673, 0x8686, 0x8699, 0x86a4}) m.emplace(l, x_chain_place());
+    m.emplace(0x86ca, Place{1, "SI CX AL", "AX", "store ds:[si+2] word"});
+    m.emplace(0x86d5, Place{1, "SI CX AX", "AX", "store ds:[si+2] word"});
+    // Its y channel, the same way.
+    m.emplace(0x86e6, Place{1, "SI CX BX CF=0", "none", "store ds:[si+1d] byte"});
+    m.emplace(0x86ee, Place{1, "SI CX BX", "AL", "store ds:[si+1d] byte"});
+    m.emplace(0x870c, Place{1, "SI CX BX AL=7f", "none", "store ds:[si+1c] byte"});
+    for (u16 l : {0x8716, 0x872b, 0x8744, 0x874f, 0x8762, 0x8775, 0x8780}) m.emplace(l, y_chain_place());
+    m.emplace(0x87a2, Place{1, "SI CX AL", "AX", "store ds:[si+4] word"});
+    m.emplace(0x87ad, Place{1, "SI CX AX", "AX", "store ds:[si+4] word"});
+    // The loop's top after record 0 (inactive): record 1, inactive too, then record 2's command
+    // countdown, 33 + 19 bytes on.
+    m.emplace(0x87ce, Place{1, "SI=2c2b CX=0045", "BX CX SI", "store ds:[si+34] byte"});
+    // The cull looks at records 60 to 69, none of them in use: it stores nothing.
+    m.emplace(0x87d1, Place{1, "none", not_stated("the cull loads SI, CX and what it tests itself"), "none"});
     return m;
 }();
 

@@ -898,6 +898,19 @@ TEST_F(Panel, LoopEntriesEndAsTheHeadsRun) {
         void (*script)(int);
         std::vector<EntryCase> entries;
     };
+    // Every entry lies below the open's saved DS and ES. The tests of the input take what the
+    // read before them returned (BL and CX of the joystick, BX of the mouse, BX = key_down), and
+    // an entry that finds nothing to do there goes on to the next pass, whose first store is
+    // the pass count. Where the pass's own input (a key or the stick the script gives it, the
+    // highlight it moved) decides the way, a cold entry from the set-up's state goes another
+    // way: those rows leave the first event (and what is loaded on the way) unstated.
+    const NotStated scripted = not_stated("the pass's scripted input, which the set-up's state has not, decides it");
+    auto at = [](u16 label, fn entry, int pass, Place p) { return EntryCase{label, entry, pass, {}, p}; };
+    const Place top{2, "none", "AX", "store ds:b608 word"};
+    const Place head{2, "none", "none", "call d8c4"};
+    const Place next_pass{2, "none", "BX", "store ds:b607 byte"};
+    const Place select{2, "none", "AX BX SI", "call e15e"};
+    const Place close{2, "AX", "none", "call d99f"};
     const Fixture fixtures[] = {
         {"keyboard",
          0,
@@ -909,15 +922,12 @@ TEST_F(Panel, LoopEntriesEndAsTheHeadsRun) {
              if (pass == 9) key(kLeft, false), key(kRight);
              if (pass == 17) key(kEsc);
          },
-         {{0xDB49, gm_01_db49},
-          {0xDB50, gm_01_db50},
-          {0xDCDF, gm_01_dcdf, 3},
-          {0xDCFF, gm_01_dcff, 5},
-          {0xDD0B, gm_01_dd0b, 4},
-          {0xDD18, gm_01_dd18, 3},
-          {0xDDD4, gm_01_ddd4},
-          {0xDE10, gm_01_de10},
-          {0xDE56, gm_01_de56}}},
+         {at(0xDB49, gm_01_db49, 1, top), at(0xDB50, gm_01_db50, 1, head),
+          at(0xDCDF, gm_01_dcdf, 3, {2, "none", "BX", scripted}), at(0xDCFF, gm_01_dcff, 5, next_pass),
+          at(0xDD0B, gm_01_dd0b, 4, {2, "BX=988d", "none", "store ds:b607 byte"}),
+          at(0xDD18, gm_01_dd18, 3, {2, "BX=988d", "none", scripted}),
+          at(0xDDD4, gm_01_ddd4, 1, {2, "BX=988d", "none", scripted}), at(0xDE10, gm_01_de10, 1, select),
+          at(0xDE56, gm_01_de56, 1, close)}},
         {"mouse",
          1,
          150,
@@ -926,14 +936,12 @@ TEST_F(Panel, LoopEntriesEndAsTheHeadsRun) {
              if (pass == 3) dos_mouse_button(0, 0), key(kF1 + 3);
              if (pass == 5) dos_mouse_button(1, 1);
          },
-         {{0xDB44, gm_01_db44},
-          {0xDB50, gm_01_db50},
-          {0xDCDF, gm_01_dcdf, 2},
-          {0xDCF6, gm_01_dcf6, 2},
-          {0xDCFF, gm_01_dcff, 3},
-          {0xDE03, gm_01_de03, 3},
-          {0xDE10, gm_01_de10},
-          {0xDE56, gm_01_de56}}},
+         {at(0xDB44, gm_01_db44, 1, {2, "none", "AX", "store ds:b608 word"}), at(0xDB50, gm_01_db50, 1, head),
+          at(0xDCDF, gm_01_dcdf, 2, {2, "none", "none", "call 6b41"}),
+          at(0xDCF6, gm_01_dcf6, 2, {2, "BX=0001", "AX BX SI", "call e15e"}),
+          at(0xDCFF, gm_01_dcff, 3, {2, "none", scripted, scripted}),
+          at(0xDE03, gm_01_de03, 3, {2, "none", "CX DX", "call 6b46"}), at(0xDE10, gm_01_de10, 1, select),
+          at(0xDE56, gm_01_de56, 1, close)}},
         {"joystick",
          2,
          50,
@@ -944,13 +952,10 @@ TEST_F(Panel, LoopEntriesEndAsTheHeadsRun) {
              if (pass == 18) WR8(kJoyButtons, 0);
              if (pass == 20) WR8(kJoyButtons, 2);
          },
-         {{0xDB49, gm_01_db49},
-          {0xDCAD, gm_01_dcad, 5},
-          {0xDCB5, gm_01_dcb5, 8},
-          {0xDCD1, gm_01_dcd1},
-          {0xDCFF, gm_01_dcff, 9},
-          {0xDE10, gm_01_de10},
-          {0xDE56, gm_01_de56}}},
+         {at(0xDB49, gm_01_db49, 1, top), at(0xDCAD, gm_01_dcad, 5, {2, "BL=00 CX=0001", scripted, scripted}),
+          at(0xDCB5, gm_01_dcb5, 8, {2, "CX=0001", "none", "store ds:b60a word"}),
+          at(0xDCD1, gm_01_dcd1, 1, {2, "none", scripted, scripted}), at(0xDCFF, gm_01_dcff, 9, next_pass),
+          at(0xDE10, gm_01_de10, 1, select), at(0xDE56, gm_01_de56, 1, close)}},
     };
     static void (*script)(int);
     for (const Fixture& f : fixtures) {
@@ -964,6 +969,13 @@ TEST_F(Panel, LoopEntriesEndAsTheHeadsRun) {
                 WR16(kMouseY, f.mouse_y);
                 g_on_pass = [](int pass) { script(pass); };
                 g_last_pass = 0;
+                // What the open leaves for the loop, which it writes itself before the loop
+                // reads it: the pass count 0 and every command's handler (1:E15E). No button
+                // held, none held before.
+                WR8(kPassCount, 0);
+                for (u32 i = 0; i < 10; ++i) WR16(kHandlers + 2 * i, 0xE15E);
+                WR8(kJoyButtons, 0);
+                WR8(kJoyButtons - 1, 0);
                 rt_load_seg(SR_DS, kData);
                 rt_load_seg(SR_ES, 0x0777);
             },
@@ -982,11 +994,14 @@ TEST_F(Panel, SlideBuildAndListEntriesEndAsTheHeadsRun) {
         };
         EntryEquivalence in(setup, [&] { call(gm_01_d8c4); });
         EntryEquivalence out(setup, [&] { call(gm_01_d99f); });
+        // Each branch below the slide's saved DS and ES, with the pass count in AH and the rows
+        // in BL (the slide-out's 28 rows), ES on the page and DF clear; the first pass begins
+        // with the retrace wait's push of AX.
         if (offset == 0) {
-            in.check({{0xD94E, gm_01_d94e}});
-            out.check({{0xDA6C, gm_01_da6c}});
+            in.check({{0xD94E, gm_01_d94e, 1, {}, Place{2, "AH=08 BL=04 ES DF=0", "SI DI", "push"}}});
+            out.check({{0xDA6C, gm_01_da6c, 1, {}, Place{2, "BL=1c ES DF=0", "none", "push"}}});
         } else {
-            out.check({{0xD9E5, gm_01_d9e5}});
+            out.check({{0xD9E5, gm_01_d9e5, 1, {}, Place{2, "BL=1c ES DF=0", "none", "push"}}});
         }
     }
     EntryEquivalence build(
@@ -996,7 +1011,10 @@ TEST_F(Panel, SlideBuildAndListEntriesEndAsTheHeadsRun) {
             set_ids({0, 23, 30, 1, 0xFFFF});
         },
         [&] { call(gm_01_defb); });
-    build.check({{0xDF40, gm_01_df40, 2}, {0xDF48, gm_01_df48}});
+    // Below the build's saved DS and ES: the slot's handler word at ES:DI with CX the slots left
+    // (the id 30 of slot 2, the end of the list in slot 4).
+    build.check({{0xDF40, gm_01_df40, 2, {}, Place{2, "SI DI CX", "AX", "store es:[di] word"}},
+                 {0xDF48, gm_01_df48, 1, {}, Place{2, "DI CX=0006", "AX", "store es:[di] word"}}});
     const struct {
         fn head;
         u16 label;
@@ -1017,7 +1035,11 @@ TEST_F(Panel, SlideBuildAndListEntriesEndAsTheHeadsRun) {
                     }
                 },
                 [&] { call(k.head); });
-            eq.check({{k.label, k.entry}});
+            // The fill of the slots left with AX = 0xFFFF, at DI; with none left, the click
+            // handler's word first.
+            const Place fill = n == 3 ? Place{0, "AX=ffff CX=0007 DI", "none", "store es:[di] word"}
+                                      : Place{0, "CX=0000 DI", "none", "store ds:b636 word"};
+            eq.check({{k.label, k.entry, 1, {}, fill}});
         }
     }
 }

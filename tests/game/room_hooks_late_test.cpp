@@ -428,6 +428,12 @@ TEST_F(Dwell, Record9Bursts) {
 // ---- entries ----
 
 TEST_F(LateHooks, EntriesEndAsTheirRuns) {
+    // Every entry lies in the hook's frame, the frame loop's return offset on top, and reads no
+    // register on its way to its first event.
+    const NotStated kSlideUnnamed = not_stated("no register is named for the distance the slide moves");
+    auto at = [](u16 label, fn entry, RegList sets, const char* first) {
+        return EntryCase{label, entry, 1, nullptr, Place{0, "none", sets, first}};
+    };
     const std::vector<EntryFixture> fixtures = {
         {[] {
              set8(rec(11), 1);
@@ -435,7 +441,7 @@ TEST_F(LateHooks, EntriesEndAsTheirRuns) {
          },
          gm_01_cfd2,
          0xcfd2,
-         {{0xcfdc, gm_01_cfdc}, {0xcfe6, gm_01_cfe6}}},
+         {at(0xcfdc, gm_01_cfdc, "none", "store ds:2d75 byte"), at(0xcfe6, gm_01_cfe6, "none", "store ds:2d75 byte")}},
         {[] {
              set8(rec(11), 1);
              set8(rec(6), 1);
@@ -443,14 +449,14 @@ TEST_F(LateHooks, EntriesEndAsTheirRuns) {
          },
          gm_01_cfd2,
          0xcfd2,
-         {{0xcfdc, gm_01_cfdc}, {0xd09c, gm_01_d09c}}},
+         {at(0xcfdc, gm_01_cfdc, "none", "store ds:2db7 byte"), at(0xd09c, gm_01_d09c, "none", "store ds:2db7 byte")}},
         {[] {
              put(hk::player, 200, 130, 30, 40);
              set8(hk::walk_enabled, 1);
          },
          gm_01_d114,
          0xd114,
-         {{0xd123, gm_01_d123}, {0xd135, gm_01_d135}}},
+         {at(0xd123, gm_01_d123, "none", "store ds:3594 byte"), at(0xd135, gm_01_d135, "none", "store ds:3594 byte")}},
         {[] {
              put(hk::player, 100, 130, 30, 40);
              set8(hk::player_bank, 24);
@@ -458,7 +464,8 @@ TEST_F(LateHooks, EntriesEndAsTheirRuns) {
          },
          gm_01_d114,
          0xd114,
-         {{0xd1a7, gm_01_d1a7}, {0xd1e9, gm_01_d1e9}}},
+         {at(0xd1a7, gm_01_d1a7, kSlideUnnamed, "store ds:2c2d word"),
+          at(0xd1e9, gm_01_d1e9, kSlideUnnamed, "store ds:2c2d word")}},
         {[] {
              put(hk::player, 90, 130, 30, 40);
              set8(rec(5), 1);
@@ -467,7 +474,8 @@ TEST_F(LateHooks, EntriesEndAsTheirRuns) {
          },
          gm_01_d114,
          0xd114,
-         {{0xd1a7, gm_01_d1a7}, {0xd202, gm_01_d202}, {0xd20c, gm_01_d20c}, {0xd216, gm_01_d216}}},
+         {at(0xd1a7, gm_01_d1a7, "none", "store ds:2c5c word"), at(0xd202, gm_01_d202, "none", "store ds:2c5c word"),
+          at(0xd20c, gm_01_d20c, "none", "store ds:2c5c word"), at(0xd216, gm_01_d216, "none", "store ds:2c5c word")}},
         {[] {
              set8(hk::companion, 3);
              set8(hk::walk_enabled, 1);
@@ -475,7 +483,8 @@ TEST_F(LateHooks, EntriesEndAsTheirRuns) {
          },
          gm_01_d36c,
          0xd36c,
-         {{0xd376, gm_01_d376}, {0xd381, gm_01_d381}, {0xd38b, gm_01_d38b}}},
+         {at(0xd376, gm_01_d376, "none", "store ds:4d94 byte"), at(0xd381, gm_01_d381, "none", "store ds:4d94 byte"),
+          at(0xd38b, gm_01_d38b, "none", "store ds:4d94 byte")}},
         {[] {
              set8(hk::companion, 1);
              put(hk::player, 80, 122, 20, 40);
@@ -484,7 +493,8 @@ TEST_F(LateHooks, EntriesEndAsTheirRuns) {
          },
          gm_01_d41c,
          0xd41c,
-         {{0xd426, gm_01_d426}, {0xd457, gm_01_d457}, {0xd46f, gm_01_d46f}}},
+         {at(0xd426, gm_01_d426, "none", "store ds:18f5 word"), at(0xd457, gm_01_d457, "none", "store ds:2c5c word"),
+          at(0xd46f, gm_01_d46f, "none", "store ds:2c5c word")}},
         {[] {
              set8(hk::companion, 1);
              put(hk::player, 230, 122, 20, 40);
@@ -492,7 +502,8 @@ TEST_F(LateHooks, EntriesEndAsTheirRuns) {
          },
          gm_01_d41c,
          0xd41c,
-         {{0xd426, gm_01_d426}, {0xd49c, gm_01_d49c}, {0xd4a5, gm_01_d4a5}, {0xd50a, gm_01_d50a}}},
+         {at(0xd426, gm_01_d426, "none", "store ds:18f5 word"), at(0xd49c, gm_01_d49c, "none", "store ds:35ce word"),
+          at(0xd4a5, gm_01_d4a5, "none", "store ds:35ce word"), at(0xd50a, gm_01_d50a, "none", "store ds:2c7d word")}},
     };
     check_entries(fixtures);
 }

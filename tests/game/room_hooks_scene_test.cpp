@@ -305,26 +305,38 @@ TEST_F(Scene, PhaseLateEntries) {
 // ---- entries ----
 
 TEST_F(Scene, EntriesEndAsTheirRuns) {
+    // Every entry lies in the routine's own frame (the hook's jumps leave the stack as on entry)
+    // and reads only memory on its way to its first event, but for 1:2325's test of the phase in AL.
+    auto at = [](u16 label, fn entry, const char* takes, const char* first) {
+        return EntryCase{label, entry, 1, nullptr, Place{0, takes, "none", first}};
+    };
+    const char* companion0 = "store ds:2c5c word";
+    const char* stop = "call 8822";
     const std::vector<EntryFixture> fixtures = {
         {[] { set8(hk::panel_enabled, 1); },
          gm_01_20cd,
          0x20cd,
-         {{0x20f7, gm_01_20f7}, {0x2101, gm_01_2101}, {0x210b, gm_01_210b}, {0x2115, gm_01_2115}}},
+         {at(0x20f7, gm_01_20f7, "none", companion0), at(0x2101, gm_01_2101, "none", companion0),
+          at(0x210b, gm_01_210b, "none", companion0), at(0x2115, gm_01_2115, "none", companion0)}},
         {[] {
              set8(hk::player_bank, 27);
              set16(rec(8) + hk::x, 100);
          },
          gm_01_21c0,
          0x21c0,
-         {{0x21d1, gm_01_21d1}, {0x21fc, gm_01_21fc}, {0x2211, gm_01_2211}, {0x2230, gm_01_2230}}},
-        {[] { set16(rec(8) + hk::x, 85); }, gm_01_21c0, 0x21c0, {{0x2238, gm_01_2238}, {0x2242, gm_01_2242}}},
+         {at(0x21d1, gm_01_21d1, "none", "store ds:35ca byte"), at(0x21fc, gm_01_21fc, "none", "store ds:2d24 byte"),
+          at(0x2211, gm_01_2211, "none", "store ds:2d29 byte"), at(0x2230, gm_01_2230, "none", "store ds:2d30 byte")}},
+        {[] { set16(rec(8) + hk::x, 85); },
+         gm_01_21c0,
+         0x21c0,
+         {at(0x2238, gm_01_2238, "none", stop), at(0x2242, gm_01_2242, "none", stop)}},
         {[this] {
              set8(rec(4), 1);
              script = {6};
          },
          gm_01_225a,
          0x225a,
-         {{0x2261, gm_01_2261}, {0x2299, gm_01_2299}},
+         {at(0x2261, gm_01_2261, "none", companion0), at(0x2299, gm_01_2299, "none", "store ds:2c66 word")},
          1},
         {[] {
              channel(hk::companion + hk::ch0, 0x3000, 0, 3, 2);
@@ -332,12 +344,14 @@ TEST_F(Scene, EntriesEndAsTheirRuns) {
          },
          gm_01_225a,
          0x225a,
-         {{0x2261, gm_01_2261}, {0x230d, gm_01_230d}},
+         {at(0x2261, gm_01_2261, "none", stop), at(0x230d, gm_01_230d, "none", stop)},
          1},
         {[] {},
          gm_01_225a,
          0x225a,
-         {{0x2325, gm_01_2325}, {0x232c, gm_01_232c}, {0x2336, gm_01_2336}, {0x2340, gm_01_2340}, {0x234a, gm_01_234a}},
+         {at(0x2325, gm_01_2325, "AL=02", companion0), at(0x232c, gm_01_232c, "none", companion0),
+          at(0x2336, gm_01_2336, "none", companion0), at(0x2340, gm_01_2340, "none", companion0),
+          at(0x234a, gm_01_234a, "none", companion0)},
          2},
         {[] {
              set16(hk::companion + hk::ch0, 0x3000);
@@ -346,7 +360,8 @@ TEST_F(Scene, EntriesEndAsTheirRuns) {
          },
          gm_01_225a,
          0x225a,
-         {{0x2336, gm_01_2336}, {0x2411, gm_01_2411}, {0x241b, gm_01_241b}, {0x247a, gm_01_247a}},
+         {at(0x2336, gm_01_2336, "none", "store ds:35ca byte"), at(0x2411, gm_01_2411, "none", "store ds:35ca byte"),
+          at(0x241b, gm_01_241b, "none", "store ds:35ca byte"), at(0x247a, gm_01_247a, "none", "store ds:2ce7 byte")},
          2},
         {[] {
              set16(rec(6) + hk::ch0, 0x3000);
@@ -354,12 +369,14 @@ TEST_F(Scene, EntriesEndAsTheirRuns) {
          },
          gm_01_225a,
          0x225a,
-         {{0x2340, gm_01_2340}, {0x2411, gm_01_2411}, {0x24df, gm_01_24df}},
+         {at(0x2340, gm_01_2340, "none", stop), at(0x2411, gm_01_2411, "none", stop),
+          at(0x24df, gm_01_24df, "none", stop)},
          2},
         {[] { set8(rec(3), 1); },
          gm_01_225a,
          0x225a,
-         {{0x2325, gm_01_2325}, {0x24f6, gm_01_24f6}, {0x250a, gm_01_250a}, {0x250d, gm_01_250d}},
+         {at(0x2325, gm_01_2325, "AL=03", "store ds:358f word"), at(0x24f6, gm_01_24f6, "none", "store ds:358f word"),
+          at(0x250a, gm_01_250a, "none", stop), at(0x250d, gm_01_250d, "none", "store ds:2c3b word")},
          3},
     };
     check_entries(fixtures);

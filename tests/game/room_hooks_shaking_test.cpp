@@ -668,8 +668,16 @@ TEST_F(ShakingHook, CompanionCueRecord5AndTheRecord13Guard) {
 // ---- entries ----
 
 TEST_F(ShakingHook, EntriesEndAsTheirRuns) {
+    // Every entry lies in the hook's frame, the frame loop's return offset on top, and loads
+    // every register it uses (the hand-over of each stretch). Where a difference or a sum of two
+    // words is tested or stored, the hook's description names no register for it, but for record
+    // 13's x + width (AX).
+    const NotStated kSumsUnnamed = not_stated("no register is named for the difference or sum tested or stored");
+    auto at = [](u16 label, fn entry, RegList sets, const char* first) {
+        return EntryCase{label, entry, 1, nullptr, Place{0, "none", sets, first}};
+    };
     const std::vector<EntryFixture> fixtures = {
-        {[] { set8(hk::walk_enabled, 1); }, gm_01_c4dc, 0xc4dc, {{0xc4e6, gm_01_c4e6}}},
+        {[] { set8(hk::walk_enabled, 1); }, gm_01_c4dc, 0xc4dc, {at(0xc4e6, gm_01_c4e6, "none", "store ds:3594 byte")}},
         {[this] {
              quiet();
              set8(hk::player_bank, 5);
@@ -677,7 +685,7 @@ TEST_F(ShakingHook, EntriesEndAsTheirRuns) {
          },
          gm_01_befd,
          0xbefd,
-         {{0xbf9f, gm_01_bf9f}}},
+         {at(0xbf9f, gm_01_bf9f, kSumsUnnamed, "store ds:2c6f word")}},
         {[this] {
              quiet();
              set8(rec(13), 0x01);
@@ -694,18 +702,18 @@ TEST_F(ShakingHook, EntriesEndAsTheirRuns) {
          },
          gm_01_c093,
          0xc093,
-         {{0xc12a, gm_01_c12a},
-          {0xc134, gm_01_c134},
-          {0xc1d7, gm_01_c1d7},
-          {0xc1fa, gm_01_c1fa},
-          {0xc27a, gm_01_c27a},
-          {0xc317, gm_01_c317},
-          {0xc322, gm_01_c322},
-          {0xc32d, gm_01_c32d},
-          {0xc345, gm_01_c345},
-          {0xc454, gm_01_c454},
-          {0xc45e, gm_01_c45e},
-          {0xc4b5, gm_01_c4b5}}},
+         {at(0xc12a, gm_01_c12a, "AX", "store ds:2db7 byte"),
+          at(0xc134, gm_01_c134, "AX", "store ds:2db7 byte"),
+          at(0xc1d7, gm_01_c1d7, "none", "store ds:18f5 word"),
+          at(0xc1fa, gm_01_c1fa, kSumsUnnamed, "store ds:2de8 word"),
+          at(0xc27a, gm_01_c27a, "none", "store ds:adce byte"),
+          at(0xc317, gm_01_c317, kSumsUnnamed, "store ds:2dfd word"),
+          at(0xc322, gm_01_c322, kSumsUnnamed, "store ds:2dfd word"),
+          at(0xc32d, gm_01_c32d, kSumsUnnamed, "store ds:2dfd word"),
+          at(0xc345, gm_01_c345, kSumsUnnamed, "store ds:2dfd word"),
+          at(0xc454, gm_01_c454, kSumsUnnamed, "none"),
+          at(0xc45e, gm_01_c45e, kSumsUnnamed, "none"),
+          at(0xc4b5, gm_01_c4b5, kSumsUnnamed, "none")}},
         {[this] {
              quiet();
              set8(rec(13), 0x01);
@@ -718,7 +726,9 @@ TEST_F(ShakingHook, EntriesEndAsTheirRuns) {
          },
          gm_01_c093,
          0xc093,
-         {{0xc145, gm_01_c145}, {0xc156, gm_01_c156}, {0xc251, gm_01_c251}, {0xc45e, gm_01_c45e}}},
+         {at(0xc145, gm_01_c145, kSumsUnnamed, "store ds:2dbb word"), at(0xc156, gm_01_c156, "none", "store ds:2dbb word"),
+          at(0xc251, gm_01_c251, kSumsUnnamed, "store ds:adce byte"),
+          at(0xc45e, gm_01_c45e, kSumsUnnamed, "store ds:2ef0 word")}},
     };
     check_entries(fixtures);
 }

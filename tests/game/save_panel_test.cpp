@@ -922,25 +922,49 @@ TEST_F(SavePanel, TheTablesCoverEveryEntry) {
     EXPECT_EQ(listed.size(), 47u);
 }
 
-class SaveEntries : public SavePanel {};
+class SaveEntries : public SavePanel {
+protected:
+    // The panels' frames, from the near call of the machine's fresh stack (SP 0x0800): BP at
+    // 0x07FC. The save panel's locals are five words, the delete panel's one; the restore
+    // panel's 17 bytes are no whole number of words.
+    static constexpr NotStated kOddFrame =
+        not_stated("the restore panel's locals are 17 bytes, no whole count of words");
+    // Where the pass's own key (the script gives one per pointer pass) decides the way, a cold
+    // entry from the set-up's state (no key held) goes another way.
+    static constexpr NotStated kScripted =
+        not_stated("the pass's scripted key, which the set-up's state has not, decides it");
+    // A mend that refuses or cuts data logs its line before anything else: a log line is no
+    // first event a row can name.
+    static constexpr NotStated kLogFirst = not_stated("the mend's log line comes first");
+    static EntryCase at(u16 label, fn entry, int pass, Place p) { return EntryCase{label, entry, pass, {}, p}; }
+};
 
 TEST_F(SaveEntries, RestorePanel) {
-    // A restore of slot 2, then a cancel, then a read that fails.
+    // A restore of slot 2, then a cancel, then a read that fails. Each set-up holds the mask
+    // that the panel reads from the file before the slot list.
     auto restore = [this] {
         renew();
         write_save(save_file(0x04, 3));
+        WR8(kMask, 0x04);
         set_script(to_slot(2));
     };
-    EntryEquivalence(restore, [this] { call(gm_01_e19f, 0x0667); }).check({{0xE1C2, gm_01_e1c2}, {0xE243, gm_01_e243}});
+    EntryEquivalence(restore, [this] { call(gm_01_e19f, 0x0667); })
+        .check({at(0xE1C2, gm_01_e1c2, 1, {kOddFrame, "AX BP", "none", "store ss:[bp+fffc] word"}),
+                at(0xE243, gm_01_e243, 1,
+                   {kOddFrame, "AL=02", not_stated("the registers that form the slot's bit are not said"), "push"})});
     auto cancel = [this] {
         renew();
         write_save(save_file(0x04, 3));
+        WR8(kMask, 0x04);
         set_script(keys({kDown, kEsc}));
     };
-    EntryEquivalence(cancel, [this] { call(gm_01_e19f, 0x0667); }).check({{0xE2CC, gm_01_e2cc}, {0xE320, gm_01_e320}});
+    EntryEquivalence(cancel, [this] { call(gm_01_e19f, 0x0667); })
+        .check({at(0xE2CC, gm_01_e2cc, 1, {kOddFrame, "none", "AX BX CX DI ES", "call 7636"}),
+                at(0xE320, gm_01_e320, 1, {kOddFrame, "BP=07fc", "none", "none"})});
     auto failing = [this] {
         renew();
         write_save(save_file(0x04, 3));
+        WR8(kMask, 0x04);
         set_script({});
         extra_standin = [](fn f) {  // the SaveFile closed behind the panel's back: the read fails
             if (f != gm_01_e89d) return false;
@@ -955,34 +979,73 @@ TEST_F(SaveEntries, RestorePanel) {
             return true;
         };
     };
-    EntryEquivalence(failing, [this] { call(gm_01_e19f, 0x0667); }).check({{0xE2C0, gm_01_e2c0}});
+    EntryEquivalence(failing, [this] {
+        call(gm_01_e19f, 0x0667);
+    }).check({at(0xE2C0, gm_01_e2c0, 1, {kOddFrame, "AX BX BP", "AH", kLogFirst})});
 }
 
 TEST_F(SaveEntries, SavePanel) {
-    // Keyboard: a used slot, then every key path of the editor, Enter at the end.
+    // Keyboard: a used slot, then every key path of the editor, Enter at the end. Slot 2's
+    // name "SLOT C" gives name_length 6; Backspace takes it to 5, Space to 6, A to 7, the first
+    // Insert ('P', row 1, column 3 at the pointer (28, 30)) to 8; the second (code 85h, row 4,
+    // beyond glyph_map) is dropped, and Enter finds name_cursor at BADA + 8. The set-up holds
+    // the mask that the panel reads and the pointer where the first Insert finds it.
     auto keyboard = [this] {
         renew();
         write_save(save_file(0x05, 3));
+        WR8(kMask, 0x05);
+        WR16(kPointerX, 28);
+        WR16(kPointerY, 30);
         set_script(to_slot(2) + keys({kBackspace, kSpace, kKeyA, kKeyNone0, kLeft, kRight, kUp, kDown, kInsert, kDown,
                                       kDown, kDown, kInsert, kEnter}));
     };
-    EntryEquivalence(keyboard, [this] {
-        call(gm_01_e325, 0xDE2D);
-    }).check({{0xE3C4, gm_01_e3c4},    {0xE4D1, gm_01_e4d1, 3}, {0xE4DB, gm_01_e4db, 2}, {0xE4F6, gm_01_e4f6},
-              {0xE4FD, gm_01_e4fd, 4}, {0xE504, gm_01_e504, 3}, {0xE50B, gm_01_e50b},    {0xE523, gm_01_e523},
-              {0xE53B, gm_01_e53b},    {0xE553, gm_01_e553},    {0xE56B, gm_01_e56b, 2}, {0xE595, gm_01_e595},
-              {0xE5BE, gm_01_e5be, 2}, {0xE5C5, gm_01_e5c5},    {0xE5D0, gm_01_e5d0},    {0xE5DF, gm_01_e5df, 2},
-              {0xE637, gm_01_e637},    {0xE641, gm_01_e641},    {0xE690, gm_01_e690},    {0xE699, gm_01_e699},
-              {0xE6C0, gm_01_e6c0, 5}, {0xE6F6, gm_01_e6f6},    {0xE709, gm_01_e709}});
+    // A typed or picked character appended: the push of AX (character and glyph) first.
+    const Place a_typed{6, "AL=1e BP=07fc SP+0=0006", "AX BX", "push"};
+    const Place pointer_pass{6, "none", "AX BX ES", "call e9d8"};
+    const Place delete_one{6, "BP=07fc SP+0=0006", "AX", "store ss:[bp+fff6] word"};
+    const Place space_cell{6, "BP=07fc SP+0=0005", "AX BX CX DI ES", "call 7714"};
+    EntryEquivalence(keyboard, [this] { call(gm_01_e325, 0xDE2D); })
+        .check({at(0xE3C4, gm_01_e3c4, 1,
+                   {6, "AL=02 BP=07fc", not_stated("the registers that form the slot's bit are not said"),
+                    "store ss:[bp+fffc] word"}),
+                at(0xE4D1, gm_01_e4d1, 3, pointer_pass),
+                at(0xE4DB, gm_01_e4db, 2,
+                   {6, "none", not_stated("the registers that carry the key are not said"), kScripted}),
+                at(0xE4F6, gm_01_e4f6, 1, {6, "AL=0e BP=07fc SP+0=0006", "AX", "store ss:[bp+fff6] word"}),
+                at(0xE4FD, gm_01_e4fd, 4, {6, "AL=4d", "none", "store ds:b603 word"}),
+                at(0xE504, gm_01_e504, 3, {6, "AL=4b", "none", "store ds:b603 word"}),
+                at(0xE50B, gm_01_e50b, 1, a_typed),
+                at(0xE523, gm_01_e523, 1, a_typed),
+                at(0xE53B, gm_01_e53b, 1, a_typed),
+                at(0xE553, gm_01_e553, 1, a_typed),
+                at(0xE56B, gm_01_e56b, 2, {6, "AL=3b", "AX BX ES", "call e9d8"}),
+                at(0xE595, gm_01_e595, 1,
+                   {6, "BP=07fc SP+0=0007", not_stated("the registers of the two divisions are not said"), "push"}),
+                at(0xE5BE, gm_01_e5be, 2, {6, "AL=85", "AX BX", kLogFirst}),
+                at(0xE5C5, gm_01_e5c5, 1, {6, "AL=50 BP=07fc SP+0=0007", "AX BX", "push"}),
+                at(0xE5D0, gm_01_e5d0, 1, {6, "AL=50 BP=07fc SP+0=0007", "AX BX", "push"}),
+                at(0xE5DF, gm_01_e5df, 2, {6, "none", "none", "push"}),
+                at(0xE637, gm_01_e637, 1, delete_one),
+                at(0xE641, gm_01_e641, 1, {6, "AX=0006 BP=07fc", "AX", "store ss:[bp+fff6] word"}),
+                at(0xE690, gm_01_e690, 1, space_cell),
+                at(0xE699, gm_01_e699, 1, space_cell),
+                at(0xE6C0, gm_01_e6c0, 5, pointer_pass),
+                at(0xE6F6, gm_01_e6f6, 1, {6, "BP=07fc SP+0=0008 SP+2=bae2", "AL CX DI ES", "store ds:bae2 byte"}),
+                at(0xE709, gm_01_e709, 1, {6, "BP=07fc SP+0=0008 SP+2=bae2 ES", "AL CX DI", "store es:bae2 byte"})});
     // Mouse: no SaveFile (created), a free slot, the grid picked, a right click.
     auto with_mouse = [this] {
         renew();
         WR8(kInputDevice, 1);
         set_script({mouse(20, 40, 1), mouse(30, 15), mouse(30, 15, 1), key(kRight), mouse(50, 40, 2)});
     };
-    EntryEquivalence(with_mouse, [this] {
-        call(gm_01_e325, 0xDE2D);
-    }).check({{0xE33A, gm_01_e33a}, {0xE408, gm_01_e408}, {0xE4C8, gm_01_e4c8, 2}, {0xE587, gm_01_e587, 2}});
+    EntryEquivalence(with_mouse, [this] { call(gm_01_e325, 0xDE2D); })
+        .check(
+            {at(0xE33A, gm_01_e33a, 1,
+                {6, "AX=0002 BP", "AH CX DX", not_stated("the DOS create's own log line comes first")}),
+             at(0xE408, gm_01_e408, 1,
+                {6, not_stated("the register that carries the popped bit is not said"), "none", "store ds:b602 byte"}),
+             at(0xE4C8, gm_01_e4c8, 2, {6, "BX=0000", "CX DX", "call 6b46"}),
+             at(0xE587, gm_01_e587, 2, {6, "none", "CX DX", "call 6b46"})});
 #ifndef _WIN32
     // The state write stopped by a file size limit.
     auto failing = [this] {
@@ -997,7 +1060,9 @@ TEST_F(SaveEntries, SavePanel) {
     lim.rlim_cur = 20000;
     auto* old_handler = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &lim);
-    EntryEquivalence(failing, [this] { call(gm_01_e325, 0xDE2D); }).check({{0xE78C, gm_01_e78c}});
+    EntryEquivalence(failing, [this] {
+        call(gm_01_e325, 0xDE2D);
+    }).check({at(0xE78C, gm_01_e78c, 1, {6, "BX", "none", kLogFirst})});
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_handler);
 #endif
@@ -1009,7 +1074,9 @@ TEST_F(SaveEntries, DeletePanel) {
         write_save(save_file(0x88, 8));
         set_script(to_slot(3));
     };
-    EntryEquivalence(freeing, [this] { call(gm_01_e793, 0xDE2D); }).check({{0xE7A6, gm_01_e7a6}});
+    EntryEquivalence(freeing, [this] {
+        call(gm_01_e793, 0xDE2D);
+    }).check({at(0xE7A6, gm_01_e7a6, 1, {2, "AX BP", "none", "store ss:[bp+fffe] word"})});
     auto failing = [this] {
         renew();
         write_save(save_file(0x88, 8));
@@ -1027,7 +1094,9 @@ TEST_F(SaveEntries, DeletePanel) {
             return true;
         };
     };
-    EntryEquivalence(failing, [this] { call(gm_01_e793, 0xDE2D); }).check({{0xE896, gm_01_e896}});
+    EntryEquivalence(failing, [this] {
+        call(gm_01_e793, 0xDE2D);
+    }).check({at(0xE896, gm_01_e896, 1, {2, "AX BX", "none", kLogFirst})});
 }
 
 TEST_F(SaveEntries, SlotList) {
@@ -1037,18 +1106,20 @@ TEST_F(SaveEntries, SlotList) {
         WR16(kPointerY, 20);
         set_script(keys({kUp, kDown, kDown, kEnter}));
     };
-    EntryEquivalence(keyboard, [this] {
-        call(gm_01_e89d, 0xE3BF);
-    }).check({{0xE8EB, gm_01_e8eb, 3}, {0xE8FB, gm_01_e8fb, 4}, {0xE908, gm_01_e908, 2}, {0xE988, gm_01_e988}});
+    EntryEquivalence(keyboard, [this] { call(gm_01_e89d, 0xE3BF); })
+        .check({at(0xE8EB, gm_01_e8eb, 3, {0, "none", kScripted, kScripted}),
+                at(0xE8FB, gm_01_e8fb, 4, {0, "BX=988d", kScripted, kScripted}),
+                at(0xE908, gm_01_e908, 2, {0, "BX=988d", kScripted, kScripted}),
+                at(0xE988, gm_01_e988, 1, {0, "none", "AX DL", "none"})});
     auto with_mouse = [this] {
         renew();
         WR8(kInputDevice, 1);
         put(kListText, mem(kSaveTemplate, 136));
         set_script({mouse(30, 40), mouse(30, 40, 2)});
     };
-    EntryEquivalence(with_mouse, [this] {
-        call(gm_01_e89d, 0xE3BF);
-    }).check({{0xE8E2, gm_01_e8e2, 2}, {0xE994, gm_01_e994}});
+    EntryEquivalence(with_mouse, [this] { call(gm_01_e89d, 0xE3BF); })
+        .check({at(0xE8E2, gm_01_e8e2, 2, {0, "BX=0000", "BX CX DX", "call 6b46"}),
+                at(0xE994, gm_01_e994, 1, {0, "none", "none", "none"})});
 }
 
 TEST_F(SaveEntries, FillingTheNames) {
@@ -1068,7 +1139,10 @@ TEST_F(SaveEntries, FillingTheNames) {
         AX = 0x0005;
         DI = 0xBB96;
     };
-    EntryEquivalence(setup, [this] { call(gm_01_e997); }).check({{0xE9B5, gm_01_e9b5}, {0xE9B5, gm_01_e9b5, 6}});
+    // Below the loop count (7 for slot 1, 1 for slot 7): the push of SI round the copy.
+    EntryEquivalence(setup, [this] { call(gm_01_e997); })
+        .check({at(0xE9B5, gm_01_e9b5, 1, {1, "CX=000d SP+0=0007", "DX", "push"}),
+                at(0xE9B5, gm_01_e9b5, 6, {1, "CX=000d SP+0=0001", "DX", "push"})});
 }
 
 }  // namespace

@@ -206,13 +206,21 @@ TEST_F(Scroll, TheScreenUpdateScrollsUntilThePlayerIsInside) {
 // ---- every continuation entry of both scrolls against their runs from the head ----
 
 // The slide's entries: four in each of its nine steps from the first delay entry d1 on, the
-// last one (the finish) at d1 + 8 x 2Eh + 0Bh.
+// last one (the finish) at d1 + 8 x 2Eh + 0Bh. All lie below the routine's pushed DS. A first
+// delay entry and a low-byte entry write the low start byte's index first (AL = 0Dh, AH = the
+// low byte of B, through DX); a second delay entry, a wait entry and the finish begin with the
+// read of the input status. Which register keeps B is left open, so a cold entry gets the
+// registers of the label.
 std::vector<EntryCase> slide_cases(u16 d1, void (*const (&fns)[36])()) {
+    const NotStated start = not_stated("the register that keeps the start value B is not said");
+    const Place low{1, start, "AX DX", "out 3d4=0d"};
+    const Place wait{1, start, "DX", "in 3da"};
     std::vector<EntryCase> cases;
     for (u16 step = 0; step < 9; ++step)
         for (u16 k = 0; k < 4; ++k) {
             const u16 part[4] = {0x00, 0x02, 0x09, 0x0B};
-            cases.push_back({static_cast<u16>(d1 + 0x2E * step + part[k]), fns[4 * step + k]});
+            const Place* place[4] = {&low, &low, &wait, &wait};
+            cases.push_back({static_cast<u16>(d1 + 0x2E * step + part[k]), fns[4 * step + k], 1, {}, *place[k]});
         }
     return cases;
 }
@@ -242,9 +250,10 @@ TEST_F(ScrollEntries, Right) {
         gm_01_ee79, gm_01_ee7b, gm_01_ee9e, gm_01_eea0, gm_01_eea7, gm_01_eea9, gm_01_eecc, gm_01_eece, gm_01_eed5,
         gm_01_eed7, gm_01_eefa, gm_01_eefc, gm_01_ef03, gm_01_ef05, gm_01_ef28, gm_01_ef2a, gm_01_ef31, gm_01_ef33};
     std::vector<EntryCase> cases = slide_cases(0xEDB8, kSlide);
-    cases.push_back({0xec99, gm_01_ec99});
+    // The set-up's first step: scroll_column one higher. The refusal: CF = 1, DS popped, return.
+    cases.push_back({0xec99, gm_01_ec99, 1, {}, Place{1, "none", "none", "store ds:3597 byte"}});
     check(gm_01_ec8a, kColumns, 2, cases);
-    check(gm_01_ec8a, 10, 0, {{0xef7c, gm_01_ef7c}});
+    check(gm_01_ec8a, 10, 0, {{0xef7c, gm_01_ef7c, 1, {}, Place{1, "none", "none", "none"}}});
 }
 
 TEST_F(ScrollEntries, Left) {
@@ -254,18 +263,31 @@ TEST_F(ScrollEntries, Left) {
         gm_01_f194, gm_01_f196, gm_01_f1b9, gm_01_f1bb, gm_01_f1c2, gm_01_f1c4, gm_01_f1e7, gm_01_f1e9, gm_01_f1f0,
         gm_01_f1f2, gm_01_f215, gm_01_f217, gm_01_f21e, gm_01_f220, gm_01_f243, gm_01_f245, gm_01_f24c, gm_01_f24e};
     std::vector<EntryCase> cases = slide_cases(0xF0D3, kSlide);
-    for (const EntryCase& c : std::initializer_list<EntryCase>{{0xef8a, gm_01_ef8a},
-                                                               {0xef9d, gm_01_ef9d},
-                                                               {0xef9f, gm_01_ef9f},
-                                                               {0xefa7, gm_01_efa7},
-                                                               {0xefa9, gm_01_efa9},
-                                                               {0xefb2, gm_01_efb2},
-                                                               {0xefb4, gm_01_efb4},
-                                                               {0xefdc, gm_01_efdc},
-                                                               {0xefde, gm_01_efde}})
+    // Step 0 loads AH with B's low byte 18h, the second fill pattern's sentinel of AH: the check
+    // cannot see that load, so those two rows leave the registers set open.
+    for (size_t i : {0, 1}) cases[i].place->sets = not_stated("AH's new value 18h is a sentinel of the check");
+    // The left set-up's own port steps, each with the delay entry before it: the map mask set,
+    // then index 5 selected (AL = 5 through DX), the mode register read, the backward copy of
+    // the background (its first store lies in background_seg, which the entry loads itself;
+    // the mode value read before is kept in a register not named), the old right column saved.
+    const Place column{1, "none", "none", "store ds:3597 byte"};
+    const Place index5{1, "none", "AL DX", "out 3ce=05"};
+    const Place mode{1, "none", "DX", "in 3cf"};
+    const Place copy{1, not_stated("the register that keeps the mode value read before is not said"), "BX CX SI DI ES",
+                     not_stated("the copy's first store lies in the segment the entry loads")};
+    const Place kept{1, "none", "AX BX CX DX SI DI ES", "call 76bc"};
+    for (const EntryCase& c : std::initializer_list<EntryCase>{{0xef8a, gm_01_ef8a, 1, {}, column},
+                                                               {0xef9d, gm_01_ef9d, 1, {}, index5},
+                                                               {0xef9f, gm_01_ef9f, 1, {}, index5},
+                                                               {0xefa7, gm_01_efa7, 1, {}, mode},
+                                                               {0xefa9, gm_01_efa9, 1, {}, mode},
+                                                               {0xefb2, gm_01_efb2, 1, {}, copy},
+                                                               {0xefb4, gm_01_efb4, 1, {}, copy},
+                                                               {0xefdc, gm_01_efdc, 1, {}, kept},
+                                                               {0xefde, gm_01_efde, 1, {}, kept}})
         cases.push_back(c);
     check(gm_01_ef7f, kColumns, 2, cases);
-    check(gm_01_ef7f, kColumns, 0, {{0xf297, gm_01_f297}});
+    check(gm_01_ef7f, kColumns, 0, {{0xf297, gm_01_f297, 1, {}, Place{1, "none", "none", "none"}}});
 }
 
 }  // namespace

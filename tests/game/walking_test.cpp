@@ -580,18 +580,69 @@ TEST_F(Walking, EntriesOfTheDirectionSelectionEndAsItsRun) {
         u16 mask, c0, c1, c2;
         std::vector<EntryCase> cases;
     };
+    // Every entry lies in the routine's own frame (the handlers are reached by a jump), with
+    // nothing pushed. The tests and the dispatches take the mask in SI, which the dispatch
+    // doubles; each handler takes nothing and writes its first stream word (the restart its
+    // channel 1 index); the player-bank dispatch enters its handler's function.
+    const Place mask3_room{0, "SI=0003", "SI", "store ds:2c3b word"};
+    const Place mask3_player{0, "SI=0003", "SI", "call 0d34"};
+    const Place x_word{0, "none", "none", "store ds:2c40 word"};
+    const Place y_word{0, "none", "none", "store ds:2c45 word"};
+    const Place command_word{0, "none", "none", "store ds:2c3b word"};
+    const Place frame_byte{0, "none", "none", "store ds:2c2c byte"};
+    const Place room_restart{0, "none", "none", "store ds:2c42 byte"};
+    const Place returns{0, "none", "none", "none"};
+    // The slow-bank tests read the command word that the family's start wrote just before; the
+    // set-up's word (0) sends a cold entry straight on to the restart.
+    const Place slow_bank{0, "none", "none",
+                          not_stated("the command word the tests read is the run's own, not the set-up's")};
+    auto at = [](u16 label, fn entry, const Place& p) { return EntryCase{label, entry, 1, {}, p}; };
     const std::vector<Fixture> fixtures = {
-        {36, 0xFE, 0, 0, 1, 1, 1, {{0x0c02, gm_01_0c02}, {0x0c0c, gm_01_0c0c}, {0x0c33, gm_01_0c33}}},
-        {36, 0xFE, 0, 4, 1, 0, 0, {{0x0c48, gm_01_0c48}, {0x0c79, gm_01_0c79}, {0x0cec, gm_01_0cec}}},
-        {36, 0xFE, 0, 6, 1, 0, 0, {{0x0c50, gm_01_0c50}, {0x0c79, gm_01_0c79}}},
-        {36, 0xFE, 0, 5, 1, 0, 0, {{0x0c60, gm_01_0c60}}},
-        {36, 0xFE, 0, 8, 1, 0, 0, {{0x0c81, gm_01_0c81}, {0x0cb2, gm_01_0cb2}, {0x0cec, gm_01_0cec}}},
-        {36, 0xFE, 0, 10, 1, 0, 0, {{0x0c89, gm_01_0c89}}},
-        {36, 0xFE, 0, 9, 1, 0, 0, {{0x0c99, gm_01_0c99}}},
-        {36, 0xFE, 0, 1, 1, 5, 0, {{0x0cba, gm_01_0cba}, {0x0ccb, gm_01_0ccb}}},
-        {36, 0xFE, 0, 2, 1, 5, 0, {{0x0cd3, gm_01_0cd3}, {0x0ce4, gm_01_0ce4}, {0x0cec, gm_01_0cec}}},
-        {36, 0x14, 0, 0, 1, 1, 1, {{0x0c02, gm_01_0c02}, {0x0d0d, gm_01_0d0d}}},
-        // The player-bank animations, reached through the table jump.
+        // Mask 3 (both vertical bits) goes where mask 0 goes in either table, and its doubling
+        // shows in the table word read.
+        {36,
+         0xFE,
+         0,
+         3,
+         1,
+         1,
+         1,
+         {at(0x0c02, gm_01_0c02, mask3_room), at(0x0c0c, gm_01_0c0c, mask3_room),
+          at(0x0c33, gm_01_0c33, command_word)}},
+        {36,
+         0xFE,
+         0,
+         4,
+         1,
+         0,
+         0,
+         {at(0x0c48, gm_01_0c48, y_word), at(0x0c79, gm_01_0c79, x_word), at(0x0cec, gm_01_0cec, room_restart)}},
+        {36, 0xFE, 0, 6, 1, 0, 0, {at(0x0c50, gm_01_0c50, y_word), at(0x0c79, gm_01_0c79, x_word)}},
+        {36, 0xFE, 0, 5, 1, 0, 0, {at(0x0c60, gm_01_0c60, y_word)}},
+        {36,
+         0xFE,
+         0,
+         8,
+         1,
+         0,
+         0,
+         {at(0x0c81, gm_01_0c81, y_word), at(0x0cb2, gm_01_0cb2, x_word), at(0x0cec, gm_01_0cec, room_restart)}},
+        {36, 0xFE, 0, 10, 1, 0, 0, {at(0x0c89, gm_01_0c89, y_word)}},
+        {36, 0xFE, 0, 9, 1, 0, 0, {at(0x0c99, gm_01_0c99, y_word)}},
+        {36, 0xFE, 0, 1, 1, 5, 0, {at(0x0cba, gm_01_0cba, x_word), at(0x0ccb, gm_01_0ccb, y_word)}},
+        {36,
+         0xFE,
+         0,
+         2,
+         1,
+         5,
+         0,
+         {at(0x0cd3, gm_01_0cd3, x_word), at(0x0ce4, gm_01_0ce4, y_word), at(0x0cec, gm_01_0cec, room_restart)}},
+        {36, 0x14, 0, 3, 1, 1, 1, {at(0x0c02, gm_01_0c02, mask3_player), at(0x0d0d, gm_01_0d0d, mask3_player)}},
+        // The player-bank animations, reached through the table jump: the stop's tests write
+        // the standing frame first, a left or right routine its y word, the start of a walk its
+        // x word, the other-facing branch its command word, the slow-bank tests their motion
+        // word; a walk that runs already returns with nothing written.
         {3,
          0xFF,
          0x85,
@@ -599,7 +650,8 @@ TEST_F(Walking, EntriesOfTheDirectionSelectionEndAsItsRun) {
          1,
          1,
          1,
-         {{0x0d3e, gm_01_0d3e}, {0x0d4c, gm_01_0d4c}, {0x0d5a, gm_01_0d5a}, {0x0d68, gm_01_0d68}}},
+         {at(0x0d3e, gm_01_0d3e, frame_byte), at(0x0d4c, gm_01_0d4c, frame_byte), at(0x0d5a, gm_01_0d5a, frame_byte),
+          at(0x0d68, gm_01_0d68, frame_byte)}},
         {3,
          0xFF,
          0x09,
@@ -607,9 +659,10 @@ TEST_F(Walking, EntriesOfTheDirectionSelectionEndAsItsRun) {
          0,
          0,
          0,
-         {{0x0d82, gm_01_0d82}, {0x0da3, gm_01_0da3}, {0x0dae, gm_01_0dae}, {0x0dd0, gm_01_0dd0}}},
-        {3, 0xFF, 0x00, 10, 0, 0, 0, {{0x0d8a, gm_01_0d8a}, {0x0dae, gm_01_0dae}}},
-        {3, 0xFF, 0x00, 9, 0x0A97, 0, 0, {{0x0d92, gm_01_0d92}}},
+         {at(0x0d82, gm_01_0d82, y_word), at(0x0da3, gm_01_0da3, x_word), at(0x0dae, gm_01_0dae, x_word),
+          at(0x0dd0, gm_01_0dd0, command_word)}},
+        {3, 0xFF, 0x00, 10, 0, 0, 0, {at(0x0d8a, gm_01_0d8a, y_word), at(0x0dae, gm_01_0dae, x_word)}},
+        {3, 0xFF, 0x00, 9, 0x0A97, 0, 0, {at(0x0d92, gm_01_0d92, y_word)}},
         {3,
          0xFF,
          0x05,
@@ -617,9 +670,24 @@ TEST_F(Walking, EntriesOfTheDirectionSelectionEndAsItsRun) {
          0,
          0,
          0,
-         {{0x0dde, gm_01_0dde}, {0x0dff, gm_01_0dff}, {0x0e0a, gm_01_0e0a}, {0x0e31, gm_01_0e31}}},
-        {3, 0xFF, 0x80, 6, 0x0A82, 0, 0, {{0x0de6, gm_01_0de6}, {0x0dff, gm_01_0dff}, {0x0e07, gm_01_0e07}}},
-        {20, 20, 0x80, 5, 0, 0, 0, {{0x0dee, gm_01_0dee}, {0x0e0a, gm_01_0e0a}, {0x0ef5, gm_01_0ef5}}},
+         {at(0x0dde, gm_01_0dde, y_word), at(0x0dff, gm_01_0dff, x_word), at(0x0e0a, gm_01_0e0a, x_word),
+          at(0x0e31, gm_01_0e31, command_word)}},
+        {3,
+         0xFF,
+         0x80,
+         6,
+         0x0A82,
+         0,
+         0,
+         {at(0x0de6, gm_01_0de6, y_word), at(0x0dff, gm_01_0dff, returns), at(0x0e07, gm_01_0e07, returns)}},
+        {20,
+         20,
+         0x80,
+         5,
+         0,
+         0,
+         0,
+         {at(0x0dee, gm_01_0dee, y_word), at(0x0e0a, gm_01_0e0a, x_word), at(0x0ef5, gm_01_0ef5, slow_bank)}},
         {3,
          20,
          0x00,
@@ -627,12 +695,8 @@ TEST_F(Walking, EntriesOfTheDirectionSelectionEndAsItsRun) {
          0,
          0,
          0,
-         {{0x0e44, gm_01_0e44},
-          {0x0e4f, gm_01_0e4f},
-          {0x0e5a, gm_01_0e5a},
-          {0x0e81, gm_01_0e81},
-          {0x0ef5, gm_01_0ef5},
-          {0x0f0d, gm_01_0f0d}}},
+         {at(0x0e44, gm_01_0e44, x_word), at(0x0e4f, gm_01_0e4f, x_word), at(0x0e5a, gm_01_0e5a, x_word),
+          at(0x0e81, gm_01_0e81, command_word), at(0x0ef5, gm_01_0ef5, slow_bank), at(0x0f0d, gm_01_0f0d, slow_bank)}},
         {3,
          20,
          0x30,
@@ -640,12 +704,8 @@ TEST_F(Walking, EntriesOfTheDirectionSelectionEndAsItsRun) {
          0,
          0,
          0,
-         {{0x0e8e, gm_01_0e8e},
-          {0x0e99, gm_01_0e99},
-          {0x0ea4, gm_01_0ea4},
-          {0x0ecb, gm_01_0ecb},
-          {0x0f0d, gm_01_0f0d},
-          {0x0f25, gm_01_0f25}}},
+         {at(0x0e8e, gm_01_0e8e, x_word), at(0x0e99, gm_01_0e99, x_word), at(0x0ea4, gm_01_0ea4, x_word),
+          at(0x0ecb, gm_01_0ecb, command_word), at(0x0f0d, gm_01_0f0d, slow_bank), at(0x0f25, gm_01_0f25, slow_bank)}},
     };
     for (const Fixture& f : fixtures) {
         EntryEquivalence eq(
@@ -669,36 +729,79 @@ TEST_F(Walking, EntriesOfTheWalkSetUpEndAsItsRun) {
         u8 bank, frame;
         std::vector<EntryCase> cases;
     };
+    // Every entry lies below the three saved words of BX, CX and DX. An entry of the rules takes
+    // A in AX, B in BX, dx in CX and dy in DX (the counts decide its way: the values are the
+    // leg's), and writes `walk_steps` first; the entries of L2 and L4 decide on the flags they
+    // come with; the direction entries load SI and call the selection; 1:10B1 takes the 8.8
+    // step and writes walk_step_x first. Where B is doubled before the store is left open.
+    const NotStated doubled = not_stated("the register that holds B << 1 before the store is not said");
+    auto at = [](u16 label, fn entry, Place p) { return EntryCase{label, entry, 1, {}, p}; };
+    const Place select_call{3, "DX", "SI", "call 0bf8"};
+    const Place step_x{3, "AX DH CL", "none", "store ds:35a8 word"};
     const std::vector<Fixture> fixtures = {
         {214,
          139,
          3,
          0xFF,
          0x85,
-         {{0x0fce, gm_01_0fce},
-          {0x0fd5, gm_01_0fd5},
-          {0x0fe3, gm_01_0fe3},
-          {0x0fe8, gm_01_0fe8},
-          {0x0fed, gm_01_0fed},
-          {0x1001, gm_01_1001}}},
-        {14, 79, 3, 0xFF, 0x05, {{0x0fed, gm_01_0fed}, {0x1006, gm_01_1006}}},
-        {124, 149, 3, 0xFF, 0x12, {{0x0fce, gm_01_0fce}, {0x105d, gm_01_105d}, {0x10b1, gm_01_10b1}}},
-        {104, 69, 3, 0xFF, 0x0A, {{0x105d, gm_01_105d}, {0x108c, gm_01_108c}, {0x10b1, gm_01_10b1}}},
-        {115, 110, 3, 0xFF, 0x12, {{0x0fe3, gm_01_0fe3}}},
-        {214, 139, 36, 0xFE, 0x12, {{0x0fa1, gm_01_0fa1}, {0x0fac, gm_01_0fac}, {0x1001, gm_01_1001}}},
-        {14, 79, 36, 0xFE, 0x12, {{0x0fac, gm_01_0fac}}},
+         {at(0x0fce, gm_01_0fce, {3, "AX=0064 BX=001e CX DX", "AX", "store ds:359a word"}),
+          at(0x0fd5, gm_01_0fd5, {3, "AX=0064 CX DX", "AX", "store ds:359a word"}),
+          at(0x0fe3, gm_01_0fe3, {3, "AX=0019 ZF=0 CX DX", "none", "store ds:359a word"}),
+          at(0x0fe8, gm_01_0fe8, {3, "AX=0019 CX DX", "none", "store ds:359a word"}),
+          at(0x0fed, gm_01_0fed, {3, "SF=0 OF=0 DX", "none", "store ds:359a word"}),
+          at(0x1001, gm_01_1001, select_call)}},
+        {14,
+         79,
+         3,
+         0xFF,
+         0x05,
+         {at(0x0fed, gm_01_0fed, {3, "SF=1 OF=0 DX", "none", "store ds:359a word"}),
+          at(0x1006, gm_01_1006, {3, "DX", "none", "store ds:359a word"})}},
+        {124,
+         149,
+         3,
+         0xFF,
+         0x12,
+         {at(0x0fce, gm_01_0fce, {3, "AX=000a BX=0028 CX DX", "AX", "store ds:359a word"}),
+          at(0x105d, gm_01_105d, {3, "BX=0028 CX DX", "AX", "store ds:359a word"}), at(0x10b1, gm_01_10b1, step_x)}},
+        {104,
+         69,
+         3,
+         0xFF,
+         0x0A,
+         {at(0x105d, gm_01_105d, {3, "BX=0028 CX DX", "AX", "store ds:359a word"}),
+          at(0x108c, gm_01_108c, {3, "DX", "none", "store ds:359a word"}), at(0x10b1, gm_01_10b1, step_x)}},
+        {115, 110, 3, 0xFF, 0x12, {at(0x0fe3, gm_01_0fe3, {3, "AX=0000 ZF=1", "AX", "none"})}},
+        {214,
+         139,
+         36,
+         0xFE,
+         0x12,
+         {at(0x0fa1, gm_01_0fa1, {3, "AX=0064 BX=001e CX DX", "none", "store ds:359a word"}),
+          at(0x0fac, gm_01_0fac, {3, "AX CX DX", "none", "store ds:359a word"}), at(0x1001, gm_01_1001, select_call)}},
+        {14, 79, 36, 0xFE, 0x12, {at(0x0fac, gm_01_0fac, {3, "AX CX DX", "none", "store ds:359a word"})}},
         {124,
          149,
          36,
          0xFE,
          0x12,
-         {{0x0fa1, gm_01_0fa1},
-          {0x0fb5, gm_01_0fb5},
-          {0x0fbc, gm_01_0fbc},
-          {0x0fcb, gm_01_0fcb},
-          {0x10b1, gm_01_10b1}}},
-        {104, 69, 36, 0xFE, 0x12, {{0x0fbc, gm_01_0fbc}, {0x0fc8, gm_01_0fc8}}},
-        {114, 109, 36, 0xFE, 0x12, {{0x0fa1, gm_01_0fa1}, {0x0fb9, gm_01_0fb9}}},
+         {at(0x0fa1, gm_01_0fa1, {3, "AX=000a BX=0028 CX DX", doubled, "store ds:359a word"}),
+          at(0x0fb5, gm_01_0fb5, {3, "BX=0028 CX DX", doubled, "store ds:359a word"}),
+          at(0x0fbc, gm_01_0fbc, {3, "BX CX DX", doubled, "store ds:359a word"}), at(0x0fcb, gm_01_0fcb, select_call),
+          at(0x10b1, gm_01_10b1, step_x)}},
+        {104,
+         69,
+         36,
+         0xFE,
+         0x12,
+         {at(0x0fbc, gm_01_0fbc, {3, "BX CX DX", doubled, "store ds:359a word"}), at(0x0fc8, gm_01_0fc8, select_call)}},
+        {114,
+         109,
+         36,
+         0xFE,
+         0x12,
+         {at(0x0fa1, gm_01_0fa1, {3, "AX=0000 BX=0000 CX DX", "AX", "none"}),
+          at(0x0fb9, gm_01_0fb9, {3, "none", "AX", "none"})}},
     };
     for (const Fixture& f : fixtures) {
         EntryEquivalence eq(
