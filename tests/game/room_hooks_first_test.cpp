@@ -136,6 +136,8 @@ TEST_F(RoomHooks, ShakeBandSpawnsOnTwoPassesInThree) {
 TEST_F(RoomHooks, ShakeBandEntriesDecideOnWhatTheyAreGiven) {
     script = {0};
     AX = 100;  // below the band: 1:1911 tests only the upper bound
+    cpu.sf = 1;  // and not the flags of a compare that found AX below 832
+    cpu.of = 0;
     enter(gm_01_1911);
     EXPECT_EQ(b8(hk::screen_shake), 1);
 
@@ -502,10 +504,14 @@ TEST_F(Room25, EntriesOfTheFirstHooksEndAsTheirRuns) {
          gm_01_1963,
          0x1963,
          {at(0x196a, gm_01_196a, "none", "AX", kRandom), at(0x1977, gm_01_1977, "BX", "AX", kRandom)}},
-        {[] { put(rec(3), 0, 100, 5, 20); },
+        {[] {
+             put(rec(3), 0, 100, 5, 20);
+             set8(rec(3) + hk::frame, 23);
+         },
          gm_01_19c1,
          0x19c1,
-         {at(0x19d2, gm_01_19d2, "ZF=0", "AX", "store ds:18fb word")}},
+         // Frame 23: the entry returns on the ZF it is given.
+         {at(0x19d2, gm_01_19d2, "ZF=1", "none", "none")}},
         {[this] {
              set8(hk::companion, 1);
              put(hk::companion, 50, 80, 30, 40);
