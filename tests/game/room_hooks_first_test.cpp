@@ -134,12 +134,17 @@ TEST_F(RoomHooks, ShakeBandSpawnsOnTwoPassesInThree) {
 }
 
 TEST_F(RoomHooks, ShakeBandEntriesDecideOnWhatTheyAreGiven) {
-    script = {0};
-    AX = 100;  // below the band: 1:1911 tests only the upper bound
-    cpu.sf = 1;  // and not the flags of a compare that found AX below 832
-    cpu.of = 0;
-    enter(gm_01_1911);
-    EXPECT_EQ(b8(hk::screen_shake), 1);
+    // Below the band: 1:1911 tests only the upper bound, and none of the flags it is given (a
+    // "less" and a "greater" of a compare before it).
+    for (u8 sf : {1, 0}) {
+        image();
+        script = {0};
+        AX = 100;
+        cpu.zf = cpu.of = 0;
+        cpu.sf = sf;
+        enter(gm_01_1911);
+        EXPECT_EQ(b8(hk::screen_shake), 1) << "SF " << int(sf);
+    }
 
     image();
     script = {0};
