@@ -415,8 +415,10 @@ TEST_F(TakeOver, SlantedBandTakesControlBetweenItsLines) {
     set8(hk::walk_enabled, 0);
     pass(gm_01_cae1, 0xcae1);
     EXPECT_EQ(w16(hk::player + hk::ch0), 0);
+    cpu.sf = cpu.of = 0;  // the flags of a compare that found x 160 or more: 1:CB0C makes its own
     enter(gm_01_cb0c);
     EXPECT_EQ(w16(hk::player + hk::ch0), 0xB2E4);
+    EXPECT_EQ(w16(hk::player + hk::ch1), 0x0E36);  // the left-hand line's stream
     // 1:CB35 tests the right-hand line whatever the player's x.
     player_at(100, 102);
     enter(gm_01_cb35);
@@ -701,6 +703,14 @@ TEST_F(Boxes, EntriesEndAsTheirRuns) {
     const char* const kX1 = "store ds:18f5 word";
     const char* const kFind = "call 88bc";
     const std::vector<EntryFixture> fixtures = {
+        // Record 3 inactive, so that record 4's box is the only one written.
+        {[] {
+             put(hk::player, 300, 100, 20, 40);
+             set8(rec(4), 1);
+         },
+         gm_01_c5e0,
+         0xc5e0,
+         {at(0xc610, gm_01_c610, "none", "AX", kX1)}},
         {[this] {
              put(hk::player, 300, 100, 20, 40);
              set8(rec(4), 1);
@@ -709,8 +719,7 @@ TEST_F(Boxes, EntriesEndAsTheirRuns) {
          },
          gm_01_c5e0,
          0xc5e0,
-         {at(0xc610, gm_01_c610, "none", "AX", kX1), at(0xc6b6, gm_01_c6b6, "none", "AX", kX1),
-          at(0xc6ef, gm_01_c6ef, "none", "AX", kX1)}},
+         {at(0xc6b6, gm_01_c6b6, "none", "AX", kX1), at(0xc6ef, gm_01_c6ef, "none", "AX", kX1)}},
         {[this] {
              carry({0x79, 0x77, 0x78, 0x73});
          },
