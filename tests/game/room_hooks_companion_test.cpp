@@ -519,6 +519,15 @@ TEST_F(EventChain, LateEntriesWriteOnlyTheirRest) {
     enter(gm_01_1f0c);
     EXPECT_EQ(rect(), (std::vector<u16>{48, 0, 320, 199}));
     for (u16 at : changed(before2)) EXPECT_TRUE(at >= hk::x1 && at < hk::y2 + 2) << at;
+
+    // 1:1E2D places the companion without the position test, whatever the flags it is given
+    // (here those of a world x found below 270).
+    image();
+    cpu.sf = 1;
+    cpu.of = 0;
+    enter(gm_01_1e2d);
+    EXPECT_EQ(w16(hk::companion + hk::x), 322);
+    EXPECT_EQ(rect(), (std::vector<u16>{322, 0, 320, 199}));
 }
 
 // ---- entries ----
