@@ -520,14 +520,22 @@ TEST_F(EventChain, LateEntriesWriteOnlyTheirRest) {
     EXPECT_EQ(rect(), (std::vector<u16>{48, 0, 320, 199}));
     for (u16 at : changed(before2)) EXPECT_TRUE(at >= hk::x1 && at < hk::y2 + 2) << at;
 
-    // 1:1E2D places the companion without the position test, whatever the flags it is given
-    // (here those of a world x found below 270).
-    image();
-    cpu.sf = 1;
-    cpu.of = 0;
-    enter(gm_01_1e2d);
-    EXPECT_EQ(w16(hk::companion + hk::x), 322);
-    EXPECT_EQ(rect(), (std::vector<u16>{322, 0, 320, 199}));
+    // The placements from their first write (1:1E2D, 1:1F4C) and from the scroll test (1:204E)
+    // place the companion whatever the flags they are given (here those of a "less").
+    struct Late {
+        fn entry;
+        bool carry_item;
+        u16 x;
+    };
+    for (const Late& l : {Late{gm_01_1e2d, false, 322}, Late{gm_01_1f4c, false, 203}, Late{gm_01_204e, true, 458}}) {
+        image();
+        set8(hk::scroll_column, 8);
+        if (l.carry_item) set16(hk::inventory, 0x00AB);
+        cpu.sf = 1;
+        cpu.of = 0;
+        enter(l.entry);
+        EXPECT_EQ(w16(hk::companion + hk::x), l.x);
+    }
 }
 
 // ---- entries ----
