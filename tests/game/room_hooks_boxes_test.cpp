@@ -415,8 +415,10 @@ TEST_F(TakeOver, SlantedBandTakesControlBetweenItsLines) {
     set8(hk::walk_enabled, 0);
     pass(gm_01_cae1, 0xcae1);
     EXPECT_EQ(w16(hk::player + hk::ch0), 0);
+    cpu.sf = cpu.of = 0;  // the flags of a compare that found x 160 or more: 1:CB0C makes its own
     enter(gm_01_cb0c);
     EXPECT_EQ(w16(hk::player + hk::ch0), 0xB2E4);
+    EXPECT_EQ(w16(hk::player + hk::ch1), 0x0E36);  // the left-hand line's stream
     // 1:CB35 tests the right-hand line whatever the player's x.
     player_at(100, 102);
     enter(gm_01_cb35);
@@ -692,8 +694,23 @@ TEST_F(Boxes, VerticalClampOfRecord8) {
 
 // ---- entries ----
 
+// Every entry from where its hook puts it. None of the hooks pushes a word: every entry lies at
+// depth 0; the hooks work their sums in AX.
 TEST_F(Boxes, EntriesEndAsTheirRuns) {
+    auto at = [](u16 label, fn entry, RegList takes, RegList sets, FirstEvent first) {
+        return EntryCase{label, entry, 1, nullptr, Place{0, takes, sets, first}};
+    };
+    const char* const kX1 = "store ds:18f5 word";
+    const char* const kFind = "call 88bc";
     const std::vector<EntryFixture> fixtures = {
+        // Record 3 inactive, so that record 4's box is the only one written.
+        {[] {
+             put(hk::player, 300, 100, 20, 40);
+             set8(rec(4), 1);
+         },
+         gm_01_c5e0,
+         0xc5e0,
+         {at(0xc610, gm_01_c610, "none", "AX", kX1)}},
         {[this] {
              put(hk::player, 300, 100, 20, 40);
              set8(rec(4), 1);
@@ -702,40 +719,57 @@ TEST_F(Boxes, EntriesEndAsTheirRuns) {
          },
          gm_01_c5e0,
          0xc5e0,
-         {{0xc610, gm_01_c610}, {0xc6b6, gm_01_c6b6}, {0xc6ef, gm_01_c6ef}}},
+         {at(0xc6b6, gm_01_c6b6, "none", "AX", kX1), at(0xc6ef, gm_01_c6ef, "none", "AX", kX1)}},
         {[this] {
              carry({0x79, 0x77, 0x78, 0x73});
          },
          gm_01_c5e0,
          0xc5e0,
-         {{0xc649, gm_01_c649},
-          {0xc654, gm_01_c654},
-          {0xc65f, gm_01_c65f},
-          {0xc66a, gm_01_c66a},
-          {0xc675, gm_01_c675}}},
+         {at(0xc649, gm_01_c649, "none", "AX", kFind),
+          at(0xc654, gm_01_c654, "none", "AX", kFind),
+          at(0xc65f, gm_01_c65f, "none", "AX", kFind),
+          at(0xc66a, gm_01_c66a, "none", "AX", kFind),
+          at(0xc675, gm_01_c675, "none", "none", "store ds:2c7d word")}},
         {[this] {
              carry({0x6F});
              put(hk::player, 700, 90, 20, 40);
          },
          gm_01_c794,
          0xc794,
-         {{0xc79e, gm_01_c79e}, {0xc7b1, gm_01_c7b1}, {0xc7c5, gm_01_c7c5}}},
-        {[this] { carry({0x70}); }, gm_01_c794, 0xc794, {{0xc79e, gm_01_c79e}, {0xc7ec, gm_01_c7ec}}},
-        {[] { set8(rec(3) + hk::frame, 2); }, gm_01_c8b1, 0xc8b1, {{0xc8d9, gm_01_c8d9}}},
+         // The right-hand side: record 2's x first.
+         {at(0xc79e, gm_01_c79e, "none", "AX", kFind),
+          at(0xc7b1, gm_01_c7b1, "none", "AX", "store ds:2c4e word"),
+          at(0xc7c5, gm_01_c7c5, "none", "AX", "store ds:2c4e word")}},
+        {[this] { carry({0x70}); },
+         gm_01_c794,
+         0xc794,
+         {at(0xc79e, gm_01_c79e, "none", "AX", kFind), at(0xc7ec, gm_01_c7ec, "none", "AX", "store ds:2c4e word")}},
+        {[] { set8(rec(3) + hk::frame, 2); },
+         gm_01_c8b1,
+         0xc8b1,
+         {at(0xc8d9, gm_01_c8d9, "none", "none", kX1)}},
         {[] {
              const s16 xs[4] = {500, 481, 600, 1000};
              for (int r = 3; r <= 6; ++r) set16(rec(r) + hk::x, static_cast<u16>(xs[r - 3]));
          },
          gm_01_c8f9,
          0xc8f9,
-         {{0xc9aa, gm_01_c9aa}, {0xc9fd, gm_01_c9fd}, {0xca50, gm_01_ca50}, {0xcaa3, gm_01_caa3}}},
+         // Each at the write of its record's x - 600.
+         {at(0xc9aa, gm_01_c9aa, "none", "none", "store ds:2c6f word"),
+          at(0xc9fd, gm_01_c9fd, "none", "none", "store ds:2c90 word"),
+          at(0xca50, gm_01_ca50, "none", "none", "store ds:2cb1 word"),
+          at(0xcaa3, gm_01_caa3, "none", "none", "store ds:2cd2 word")}},
         {[] {
              put(hk::player, 200, 151, 20, 40);
              set8(hk::walk_enabled, 1);
          },
          gm_01_cae1,
          0xcae1,
-         {{0xcb0c, gm_01_cb0c}, {0xcb35, gm_01_cb35}}},
+         // Inside the right-hand line: the stream of the player's channel 1 first.
+         {at(0xcb0c, gm_01_cb0c, "none", not_stated("the lines' arithmetic is given, not its registers"),
+             "store ds:2c40 word"),
+          at(0xcb35, gm_01_cb35, "none", not_stated("the lines' arithmetic is given, not its registers"),
+             "store ds:2c40 word")}},
         {[] {
              set8(rec(3) + hk::frame, 39);
              set8(hk::player + hk::frame, 28);
@@ -743,21 +777,22 @@ TEST_F(Boxes, EntriesEndAsTheirRuns) {
          },
          gm_01_cc4b,
          0xcc4b,
-         {{0xccbc, gm_01_ccbc}, {0xcd7d, gm_01_cd7d}, {0xcda5, gm_01_cda5}}},
+         {at(0xccbc, gm_01_ccbc, "none", "none", "store ds:2c3b word"), at(0xcd7d, gm_01_cd7d, "none", "AX", kX1),
+          at(0xcda5, gm_01_cda5, "none", "none", "none")}},
         {[] {
              set8(rec(5), 1);
              set8(rec(5) + hk::frame, 3);
          },
          gm_01_cda6,
          0xcda6,
-         {{0xcde3, gm_01_cde3}}},
+         {at(0xcde3, gm_01_cde3, "none", "AX", kX1)}},
         {[] {
              put(hk::player, 1000, 0, 20, 40);
              set8(hk::companion, 1);
          },
          gm_01_cda6,
          0xcda6,
-         {{0xce0c, gm_01_ce0c}}},
+         {at(0xce0c, gm_01_ce0c, "none", "AX", kX1)}},
         {[] {
              set8(hk::companion, 1);
              set8(hk::companion + hk::frame, 32);
@@ -765,8 +800,15 @@ TEST_F(Boxes, EntriesEndAsTheirRuns) {
          },
          gm_01_ce35,
          0xce35,
-         {{0xce3f, gm_01_ce3f}, {0xce49, gm_01_ce49}, {0xce55, gm_01_ce55}, {0xcf0c, gm_01_cf0c}}},
-        {[] { set16(rec(8) + hk::y, 100); }, gm_01_cfa9, 0xcfa9, {{0xcfbe, gm_01_cfbe}}},
+         // The companion wholly on the screen: the flag bit first; frame 32's box from its x2.
+         {at(0xce3f, gm_01_ce3f, "none", "AX", "store ds:35ca byte"),
+          at(0xce49, gm_01_ce49, "AX=0028", "AX", "store ds:35ca byte"),
+          at(0xce55, gm_01_ce55, "none", "none", "store ds:35ca byte"),
+          at(0xcf0c, gm_01_cf0c, "AX=0046", "AX", "store ds:18f9 word")}},
+        {[] { set16(rec(8) + hk::y, 100); },
+         gm_01_cfa9,
+         0xcfa9,
+         {at(0xcfbe, gm_01_cfbe, "none", "none", "store ds:2d16 word")}},
     };
     check_entries(fixtures);
 }

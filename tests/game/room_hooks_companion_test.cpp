@@ -519,13 +519,39 @@ TEST_F(EventChain, LateEntriesWriteOnlyTheirRest) {
     enter(gm_01_1f0c);
     EXPECT_EQ(rect(), (std::vector<u16>{48, 0, 320, 199}));
     for (u16 at : changed(before2)) EXPECT_TRUE(at >= hk::x1 && at < hk::y2 + 2) << at;
+
+    // The placements from their first write (1:1E2D, 1:1F4C) and from the scroll test (1:204E)
+    // place the companion whatever the flags they are given (here those of a "less").
+    struct Late {
+        fn entry;
+        bool carry_item;
+        u16 x;
+    };
+    for (const Late& l : {Late{gm_01_1e2d, false, 322}, Late{gm_01_1f4c, false, 203}, Late{gm_01_204e, true, 458}}) {
+        image();
+        set8(hk::scroll_column, 8);
+        if (l.carry_item) set16(hk::inventory, 0x00AB);
+        cpu.sf = 1;
+        cpu.of = 0;
+        enter(l.entry);
+        EXPECT_EQ(w16(hk::companion + hk::x), l.x);
+    }
 }
 
 // ---- entries ----
 
-// Every entry of the three routines against its head's run. 1:1BA2 is no label of the hook's
-// run (it runs an add before the hook and skips its first instruction): its own test above.
+// Every entry of the three routines against its head's run, from where its routine puts it.
+// 1:1BA2 is no label of the hook's run (it runs an add before the hook and skips its first
+// instruction): its own test above. The routines push nothing (the chain and the foot-line
+// step are reached by jumps): every entry lies at depth 0.
 TEST_F(EdgeHook, EntriesEndAsTheirRuns) {
+    auto at = [](u16 label, fn entry, RegList takes, RegList sets, FirstEvent first, int pass = 1) {
+        return EntryCase{label, entry, pass, nullptr, Place{0, takes, sets, first}};
+    };
+    const char* const kX1 = "store ds:18f5 word";
+    const char* const kCompanionX = "store ds:2c4e word";
+    const char* const kCompanionCh0 = "store ds:2c5c word";
+    const char* const kDown = "store ds:2c50 word";  // the companion's y moved
     const std::vector<EntryFixture> fixtures = {
         {[this] {
              room(65);
@@ -539,15 +565,16 @@ TEST_F(EdgeHook, EntriesEndAsTheirRuns) {
          },
          gm_01_1ba3,
          0x1ba3,
-         {{0x1bb3, gm_01_1bb3},
-          {0x1bfa, gm_01_1bfa},
-          {0x1c74, gm_01_1c74, 1},
-          {0x1c74, gm_01_1c74, 6},
-          {0x1c94, gm_01_1c94},
-          {0x1cb0, gm_01_1cb0},
-          {0x1cbb, gm_01_1cbb},
-          {0x1cd3, gm_01_1cd3},
-          {0x1cdd, gm_01_1cdd}}},
+         // The left edge, record 8's burst, then the joint animation.
+         {at(0x1bb3, gm_01_1bb3, "AX=0014", "AX", "store ds:15a2 word"),
+          at(0x1bfa, gm_01_1bfa, "none", "BX", "call 8b6f"),
+          at(0x1c74, gm_01_1c74, "AL=04 BX=15d7 CX=0006", "none", "store ds:15e8 byte", 1),
+          at(0x1c74, gm_01_1c74, "AL=09 BX=15d7 CX=0001", "none", "store ds:15e8 byte", 6),
+          at(0x1c94, gm_01_1c94, "none", "none", kX1),
+          at(0x1cb0, gm_01_1cb0, "none", "AX", kCompanionCh0),
+          at(0x1cbb, gm_01_1cbb, "none", "AX", kCompanionCh0),
+          at(0x1cd3, gm_01_1cd3, "none", "none", kCompanionCh0),
+          at(0x1cdd, gm_01_1cdd, "none", "none", kCompanionCh0)}},
         {[this] {
              room(65);
              set8(rec(9), 1);
@@ -557,13 +584,14 @@ TEST_F(EdgeHook, EntriesEndAsTheirRuns) {
          },
          gm_01_1ba3,
          0x1ba3,
-         {{0x1bd9, gm_01_1bd9},
-          {0x1c19, gm_01_1c19},
-          {0x1d25, gm_01_1d25},
-          {0x1d2f, gm_01_1d2f},
-          {0x1da1, gm_01_1da1},
-          {0x1dac, gm_01_1dac},
-          {0x1dbc, gm_01_1dbc}}},
+         // The right edge, record 9 out of reach, the idle companion sent off with the 0x14E9 set.
+         {at(0x1bd9, gm_01_1bd9, "none", "none", "store ds:15a0 word"),
+          at(0x1c19, gm_01_1c19, "none", "AX BX SI", "store ds:15da word"),
+          at(0x1d25, gm_01_1d25, "none", "AX", kCompanionCh0),
+          at(0x1d2f, gm_01_1d2f, "none", "AX", kCompanionCh0),
+          at(0x1da1, gm_01_1da1, "none", "none", kCompanionCh0),
+          at(0x1dac, gm_01_1dac, "none", "none", "store ds:2c5f byte"),
+          at(0x1dbc, gm_01_1dbc, "none", "none", "store ds:2c64 byte")}},
         {[this] {
              room(77);
              set8(rec(8), 1);
@@ -571,7 +599,8 @@ TEST_F(EdgeHook, EntriesEndAsTheirRuns) {
          },
          gm_01_1ba3,
          0x1ba3,
-         {{0x1c2b, gm_01_1c2b}, {0x1c3d, gm_01_1c3d}}},
+         {at(0x1c2b, gm_01_1c2b, "none", "AX BX SI", "store ds:15da word"),
+          at(0x1c3d, gm_01_1c3d, "none", "AX BX SI", "store ds:15da word")}},
         {[] {
              set8(hk::companion + hk::frame, 40);
              set8(hk::companion + hk::ch0 + 3, 2);
@@ -579,29 +608,38 @@ TEST_F(EdgeHook, EntriesEndAsTheirRuns) {
          },
          gm_01_1dd4,
          0x1dd4,
-         {{0x1dde, gm_01_1dde}, {0x1de8, gm_01_1de8}, {0x1df2, gm_01_1df2}, {0x1e0b, gm_01_1e0b}}},
+         // The foot lines level: the companion moves up.
+         {at(0x1dde, gm_01_1dde, "none", "AX", kDown),
+          at(0x1de8, gm_01_1de8, "none", "AX", kDown),
+          at(0x1df2, gm_01_1df2, "none", "AX", kDown),
+          at(0x1e0b, gm_01_1e0b, "none", "none", kDown)}},
         {[] {
              set8(hk::companion + hk::frame, 40);
              set8(hk::companion + hk::ch0 + 3, 1);
          },
          gm_01_1dd4,
          0x1dd4,
-         {{0x1def, gm_01_1def}}},
+         {at(0x1def, gm_01_1def, "none", "none", "none")}},
         {[] { set16(hk::player + hk::x, 300); },
          gm_01_1e13,
          0x1e13,
-         {{0x1e2d, gm_01_1e2d}, {0x1e4e, gm_01_1e4e}, {0x1f0c, gm_01_1f0c}},
+         // Code 1: placement 1, then rectangle A.
+         {at(0x1e2d, gm_01_1e2d, "none", "AX", kCompanionX),
+          at(0x1e4e, gm_01_1e4e, "none", "none", "store ds:2c5e byte"),
+          at(0x1f0c, gm_01_1f0c, "none", "AX", kX1)},
          1},
         {[] { set16(hk::current_room, 65); },
          gm_01_1e13,
          0x1e13,
-         {{0x1e91, gm_01_1e91},
-          {0x1e9f, gm_01_1e9f},
-          {0x1ea9, gm_01_1ea9},
-          {0x1ecf, gm_01_1ecf},
-          {0x1f25, gm_01_1f25},
-          {0x1faa, gm_01_1faa},
-          {0x2033, gm_01_2033}},
+         // Code 2 in room 65: placement 2, then the tests of codes 3 to 6 on AL = 0xBF, the low
+         // byte of the companion's new x 447.
+         {at(0x1e91, gm_01_1e91, "AL=02", "AX", kCompanionX),
+          at(0x1e9f, gm_01_1e9f, "none", "AX", kCompanionX),
+          at(0x1ea9, gm_01_1ea9, "none", "AX", kCompanionX),
+          at(0x1ecf, gm_01_1ecf, "AL=bf", "none", "store ds:2c5f byte"),
+          at(0x1f25, gm_01_1f25, "AL=bf", "none", "none"),
+          at(0x1faa, gm_01_1faa, "AL=bf", "none", "none"),
+          at(0x2033, gm_01_2033, "AL=bf", "none", "none")},
          2},
         {[] {
              set16(hk::current_room, 77);
@@ -609,7 +647,7 @@ TEST_F(EdgeHook, EntriesEndAsTheirRuns) {
          },
          gm_01_1e13,
          0x1e13,
-         {{0x1f02, gm_01_1f02}, {0x1f0c, gm_01_1f0c}},
+         {at(0x1f02, gm_01_1f02, "none", "AX", kX1), at(0x1f0c, gm_01_1f0c, "none", "AX", kX1)},
          3},
         {[] {
              set16(hk::current_room, 77);
@@ -617,12 +655,13 @@ TEST_F(EdgeHook, EntriesEndAsTheirRuns) {
          },
          gm_01_1e13,
          0x1e13,
-         {{0x1f25, gm_01_1f25},
-          {0x1f2c, gm_01_1f2c},
-          {0x1f36, gm_01_1f36},
-          {0x1f4c, gm_01_1f4c},
-          {0x1f56, gm_01_1f56},
-          {0x1f0c, gm_01_1f0c}},
+         // Code 4: placement 4, then rectangle A.
+         {at(0x1f25, gm_01_1f25, "AL=04", "AX", kCompanionX),
+          at(0x1f2c, gm_01_1f2c, "none", "AX", kCompanionX),
+          at(0x1f36, gm_01_1f36, "none", "AX", kCompanionX),
+          at(0x1f4c, gm_01_1f4c, "none", "AX", kCompanionX),
+          at(0x1f56, gm_01_1f56, "none", "none", "store ds:2c50 word"),
+          at(0x1f0c, gm_01_1f0c, "none", "AX", kX1)},
          4},
         {[] {
              set16(hk::current_room, 77);
@@ -630,7 +669,12 @@ TEST_F(EdgeHook, EntriesEndAsTheirRuns) {
          },
          gm_01_1e13,
          0x1e13,
-         {{0x1faa, gm_01_1faa}, {0x1fb1, gm_01_1fb1}, {0x1fbb, gm_01_1fbb}, {0x1fd1, gm_01_1fd1}, {0x2006, gm_01_2006}},
+         // Code 5: placement 5, then rectangle B.
+         {at(0x1faa, gm_01_1faa, "AL=05", "AX", kCompanionX),
+          at(0x1fb1, gm_01_1fb1, "none", "AX", kCompanionX),
+          at(0x1fbb, gm_01_1fbb, "none", "AX", kCompanionX),
+          at(0x1fd1, gm_01_1fd1, "none", "AX", kCompanionX),
+          at(0x2006, gm_01_2006, "none", "none", "store ds:2c66 word")},
          5},
         {[] {
              set16(hk::current_room, 77);
@@ -639,12 +683,13 @@ TEST_F(EdgeHook, EntriesEndAsTheirRuns) {
          },
          gm_01_1e13,
          0x1e13,
-         {{0x2033, gm_01_2033},
-          {0x203a, gm_01_203a},
-          {0x2044, gm_01_2044},
-          {0x204e, gm_01_204e},
-          {0x2072, gm_01_2072},
-          {0x20c7, gm_01_20c7}},
+         // Code 6: the item's test, then placement 6.
+         {at(0x2033, gm_01_2033, "AL=06", "AX", "call 88bc"),
+          at(0x203a, gm_01_203a, "none", "AX", "call 88bc"),
+          at(0x2044, gm_01_2044, "none", "AX", "call 88bc"),
+          at(0x204e, gm_01_204e, "none", "AX", "call 88bc"),
+          at(0x2072, gm_01_2072, "none", "none", kCompanionCh0),
+          at(0x20c7, gm_01_20c7, "none", "none", "store ds:2cee byte")},
          6},
     };
     check_entries(fixtures);

@@ -134,10 +134,17 @@ TEST_F(RoomHooks, ShakeBandSpawnsOnTwoPassesInThree) {
 }
 
 TEST_F(RoomHooks, ShakeBandEntriesDecideOnWhatTheyAreGiven) {
-    script = {0};
-    AX = 100;  // below the band: 1:1911 tests only the upper bound
-    enter(gm_01_1911);
-    EXPECT_EQ(b8(hk::screen_shake), 1);
+    // Below the band: 1:1911 tests only the upper bound, and none of the flags it is given (a
+    // "less" and a "greater" of a compare before it).
+    for (u8 sf : {1, 0}) {
+        image();
+        script = {0};
+        AX = 100;
+        cpu.zf = cpu.of = 0;
+        cpu.sf = sf;
+        enter(gm_01_1911);
+        EXPECT_EQ(b8(hk::screen_shake), 1) << "SF " << int(sf);
+    }
 
     image();
     script = {0};
@@ -460,8 +467,13 @@ TEST_F(Room25, LoopEntriesTakeTheirCount) {
 // ---- entries ----
 
 // Every entry of the hooks 1:183F to 1:1BA1, entered with the state its fixture's run has at
-// its label, ends as that run. (1:1993 and 1:19A7 have no continuation entries.)
+// its label, ends as that run, from where its hook puts it. (1:1993 and 1:19A7 have no
+// continuation entries.) None of the hooks pushes a word: every entry lies at depth 0.
 TEST_F(Room25, EntriesOfTheFirstHooksEndAsTheirRuns) {
+    auto at = [](u16 label, fn entry, const char* takes, const char* sets, const char* first, int pass = 1) {
+        return EntryCase{label, entry, pass, nullptr, Place{0, takes, sets, first}};
+    };
+    const char* const kRandom = "call 788e";
     const std::vector<EntryFixture> fixtures = {
         {[] {
              set8(rec(7), 1);
@@ -471,29 +483,40 @@ TEST_F(Room25, EntriesOfTheFirstHooksEndAsTheirRuns) {
          },
          gm_01_183f,
          0x183f,
-         {{0x1849, gm_01_1849}, {0x1853, gm_01_1853}, {0x185d, gm_01_185d}}},
+         // Each goes on to the restart, whose first store is record 7's x.
+         {at(0x1849, gm_01_1849, "none", "AX", "store ds:2cf3 word"),
+          at(0x1853, gm_01_1853, "none", "AX", "store ds:2cf3 word"),
+          at(0x185d, gm_01_185d, "none", "AX", "store ds:2cf3 word")}},
         {[this] {
              set16(hk::player + hk::x, 850);
              script = {2, 1, 1, 7};
          },
          gm_01_1905,
          0x1905,
-         {{0x1911, gm_01_1911}, {0x191b, gm_01_191b}}},
+         {at(0x1911, gm_01_1911, "AX=0352", "none", "store ds:0def byte"),
+          at(0x191b, gm_01_191b, "ZF=1", "none", "store ds:0def byte")}},
         {[this] {
              set8(hk::screen_shake, 1);
              script = {1};
          },
          gm_01_1905,
          0x1905,
-         {{0x1924, gm_01_1924}}},
+         {at(0x1924, gm_01_1924, "none", "none", "store ds:0def byte")}},
         {[this] {
              set8(hk::screen_shake, 1);
              script = {0, 33, 4};
          },
          gm_01_1963,
          0x1963,
-         {{0x196a, gm_01_196a}, {0x1977, gm_01_1977}}},
-        {[] { put(rec(3), 0, 100, 5, 20); }, gm_01_19c1, 0x19c1, {{0x19d2, gm_01_19d2}}},
+         {at(0x196a, gm_01_196a, "none", "AX", kRandom), at(0x1977, gm_01_1977, "BX", "AX", kRandom)}},
+        {[] {
+             put(rec(3), 0, 100, 5, 20);
+             set8(rec(3) + hk::frame, 23);
+         },
+         gm_01_19c1,
+         0x19c1,
+         // Frame 23: the entry returns on the ZF it is given.
+         {at(0x19d2, gm_01_19d2, "ZF=1", "none", "none")}},
         {[this] {
              set8(hk::companion, 1);
              put(hk::companion, 50, 80, 30, 40);
@@ -503,21 +526,22 @@ TEST_F(Room25, EntriesOfTheFirstHooksEndAsTheirRuns) {
          },
          gm_01_19df,
          0x19df,
-         {{0x19e9, gm_01_19e9},
-          {0x19ec, gm_01_19ec},
-          {0x19f9, gm_01_19f9},
-          {0x1a06, gm_01_1a06},
-          {0x1a13, gm_01_1a13},
-          {0x1a38, gm_01_1a38},
-          {0x1a42, gm_01_1a42, 1},
-          {0x1a42, gm_01_1a42, 15}}},
+         {at(0x19e9, gm_01_19e9, "none", "AX", "store ds:18f5 word"),
+          at(0x19ec, gm_01_19ec, "AX=0032", "AX", "store ds:18f5 word"),
+          at(0x19f9, gm_01_19f9, "AX=0050", "AX", "store ds:18fb word"),
+          // The foreign stream: steps 3 to 6 lead to the burst's first draw.
+          at(0x1a06, gm_01_1a06, "none", "AX CX", kRandom),
+          at(0x1a13, gm_01_1a13, "ZF=0", "AX CX", kRandom),
+          at(0x1a38, gm_01_1a38, "none", "AX CX", kRandom),
+          at(0x1a42, gm_01_1a42, "CX=000f", "AX", kRandom, 1),
+          at(0x1a42, gm_01_1a42, "CX=0001", "AX", kRandom, 15)}},
         {[] {
              set8(hk::companion, 1);
              set8(hk::story_flags, 0x04);
          },
          gm_01_19df,
          0x19df,
-         {{0x1a2c, gm_01_1a2c}, {0x1a36, gm_01_1a36}}},
+         {at(0x1a2c, gm_01_1a2c, "none", "none", "store ds:2c5f byte"), at(0x1a36, gm_01_1a36, "none", "none", "none")}},
         {[this] {
              room();
              set8(hk::companion + hk::frame, 12);
@@ -525,14 +549,16 @@ TEST_F(Room25, EntriesOfTheFirstHooksEndAsTheirRuns) {
          },
          gm_01_1a74,
          0x1a74,
-         {{0x1a96, gm_01_1a96},
-          {0x1ac3, gm_01_1ac3},
-          {0x1ac8, gm_01_1ac8},
-          {0x1ad8, gm_01_1ad8},
-          {0x1ae8, gm_01_1ae8},
-          {0x1afa, gm_01_1afa},
-          {0x1b6f, gm_01_1b6f, 1},
-          {0x1b6f, gm_01_1b6f, 10}}},
+         // 1:1A96's first store is the countdown in DS:13B7's MotionBlock (DS:73B7 here); the
+         // others run on to burst A's first draw.
+         {at(0x1a96, gm_01_1a96, "none", "BX SI", "store ds:73bf byte"),
+          at(0x1ac3, gm_01_1ac3, "ZF=1", "AX BX CX", kRandom),
+          at(0x1ac8, gm_01_1ac8, "none", "AX BX CX", kRandom),
+          at(0x1ad8, gm_01_1ad8, "none", "AX BX CX", kRandom),
+          at(0x1ae8, gm_01_1ae8, "none", "AX BX CX", kRandom),
+          at(0x1afa, gm_01_1afa, "none", "AX BX CX", kRandom),
+          at(0x1b6f, gm_01_1b6f, "CX=000a", "AX BX CX", kRandom, 1),
+          at(0x1b6f, gm_01_1b6f, "CX=0001", "AX BX CX", kRandom, 10)}},
         {[this] {
              room();
              WR8(code_lin(hk::cycle_end_flag), 1);
@@ -540,15 +566,18 @@ TEST_F(Room25, EntriesOfTheFirstHooksEndAsTheirRuns) {
          },
          gm_01_1a74,
          0x1a74,
-         {{0x1afc, gm_01_1afc},
-          {0x1b06, gm_01_1b06},
-          {0x1b11, gm_01_1b11},
-          {0x1b21, gm_01_1b21, 1},
-          {0x1b21, gm_01_1b21, 6},
-          {0x1b6f, gm_01_1b6f, 4},
-          {0x1b8e, gm_01_1b8e, 1},
-          {0x1b8e, gm_01_1b8e, 6}}},
-        {[this] { room(); }, gm_01_1a74, 0x1a74, {{0x1acf, gm_01_1acf}}},
+         {at(0x1afc, gm_01_1afc, "none", "AX BX CX", kRandom),
+          at(0x1b06, gm_01_1b06, "none", "AX BX CX", kRandom),
+          at(0x1b11, gm_01_1b11, "none", "AX BX CX", kRandom),
+          at(0x1b21, gm_01_1b21, "AX BX CX=0006", "none", "store ds:[bx+3] word", 1),
+          at(0x1b21, gm_01_1b21, "AX BX CX=0001", "none", "store ds:[bx+3] word", 6),
+          at(0x1b6f, gm_01_1b6f, "CX=0007", "AX BX CX", kRandom, 4),
+          at(0x1b8e, gm_01_1b8e, "AX BX CX=0006", "none", "store ds:[bx+5] word", 1),
+          at(0x1b8e, gm_01_1b8e, "AX BX CX=0001", "none", "store ds:[bx+5] word", 6)}},
+        {[this] { room(); },
+         gm_01_1a74,
+         0x1a74,
+         {at(0x1acf, gm_01_1acf, "none", "none", "store cs:1ba2 byte")}},
     };
     check_entries(fixtures);
 }
