@@ -2,6 +2,8 @@
 // 1:989E. The routing is checked against a model of the chains written from their tables: a
 // list of steps (kind tests, rows, groups, members, defaults) and a small interpreter, entered
 // at every entry of the routine with many objects and pairs.
+#include <cstdio>
+#include <deque>
 #include <map>
 #include <set>
 
@@ -139,9 +141,10 @@ struct Outcome {
 };
 
 // The model's run from the step at `at` with the registers given; `first` the stored first
-// object. The head 1:3B53 (at = 0x3b53) takes AX from the slot's id and BX from `first`.
+// object. The head 1:3B53 (at = 0x3b53) takes AX from the slot's id and BX from `first`. With
+// `stop`, the run ends on reaching the step at `stop` and its ZF there goes to `*zf_there`.
 Outcome model_run(const std::vector<Step>& m, const std::map<u16, size_t>& index, u16 at, u16 ax, u16 bx, u32 zf,
-                  u16 kind, u16 first, u16 sp) {
+                  u16 kind, u16 first, u16 sp, u16 stop = 0, u32* zf_there = nullptr) {
     Outcome o{{}, first};
     auto end = [&](u16 t) {
         o.reached = {t, ax, bx, zf, sp};
@@ -153,6 +156,10 @@ Outcome model_run(const std::vector<Step>& m, const std::map<u16, size_t>& index
         if (zf) return end(0xe07f);
         at = 0x3b67;
     }
+    if (at == stop) {
+        *zf_there = zf;
+        return end(stop);
+    }
     if (at == 0x3b67) {
         zf = bx == 0xFFFF;
         at = zf ? 0x3b6f : 0x3d10;
@@ -160,6 +167,10 @@ Outcome model_run(const std::vector<Step>& m, const std::map<u16, size_t>& index
     }
     for (size_t i = index.at(at); i < m.size();) {
         const Step& s = m[i];
+        if (s.at == stop) {
+            *zf_there = zf;
+            return end(stop);
+        }
         auto go = [&](u16 to) { i = index.at(to); };
         switch (s.op) {
             case Op::Kind:
@@ -415,6 +426,28 @@ TEST_F(InteractionDispatch, EntriesEndAsTheHeadRun) {
                                      : &fixtures[12];
         f->labels.push_back(s.at);
     }
+    // Each entry's place, from the model: the routine pushes nothing and changes no register on
+    // its way; the entry takes AX (the object picked) and BX (0xFFFF, or the first object of a
+    // pair), and ZF where a branch reads it, and ends in the jump the chains give for them, or in
+    // the store of the first object.
+    std::deque<std::string> texts;
+    auto place = [&](const Fixture& f, u16 l) {
+        u32 zf = 0;
+        model_run(model, index, 0x3b53, f.object, 0, 0, f.kind, f.first, 0, l, &zf);
+        const auto step = index.find(l);
+        const Op op = step == index.end() ? Op::Kind : model[step->second].op;
+        const bool reads_zf = op == Op::BranchZf || op == Op::PairRest;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, reads_zf ? "AX=%04x BX=%04x ZF=%u" : "AX=%04x BX=%04x", f.object, f.first,
+                      static_cast<unsigned>(zf));
+        const char* takes = texts.emplace_back(buf).c_str();
+        const Outcome o = model_run(model, index, l, f.object, f.first, zf, f.kind, f.first, 0);
+        if (o.first_object != f.first)
+            std::snprintf(buf, sizeof buf, "store ds:%04x word", dv::first_object);
+        else
+            std::snprintf(buf, sizeof buf, "call %04x", o.reached.at);
+        return Place{0, takes, "none", texts.emplace_back(buf).c_str()};
+    };
     std::set<u16> covered;
     for (const Fixture& f : fixtures) {
         EntryEquivalence eq(
@@ -427,7 +460,7 @@ TEST_F(InteractionDispatch, EntriesEndAsTheHeadRun) {
             },
             [&] { call(gm_01_3b53, 0xDE2D); });
         std::vector<EntryCase> cases;
-        for (u16 l : f.labels) cases.push_back({l, find_fn(l), 1});
+        for (u16 l : f.labels) cases.push_back({l, find_fn(l), 1, nullptr, place(f, l)});
         eq.check(cases);
         covered.insert(f.labels.begin(), f.labels.end());
     }
@@ -505,7 +538,8 @@ TEST_F(Reaction989e, RefusedWithAnotherPlayerBank) {
 
 TEST_F(Reaction989e, EntryEndsAsTheHeadRun) {
     EntryEquivalence eq([&] { prepare(0, 5, {1, 5, 7}); }, [&] { pick(1, 0); });
-    eq.check({{0x98ec, gm_01_98ec, 1}});
+    // The chain's tail jumps keep the panel's frame: the entry is the accept call itself.
+    eq.check({{0x98ec, gm_01_98ec, 1, nullptr, Place{0, "none", "none", "call 886b"}}});
 }
 
 }  // namespace

@@ -811,6 +811,7 @@ TEST_F(ObjectUpdate, EntriesOfTheLoopEndAsItsRun) {
         std::function<void()> build;
         std::vector<EntryCase> cases;
     };
+    auto P = [](u16 label, fn entry, int pass, Place p) { return EntryCase{label, entry, pass, nullptr, p}; };
     auto base = [this](s16 px, s16 py, u16 pw, u16 ph, u8 frame, u8 bank) {
         image();
         player(px, py, pw, ph, frame);
@@ -833,14 +834,39 @@ TEST_F(ObjectUpdate, EntriesOfTheLoopEndAsItsRun) {
              channel(rec(7) + 16, 0x2000, 5, 1, 1);
              put(8, 1030, 0, 220);
          },
-         {{0x110d, gm_01_110d},     {0x1121, gm_01_1121},    {0x112c, gm_01_112c},     {0x1154, gm_01_1154},
-          {0x115e, gm_01_115e},     {0x1171, gm_01_1171},    {0x1186, gm_01_1186},     {0x118b, gm_01_118b},
-          {0x119e, gm_01_119e},     {0x11c0, gm_01_11c0},    {0x11d2, gm_01_11d2},     {0x11e3, gm_01_11e3},
-          {0x11f0, gm_01_11f0},     {0x121f, gm_01_121f},    {0x1227, gm_01_1227},     {0x1231, gm_01_1231},
-          {0x1245, gm_01_1245},     {0x124d, gm_01_124d},    {0x1280, gm_01_1280},     {0x1286, gm_01_1286},
-          {0x128f, gm_01_128f},     {0x129d, gm_01_129d},    {0x12a5, gm_01_12a5},     {0x1786, gm_01_1786, 1},
-          {0x1786, gm_01_1786, 68}, {0x178d, gm_01_178d, 1}, {0x178d, gm_01_178d, 67}, {0x1790, gm_01_1790},
-          {0x17a2, gm_01_17a2}}},
+         // Record 2 (kind 0xFFFF) is passed over, record 3 (1024) placed beside it, record 4
+         // (1025) follows the player, record 5 (1030) draws, records 6 and 7 (1031) start and
+         // catch; records 9 to 69 are free.
+         {P(0x110d, gm_01_110d, 1, {1, "none", "none", "store ds:18fb word"}),
+          P(0x1121, gm_01_1121, 1, {1, "SI=2c4c CX=0044", "AX BX CX DX SI", "store ds:[si+23] word"}),
+          P(0x112c, gm_01_112c, 1, {1, "AX=0400 SI", "AX BX DX", "store ds:[si+2] word"}),
+          P(0x1154, gm_01_1154, 1, {1, "DX=0015 SI", "DX", "store ds:[si+2] word"}),
+          P(0x115e, gm_01_115e, 1, {1, "AX=0401 SI=2c8e", "AX BX DI", "push"}),
+          P(0x1171, gm_01_1171, 1, {1, "SI", "AX BX DI", "push"}),
+          P(0x1186, gm_01_1186, 1, {1, "ZF=0 AX BX=0024 SI DI", "BX", "push"}),
+          P(0x118b, gm_01_118b, 1, {1, "AX BX=0024 SI DI", "BX", "push"}),
+          P(0x119e, gm_01_119e, 1, {1, "AX BX SI DI", "none", "push"}),
+          P(0x11c0, gm_01_11c0, 1, {1, "AX=0406 SI=2caf", "AX", "call 788e"}),
+          P(0x11d2, gm_01_11d2, 1, {1, "SI=2caf", "AX", "call 788e"}),
+          P(0x11e3, gm_01_11e3, 1, {1, "none", "AX", "call 788e"}),
+          P(0x11f0, gm_01_11f0, 1, {1, "SI", "none", "store ds:[si+e] word"}),
+          P(0x121f, gm_01_121f, 1, {1, "AX=0407 SI=2cd0", "AX", "store ds:[si+10] word"}),
+          P(0x1227, gm_01_1227, 1, {1, "SI=2cd0", "AX", "store ds:[si+10] word"}),
+          P(0x1231, gm_01_1231, 1, {1, "SI=2cd0", "AX", "store ds:[si+10] word"}),
+          P(0x1245, gm_01_1245, 1, {1, "AX=fffb SI", "none", "store ds:[si+10] word"}),
+          P(0x124d, gm_01_124d, 1, {1, "SI", "none", "store ds:[si+10] word"}),
+          P(0x1280, gm_01_1280, 1, {1, "BX=0fed", "none", "call 8b6f"}),
+          P(0x1286, gm_01_1286, 1, {1, "SI=2cf1", "AX", "store ds:[si+e] word"}),
+          P(0x128f, gm_01_128f, 1, {1, "SI=2cf1", "AX", "store ds:[si+e] word"}),
+          P(0x129d, gm_01_129d, 1, {1, "AX=fffe SI", "none", "store ds:[si+e] word"}),
+          P(0x12a5, gm_01_12a5, 1, {1, "SI", "none", "store ds:[si+e] word"}),
+          P(0x1786, gm_01_1786, 1, {1, "SI=2c4c CX=0044", "AX BX CX DX SI", "store ds:[si+23] word"}),
+          // After record 69, free, the count runs out; room 8 has no hook.
+          P(0x1786, gm_01_1786, 68, {1, "SI CX=0001", "BX CX SI ES", "none"}),
+          P(0x178d, gm_01_178d, 1, {1, "SI=2c6d", "AX BX DX", "store ds:[si+2] word"}),
+          P(0x178d, gm_01_178d, 67, {1, "SI=34ef CX=0001", "BX CX SI ES", "none"}),
+          P(0x1790, gm_01_1790, 1, {1, "none", "BX ES", "none"}),
+          P(0x17a2, gm_01_17a2, 1, {0, "none", "none", "none"})}},
         {[&] {
              base(100, 50, 30, 60, 0x12, 0xFF);
              set16(0x3591, 64);
@@ -858,17 +884,36 @@ TEST_F(ObjectUpdate, EntriesOfTheLoopEndAsItsRun) {
          // Inside a behaviour the loop's saved ES is on the stack; the record in SI, the count in
          // CX. Kind 1032's end frees the record; 1033's first step writes the block's x1; its
          // stop calls the player's stop and ends with the channel-2 stream.
-         {{0x12c8, gm_01_12c8},
+         // Record 3 stands 50 right of the player at index 0, record 4 moves, record 5 stops the
+         // player, record 6 (1034) meets it from the left, record 7 lands, record 8 switches.
+         {P(0x12c8, gm_01_12c8, 1, {1, "AX=0408 SI", "AX", "store ds:18f5 word"}),
           {0x12f0, gm_01_12f0, 1, {}, Place{1, "SI CX", "none", "store ds:[si] byte"}},
           {0x12f6, gm_01_12f6, 1, {}, Place{1, "AX=0409 SI CX", "AX", "store ds:18f5 word"}},
           {0x12fe, gm_01_12fe, 1, {}, Place{1, "AX SI CX", "AX", "store ds:18f5 word"}},
-          {0x131a, gm_01_131a},
-          {0x1324, gm_01_1324}, {0x132a, gm_01_132a}, {0x132f, gm_01_132f}, {0x1338, gm_01_1338},
+          P(0x131a, gm_01_131a, 1, {1, "SI=2c6d CX", "AX CX SI", "store ds:18f5 word"}),
+          P(0x1324, gm_01_1324, 1, {1, "SF=0 OF=0 SI=2c6d CX", "AX CX SI", "store ds:18f5 word"}),
+          P(0x132a, gm_01_132a, 1, {1, "ZF=1 SI=2c6d CX", "AX CX SI", "store ds:18f5 word"}),
+          P(0x132f, gm_01_132f, 1, {1, "SI", "none", "store ds:[si+2] word"}),
+          P(0x1338, gm_01_1338, 1, {1, "SI", "none", "store ds:[si+2] word"}),
           {0x133f, gm_01_133f, 1, {}, Place{1, "SI CX", "none", "call 8822"}},
-          {0x1354, gm_01_1354, 1, {}, Place{1, "SI CX", "none", "store ds:2c45 word"}}, {0x135d, gm_01_135d}, {0x1365, gm_01_1365}, {0x1370, gm_01_1370}, {0x137b, gm_01_137b},
-          {0x138a, gm_01_138a}, {0x138f, gm_01_138f}, {0x13ae, gm_01_13ae}, {0x13e6, gm_01_13e6}, {0x13ee, gm_01_13ee},
-          {0x13f8, gm_01_13f8}, {0x1407, gm_01_1407}, {0x1485, gm_01_1485}, {0x148f, gm_01_148f}, {0x1498, gm_01_1498},
-          {0x149d, gm_01_149d}, {0x1790, gm_01_1790}}},
+          {0x1354, gm_01_1354, 1, {}, Place{1, "SI CX", "none", "store ds:2c45 word"}},
+          P(0x135d, gm_01_135d, 1, {1, "AX=040a SI=2cd0", "AX", "call 8822"}),
+          P(0x1365, gm_01_1365, 1, {1, "SI=2cd0", "AX", "call 8822"}),
+          P(0x1370, gm_01_1370, 1, {1, "SI=2cd0", "AX", "call 8822"}),
+          P(0x137b, gm_01_137b, 1, {1, "SI=2cd0", "AX", "call 8822"}),
+          P(0x138a, gm_01_138a, 1, {1, "ZF=0 SF=0 OF=0", "none", "call 8822"}),
+          P(0x138f, gm_01_138f, 1, {1, "none", "none", "call 8822"}),
+          P(0x13ae, gm_01_13ae, 1, {1, "none", "none", "store ds:2c49 byte"}),
+          // Record 7 lies 42 below the player (y 138 after the stop) and lands; record 8 switches.
+          P(0x13e6, gm_01_13e6, 1, {1, "AX=040b SI=2cf1", "AX", "store ds:[si+4] word"}),
+          P(0x13ee, gm_01_13ee, 1, {1, "SI=2cf1", "AX", "store ds:[si+4] word"}),
+          P(0x13f8, gm_01_13f8, 1, {1, "SI=2cf1", "AX", "store ds:[si+4] word"}),
+          P(0x1407, gm_01_1407, 1, {1, "SI", "AX", "store ds:[si+4] word"}),
+          P(0x1485, gm_01_1485, 1, {1, "SI=2d12", "none", "store ds:[si+10] word"}),
+          P(0x148f, gm_01_148f, 1, {1, "SI=2d12", "none", "store ds:[si+10] word"}),
+          P(0x1498, gm_01_1498, 1, {1, "SI", "none", "store ds:[si+10] word"}),
+          P(0x149d, gm_01_149d, 1, {1, "SI", "none", "store ds:[si+12] byte"}),
+          P(0x1790, gm_01_1790, 1, {1, "none", "BX ES", "call 1900"})}},
         {[&] {
              base(200, 100, 20, 40, 1, 8);
              put(2, 1034, 202);
@@ -876,24 +921,26 @@ TEST_F(ObjectUpdate, EntriesOfTheLoopEndAsItsRun) {
              put(4, 1036, 86, 95);
              put(5, 1036, 330);
          },
-         {{0x13b6, gm_01_13b6},
-          {0x13bf, gm_01_13bf},
-          {0x14c2, gm_01_14c2},
-          {0x14ca, gm_01_14ca},
-          {0x14d7, gm_01_14d7},
-          {0x14e9, gm_01_14e9},
-          {0x14fc, gm_01_14fc},
-          {0x1506, gm_01_1506},
-          {0x150f, gm_01_150f},
-          {0x151c, gm_01_151c},
-          {0x151f, gm_01_151f},
-          {0x152a, gm_01_152a},
-          {0x154d, gm_01_154d},
-          {0x156b, gm_01_156b},
-          {0x156e, gm_01_156e},
-          {0x157f, gm_01_157f},
-          {0x158a, gm_01_158a},
-          {0x14ca, gm_01_14ca, 3}}},
+         // Record 2 (1034) stands 2 right of the player; record 3 (1036, dx 126 after its move)
+         // is fended off, record 4 (dx 106) catches the player, record 5 is past the screen.
+         {P(0x13b6, gm_01_13b6, 1, {1, "AX=0002", "none", "call 8822"}),
+          P(0x13bf, gm_01_13bf, 1, {1, "none", "none", "call 8822"}),
+          P(0x14c2, gm_01_14c2, 1, {1, "AX=040c SI=2c6d", "AX", "store ds:[si+2] word"}),
+          P(0x14ca, gm_01_14ca, 1, {1, "SI=2c6d", "AX", "store ds:[si+2] word"}),
+          P(0x14d7, gm_01_14d7, 1, {1, "SI=2c6d", "AX", "store ds:[si+2] word"}),
+          P(0x14e9, gm_01_14e9, 1, {1, "AX=0042 SI=2c6d", "AX", "store ds:[si+4] word"}),
+          P(0x14fc, gm_01_14fc, 1, {1, "SI=2c6d", "AX", "store ds:[si+4] word"}),
+          P(0x1506, gm_01_1506, 1, {1, "ZF=0 SF=0 OF=0 SI=2c6d", "none", "store ds:[si+4] word"}),
+          P(0x150f, gm_01_150f, 1, {1, "SI=2c6d", "none", "store ds:[si+4] word"}),
+          P(0x151c, gm_01_151c, 1, {1, "SI=2c6d", "AX", "store ds:[si+10] word"}),
+          P(0x151f, gm_01_151f, 1, {1, "AX=00c8 SI=2c6d", "AX", "store ds:[si+10] word"}),
+          P(0x152a, gm_01_152a, 1, {1, "AX=007e SI=2c6d", "none", "store ds:[si+10] word"}),
+          P(0x154d, gm_01_154d, 1, {1, "SI", "none", "store ds:[si+13] byte"}),
+          P(0x156b, gm_01_156b, 1, {1, "SI=2c6d CX", "AX CX SI", "store ds:[si+23] word"}),
+          P(0x156e, gm_01_156e, 1, {1, "SI=2c8e", "none", "call 8822"}),
+          P(0x157f, gm_01_157f, 1, {1, "SI=2c8e", "none", "call 8822"}),
+          P(0x158a, gm_01_158a, 1, {1, "none", "none", "call 8822"}),
+          P(0x14ca, gm_01_14ca, 3, {1, "SI=2caf", "none", "store ds:[si] byte"})}},
         {[&] {
              base(100, 80, 30, 60, 0x20, 0xFF);
              put(2, 1037, 10, 10, 10, 10);
@@ -904,23 +951,45 @@ TEST_F(ObjectUpdate, EntriesOfTheLoopEndAsItsRun) {
              put(6, 1042, 90, 80, 20, 60);
              set8(rec(6) + 1, 60);
          },
-         {{0x15bd, gm_01_15bd},    {0x15c2, gm_01_15c2},    {0x15cb, gm_01_15cb}, {0x15cf, gm_01_15cf},
-          {0x15f8, gm_01_15f8, 1}, {0x15f8, gm_01_15f8, 5}, {0x15fe, gm_01_15fe}, {0x161c, gm_01_161c},
-          {0x1625, gm_01_1625},    {0x1647, gm_01_1647},    {0x1673, gm_01_1673}, {0x1682, gm_01_1682},
-          {0x1691, gm_01_1691},    {0x169d, gm_01_169d},    {0x16a3, gm_01_16a3}, {0x16c8, gm_01_16c8},
-          {0x16d2, gm_01_16d2},    {0x16da, gm_01_16da},    {0x16e8, gm_01_16e8}, {0x16ee, gm_01_16ee},
-          {0x16f6, gm_01_16f6},    {0x16ff, gm_01_16ff},    {0x1708, gm_01_1708}}},
+         // Record 2 (1037) scatters five spawns with its loop count pushed; record 3 (1039) is
+         // in the player's reach, record 4 (1041) overlaps the player, record 5 (1040) follows
+         // frame 0x20, record 6 (1042) shows frame 60 ten pixels from the player.
+         {P(0x15bd, gm_01_15bd, 1, {1, "AX=040d SI=2c4c", "none", "push"}),
+          P(0x15c2, gm_01_15c2, 1, {1, "SI=2c4c CX", "none", "push"}),
+          P(0x15cb, gm_01_15cb, 1, {1, "CX", "none", "push"}),
+          P(0x15cf, gm_01_15cf, 1, {2, "CX=0005", "AX BX", "call 788e"}),
+          P(0x15f8, gm_01_15f8, 1, {2, "CX=0005 BX=132e", "AX CX", "call 788e"}),
+          P(0x15f8, gm_01_15f8, 5, {2, "CX=0001 SI=2c4c", "AX CX SI", "store ds:[si+31] word"}),
+          P(0x15fe, gm_01_15fe, 1, {1, "AX=040f SI=2c6d", "AX", "store ds:[si+10] word"}),
+          P(0x161c, gm_01_161c, 1, {1, "SI=2c6d", "none", "store ds:[si+10] word"}),
+          P(0x1625, gm_01_1625, 1, {1, "SI", "none", "store ds:[si+10] word"}),
+          P(0x1647, gm_01_1647, 1, {1, "none", "none", "store ds:1a38 word"}),
+          P(0x1673, gm_01_1673, 1, {1, "AX=0411 SI=2c8e", "AX", "call c4dc"}),
+          P(0x1682, gm_01_1682, 1, {1, "SI=2c8e", "AX", "call c4dc"}),
+          P(0x1691, gm_01_1691, 1, {1, "AX=0014 SI=2c8e", "AX", "call c4dc"}),
+          P(0x169d, gm_01_169d, 1, {1, "none", "none", "call c4dc"}),
+          P(0x16a3, gm_01_16a3, 1, {1, "AX=0410 SI", "AX BX DX", "store ds:[si+1] byte"}),
+          P(0x16c8, gm_01_16c8, 1, {1, "AL=20 SI", "none", "store ds:[si+1] byte"}),
+          P(0x16d2, gm_01_16d2, 1, {1, "AL=20 SI", "none", "store ds:[si+1] byte"}),
+          P(0x16da, gm_01_16da, 1, {1, "BX SI", "none", "store ds:[si+2] word"}),
+          P(0x16e8, gm_01_16e8, 1, {1, "DX SI", "none", "store ds:[si+4] word"}),
+          P(0x16ee, gm_01_16ee, 1, {1, "AX=0412 SI=2cd0", "AX", "call 8822"}),
+          P(0x16f6, gm_01_16f6, 1, {1, "SI=2cd0", "AX", "call 8822"}),
+          P(0x16ff, gm_01_16ff, 1, {1, "SI=2cd0", "AX", "call 8822"}),
+          P(0x1708, gm_01_1708, 1, {1, "AX=fff6 SI=2cd0", "AX", "call 8822"})}},
         {[&] {
              base(100, 80, 30, 60, 0x85, 0xFF);
              put(2, 0xFFFF, 0, 0, 1, 1, 3);
              put(3, 1039, 70, 80, 20);
              put(4, 1040);
          },
-         {{0x15fe, gm_01_15fe},
-          {0x1667, gm_01_1667},
-          {0x16a3, gm_01_16a3},
-          {0x16dc, gm_01_16dc},
-          {0x16e8, gm_01_16e8}}},
+         // The companion's state 3 has bit 1: record 3 (1039) writes the block's x2; record 4
+         // (1040) follows the mirrored frame 0x85.
+         {P(0x15fe, gm_01_15fe, 1, {1, "AX=040f SI=2c6d", "AX", "store ds:18f9 word"}),
+          P(0x1667, gm_01_1667, 1, {1, "AX=005a", "none", "store ds:18f9 word"}),
+          P(0x16a3, gm_01_16a3, 1, {1, "AX=0410 SI", "AX BX DX", "store ds:[si+1] byte"}),
+          P(0x16dc, gm_01_16dc, 1, {1, "BX DX SI", "none", "store ds:[si+1] byte"}),
+          P(0x16e8, gm_01_16e8, 1, {1, "DX SI", "none", "store ds:[si+4] word"})}},
     };
     random = {0, 2, 1};
     stop_writes = false;

@@ -1526,38 +1526,63 @@ TEST_F(RoomLoader, EntriesEndAsTheHeadsRun) {
         u16 exit;
         std::vector<EntryCase> cases;
     };
+    // The head's frame is six words (BP, three locals, the caller's DS and ES); SI the exit's
+    // ExitRecord and DI the player record from the mode-0 placement on.
+    constexpr const char* kApply = "store es:2c2b word";       // the ExitRecord's first word copied
+    constexpr const char* kColumn = "store ds:[si+c] byte";    // the remapped column into the record
+    constexpr const char* kPictureSeg = "store cs:0016 word";  // picture_buffer_seg
+    const NotStated column_regs = not_stated("the column's computation names no registers");
+    // The reads before these stores need the open file, which a cold entry does not have.
+    const NotStated after_reads = not_stated("the store follows reads of a file that only the head's run has open");
     const Fixture fixtures[] = {
         {"new game",
          0,
          0xFFFF,
-         {{0x4b55, gm_01_4b55, 1},
-          {0x4b94, gm_01_4b94, 1},
-          {0x4bb2, gm_01_4bb2, 1},
-          {0x4bd0, gm_01_4bd0, 1},
-          {0x4bee, gm_01_4bee, 1},
-          {0x4c0c, gm_01_4c0c, 1},
-          {0x4c2a, gm_01_4c2a, 1},
-          {0x4c9b, gm_01_4c9b, 1},
-          {0x4cd7, gm_01_4cd7, 1},
-          {0x4d3c, gm_01_4d3c, 1},
-          {0x4ddf, gm_01_4ddf, 1},
-          {0x4df0, gm_01_4df0, 1},
-          {0x4e8a, gm_01_4e8a, 1},
-          {0x4ee3, gm_01_4ee3, 1},
-          {0x4f08, gm_01_4f08, 1},
-          {0x4fa3, gm_01_4fa3, 1},
-          {0x5081, gm_01_5081, 1},
-          {0x50b8, gm_01_50b8, 1}}},
-        {"exit 75", 0, 75, {{0x4b86, gm_01_4b86, 1}, {0x4b8e, gm_01_4b8e, 1}, {0x4c2c, gm_01_4c2c, 1}}},
-        {"exit 79", 0, 79, {{0x4c00, gm_01_4c00, 1}}},
+         {{0x4b55, gm_01_4b55, 1, nullptr, Place{6, "BX=ffff DF=0", "AX DX SI DI", kApply}},
+          {0x4b94, gm_01_4b94, 1, nullptr, Place{6, "BX=ffff SI DI=2c2b DF=0", "none", kApply}},
+          {0x4bb2, gm_01_4bb2, 1, nullptr, Place{6, "BX=ffff SI DI=2c2b DF=0", "none", kApply}},
+          {0x4bd0, gm_01_4bd0, 1, nullptr, Place{6, "BX=ffff SI DI=2c2b DF=0", "none", kApply}},
+          {0x4bee, gm_01_4bee, 1, nullptr, Place{6, "BX=ffff SI DI=2c2b DF=0", "none", kApply}},
+          {0x4c0c, gm_01_4c0c, 1, nullptr, Place{6, "BX=ffff SI DI=2c2b DF=0", "none", kApply}},
+          {0x4c2a, gm_01_4c2a, 1, nullptr, Place{6, "SI DI=2c2b DF=0", "none", kApply}},
+          // The new game's record names bank file 0; the destination is room 0, whose tune 0 is
+          // not the current one (none), and which has zones and a sample bank.
+          {0x4c9b, gm_01_4c9b, 1, nullptr, Place{6, "AL BX", "none", "store ds:2c3f byte"}},
+          {0x4cd7, gm_01_4cd7, 1, nullptr, Place{6, "AL BX", "none", "store ds:9974 byte"}},
+          {0x4d3c, gm_01_4d3c, 1, nullptr, Place{6, "BX DX", "none", "store ds:8082 word"}},
+          {0x4ddf, gm_01_4ddf, 1, nullptr, Place{6, "DX", "AL BX", "call 7d5d"}},
+          {0x4df0, gm_01_4df0, 1, nullptr, Place{6, "AL BX DX", "none", "call 7d5d"}},
+          {0x4e8a, gm_01_4e8a, 1, nullptr, Place{8, "SP+0 SP+2", "BX DX", "store ds:9926 word"}},
+          // AX = the handle of the picture file, the first one open (after 0 to 4); its store of
+          // picture_buffer_seg comes after the reads.
+          {0x4ee3, gm_01_4ee3, 1, nullptr, Place{6, "AX=0005 SI", "AX BX CX DX", after_reads}},
+          {0x4f08, gm_01_4f08, 1, nullptr, Place{6, "AX CX SI", "none", kPictureSeg}},
+          // On the stack the RoomFileEntry's +6: the sample bank's name, pushed with DS.
+          {0x4fa3, gm_01_4fa3, 1, nullptr, Place{7, "SP+0 CF=0", "AX SI", "push"}},
+          {0x5081, gm_01_5081, 1, nullptr, Place{6, "BX=0005 DF=0", "AX BX CX DX", after_reads}},
+          {0x50b8, gm_01_50b8, 1, nullptr, Place{6, "AX CX DX", "none", "store cs:0018 word"}}}},
+        {"exit 75",
+         0,
+         75,
+         // World x 900: exit 75 gives 834, made 805 (column 20).
+         {{0x4b86, gm_01_4b86, 1, nullptr, Place{6, "AX=0342 BX=004b SI DI=2c2b DF=0", column_regs, kColumn}},
+          {0x4b8e, gm_01_4b8e, 1, nullptr, Place{6, "BX=004b SI DI=2c2b DF=0", column_regs, kColumn}},
+          {0x4c2c, gm_01_4c2c, 1, nullptr, Place{6, "AX=0325 BX=004b SI DI=2c2b DF=0", column_regs, kColumn}}}},
+        {"exit 79",
+         0,
+         79,
+         {{0x4c00, gm_01_4c00, 1, nullptr,
+           Place{6, "AX=02f2 DX=03bc BX=004f SI DI=2c2b DF=0", column_regs, kColumn}}}},
         {"restore",
          1,
          1,
-         {{0x4c9b, gm_01_4c9b, 1},
-          {0x4d3c, gm_01_4d3c, 1},
-          {0x4ee3, gm_01_4ee3, 1},
-          {0x510b, gm_01_510b, 1},
-          {0x5239, gm_01_5239, 1}}},
+         {{0x4c9b, gm_01_4c9b, 1, nullptr, Place{6, "AL=fe BX", "none", "store ds:2c3f byte"}},
+          {0x4d3c, gm_01_4d3c, 1, nullptr, Place{6, "BX DX", "none", "store ds:8082 word"}},
+          {0x4ee3, gm_01_4ee3, 1, nullptr, Place{6, "AX=0005 SI", "AX BX CX DX", after_reads}},
+          // The blank column of room 0: the strip buffer zeroed; the strip list's BX pushed.
+          {0x510b, gm_01_510b, 1, nullptr, Place{7, "ES DI=0000 DF=0", "AX CX", "store es:0000 word"}},
+          // The retrace wait, with AX and DX pushed.
+          {0x5239, gm_01_5239, 1, nullptr, Place{8, "DX=03da", "none", "in 3da"}}}},
     };
     for (const Fixture& f : fixtures) {
         SCOPED_TRACE(f.what);
@@ -1584,7 +1609,7 @@ TEST_F(RoomLoader, EntriesEndAsTheHeadsRun) {
 
 TEST_F(RoomLoader, SnapshotEntryEndsAsTheHeadsRun) {
     EntryEquivalence eq([&] { prepare(); }, [&] { call(gm_01_4a77); });
-    eq.check({{0x4a8d, gm_01_4a8d, 1}});
+    eq.check({{0x4a8d, gm_01_4a8d, 1, nullptr, Place{2, "AX SI DF=0", "none", "store ds:53b3 word"}}});
 }
 
 }  // namespace
