@@ -13,8 +13,8 @@ end unless --keep is given.
   tools/label_plants.py --all                      every routine with continuation entries
   options: --label 2b01 (the label to move; default: the first label that can move both ways),
            --every (every movable label of each routine), --direction down|up|both,
-           --jobs N (default $BRAK_JOBS or 6), --keep, --scratch DIR (reuse a scratch copy and
-           its build), --filter GTEST_FILTER (instead of the tests found for the routine)
+           --jobs N (default $BRAK_JOBS or 6), --keep, --scratch DIR (reuse a scratch copy, brought up to
+           the tree, and its build), --filter GTEST_FILTER (instead of the tests found for the routine)
 
 A routine's tests are found by name: the entry tests (names with "Entr") of tests/game whose
 bodies name one of the routine's entries (gm_01_xxxx or 0xxxxx), or, where the entries are
@@ -203,14 +203,19 @@ def main():
     scratch = Path(args.scratch) if args.scratch else Path(tempfile.mkdtemp(prefix="brak-label-plants-"))
     made_scratch = not args.scratch
     try:
+        # The copy is brought up to the working tree each time: a reused scratch copy gets the
+        # files that changed since (and only those, so that its build stays incremental), and a
+        # plant an interrupted run left behind is undone with them.
         src = scratch / "tree"
-        if not src.exists():
-            files = subprocess.run(["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"], cwd=ROOT,
-                                   capture_output=True, check=True).stdout
-            for name in files.decode().split("\0"):
-                if name and (ROOT / name).is_file():
-                    (src / name).parent.mkdir(parents=True, exist_ok=True)
-                    shutil.copy2(ROOT / name, src / name)
+        files = subprocess.run(["git", "ls-files", "-z", "--cached", "--others", "--exclude-standard"], cwd=ROOT,
+                               capture_output=True, check=True).stdout
+        for name in files.decode().split("\0"):
+            if name and (ROOT / name).is_file():
+                dst = src / name
+                if dst.is_file() and dst.read_bytes() == (ROOT / name).read_bytes():
+                    continue
+                dst.parent.mkdir(parents=True, exist_ok=True)
+                shutil.copy2(ROOT / name, dst)
         build = scratch / "build"
         log = scratch / "plants.log"
         if run(["cmake", "-S", str(src), "-B", str(build), "-DBRAK_SANITIZE=ON", "-DCMAKE_BUILD_TYPE=Debug"],

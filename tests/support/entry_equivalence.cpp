@@ -827,7 +827,7 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
         CPU start = at_label;
         if (place.takes_stated) {
             put_sentinels(start, 0xFFFF, true);
-            for (int f = 0; f < 7; ++f) start.*kFlags[f] = !(at_label.*kFlags[f]);
+            for (int f = 0; f < 7; ++f) start.*kFlags[f] = f == 3 ? at_label.of : !(at_label.*kFlags[f]);
             for (const RegSpec::Value& v : place.takes.values) set_reg(start, v.name, v.value);
         }
         const u32 ss = start.sbase[SR_SS];

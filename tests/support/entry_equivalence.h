@@ -82,7 +82,8 @@
 // sentinel words above it and the head's return offset at SS:SP0 (a depth not stated: the
 // stack as the head's run has it at the label), DS, SS and CS as at the label, the registers
 // and flags that `takes` gives a value with that value, every other general register (and ES)
-// a sentinel and every other flag the opposite of its value at the label (`takes` not stated:
+// a sentinel and every other flag but OF the opposite of its value at the label (OF kept, so
+// that SF xor OF turns too and a signed condition goes the other way) (`takes` not stated:
 // all registers and flags as at the label); then the entry is entered. Its first event must be
 // `first`, with the same test of the registers. Only the first events of a cold entry are
 // watched: it is stopped there (and not made when `first` and `sets` are both not stated). So a row states the value of each register the entry's way to
