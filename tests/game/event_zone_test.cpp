@@ -123,10 +123,13 @@ TEST_F(EventZone, EntriesEndAsTheHeadRun) {
     // Events 9 and 10 with the player at frame 30: each test of the frame re-reads it, and the
     // last set's first stream word is the first store.
     const Place reread{0, "none", "AL", "store ds:2c3b word"}, last_set{0, "none", "none", "store ds:2c3b word"};
+    // The entries at a test take the id in AL: ids 1 and 2 set their walk or the companion's
+    // streams first, id 3 stops the player; with id 3 the later tests fall through to the return.
+    const Place passed{0, "AL=03", "none", "none"};
     const std::vector<Fixture> fixtures = {
-        {1, 0, {0x53e9}},
-        {2, 0, {0x541c}},
-        {3, 0, {0x5482, 0x54f0, 0x559f, 0x560b}},
+        {1, 0, {{0x53e9, {0, "AL=01", "none", "store ds:1a38 word"}}}},
+        {2, 0, {{0x541c, {0, "AL=02", "none", "store ds:2c5c word"}}}},
+        {3, 0, {{0x5482, {0, "AL=03", "none", "call 8822"}}, {0x54f0, passed}, {0x559f, passed}, {0x560b, passed}}},
         {9, 30, {{0x54f7, {0, "none", "none", "call 8822"}}, {0x5525, reread}, {0x5550, reread}, {0x557b, last_set}}},
         {10, 30, {{0x55c1, reread}, {0x55dc, reread}, {0x55f7, last_set}}},
     };
