@@ -2,8 +2,11 @@
 // 1:989E. The routing is checked against a model of the chains written from their tables: a
 // list of steps (kind tests, rows, groups, members, defaults) and a small interpreter, entered
 // at every entry of the routine with many objects and pairs.
+#include <cstdio>
+#include <deque>
 #include <map>
 #include <set>
+#include <string>
 
 #include "interaction_fixture.h"
 
@@ -415,6 +418,31 @@ TEST_F(InteractionDispatch, EntriesEndAsTheHeadRun) {
                                      : &fixtures[12];
         f->labels.push_back(s.at);
     }
+    // Where each entry lies: the routine pushes nothing, and every fixture's object ends in the
+    // refusal but the first pick of kind 9, which stores it. The head's entries and the single
+    // rows take the object in AX (1:3B67 the first object in BX too), the cascade's the pair in
+    // AX and BX; the defaults of the single kinds read nothing, those of the cascade and the
+    // branches after a compare take ZF as the compare left it.
+    std::deque<std::string> texts;
+    auto place_of = [&](const Fixture& f, u16 at) -> Place {
+        auto takes = [&](std::string t) { return texts.emplace_back(std::move(t)).c_str(); };
+        char ax[16], bx[16];
+        std::snprintf(ax, sizeof ax, "AX=%04x", f.object);
+        std::snprintf(bx, sizeof bx, "BX=%04x", f.first);
+        const std::string pair = std::string(ax) + " " + bx;
+        const auto it = index.find(at);
+        const Op op = it == index.end() ? Op::Kind : model[it->second].op;
+        if (at == 0x3d0a) return {0, takes(ax), "none", "store ds:b638 word"};
+        if (at == 0x3b67) return {0, takes(pair), "none", "call 88a0"};
+        if (at < 0x3d10) {
+            if (op == Op::Refuse) return {0, "none", "none", "call 88a0"};
+            if (op == Op::BranchZf) return {0, "ZF=0", "none", "call 88a0"};
+            return {0, takes(ax), "none", "call 88a0"};
+        }
+        if (op == Op::Refuse) return {0, "ZF=0", "none", "call 88a0"};
+        if (op == Op::BranchZf || op == Op::PairRest) return {0, takes("ZF=0 " + pair), "none", "call 88a0"};
+        return {0, takes(pair), "none", "call 88a0"};
+    };
     std::set<u16> covered;
     for (const Fixture& f : fixtures) {
         EntryEquivalence eq(
@@ -427,7 +455,7 @@ TEST_F(InteractionDispatch, EntriesEndAsTheHeadRun) {
             },
             [&] { call(gm_01_3b53, 0xDE2D); });
         std::vector<EntryCase> cases;
-        for (u16 l : f.labels) cases.push_back({l, find_fn(l), 1});
+        for (u16 l : f.labels) cases.push_back({l, find_fn(l), 1, {}, place_of(f, l)});
         eq.check(cases);
         covered.insert(f.labels.begin(), f.labels.end());
     }
@@ -505,7 +533,9 @@ TEST_F(Reaction989e, RefusedWithAnotherPlayerBank) {
 
 TEST_F(Reaction989e, EntryEndsAsTheHeadRun) {
     EntryEquivalence eq([&] { prepare(0, 5, {1, 5, 7}); }, [&] { pick(1, 0); });
-    eq.check({{0x98ec, gm_01_98ec, 1}});
+    // The near call of the accept response at the player's frame 5: its push of the return
+    // offset is the first store.
+    eq.check({{0x98ec, gm_01_98ec, 1, {}, Place{0, "none", "none", "push"}}});
 }
 
 }  // namespace
