@@ -163,6 +163,28 @@ TEST_F(Handler, Pair81With76ChoosesOneOfFiveStreamSets) {
     EXPECT_EQ(cue(0)[0], 0);
 }
 
+// 1:4261 tests bit 1 of the flags itself: the zero flag and AL it is entered with choose
+// nothing (AL = 3 and ZF = 1 are what would send the head's step before it to 1:42EE).
+TEST_F(Handler, Entry4261TestsBit1Itself) {
+    struct Case {
+        u8 flags;
+        u16 s[3];  // record 4's streams: 1:42AC's with bit 1 set, 1:42CD's without
+    };
+    for (const Case& c : {Case{0x03, {0x21DD, 0x21EE, 0x21FC}}, Case{0x05, {0x221F, 0x2230, 0x223E}}}) {
+        for (u8 zf : {0, 1}) {
+            reset();
+            w8(dv::story_flags, c.flags);
+            AX = 3;
+            BX = 0x009C;
+            SI = 0x00A6;
+            cpu.zf = zf;
+            call(gm_01_4261, 0xDE2D);
+            EXPECT_EQ(cue(1), (std::vector<u16>{0, 0, c.s[0], c.s[1], c.s[2]}))
+                << "flags " << int(c.flags) << ", ZF " << int(zf);
+        }
+    }
+}
+
 TEST_F(Handler, Pair77With76TakesItem84OnEveryRoad) {
     struct Case {
         u8 flags, byte_402e;
