@@ -185,6 +185,33 @@ TEST_F(Handler, Entry4261TestsBit1Itself) {
     }
 }
 
+// Each stream-set block entered by itself writes its row through the BX and SI it is given.
+TEST_F(Handler, Pair81BlockEntriesWriteTheirRows) {
+    struct Case {
+        fn block;
+        u16 b[3], s[3];
+    };
+    const Case cases[] = {
+        {gm_01_426a, {0x20EB, 0x2129, 0x2156}, {0x2183, 0x2194, 0x21A2}},
+        {gm_01_428b, {0x2072, 0x20A3, 0x20C7}, {0x21B0, 0x21C1, 0x21CF}},
+        {gm_01_42ac, {0x2018, 0x203C, 0x2057}, {0x21DD, 0x21EE, 0x21FC}},
+        {gm_01_42cd, {0x2018, 0x203C, 0x2057}, {0x221F, 0x2230, 0x223E}},
+        {gm_01_42ee, {0x1FDD, 0x1FF4, 0x2006}, {0x220A, 0x2211, 0x2218}},
+    };
+    for (const Case& c : cases) {
+        reset();
+        fill(data_lin(0x4000), 0x200, 0);
+        BX = 0x4000;
+        SI = 0x4100;
+        call(c.block, 0xDE2D);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(r16(static_cast<u16>(0x4004 + 2 * i)), c.b[i]) << "block of " << std::hex << c.b[0];
+            EXPECT_EQ(r16(static_cast<u16>(0x4104 + 2 * i)), c.s[i]) << "block of " << std::hex << c.s[0];
+        }
+        EXPECT_EQ(ended_in(), 0x886b);
+    }
+}
+
 TEST_F(Handler, Pair77With76TakesItem84OnEveryRoad) {
     struct Case {
         u8 flags, byte_402e;

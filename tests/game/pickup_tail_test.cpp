@@ -149,17 +149,17 @@ TEST_F(PickupTail, EntriesEndAsTheHeadRun) {
     // whose approach the four-object test loads; those test entries take the record in SI.
     const Place to_record_8{0, "AX=009a", "SI AX BX", "call 61a7"};
     const Place from_record_8{0, "AX=009a SI=2d12", "AX BX", "call 61a7"};
+    const Place to_record_12{0, "AX=00a7 SI=2d12", "AX BX SI", "call 615c"};
     // Object 0xB0 has no link: each link it passes takes it in AX and goes on to the final miss.
     const Place passed{0, "AX=00b0", "none", "call 6154"};
     const std::vector<Fixture> fixtures = {
         {0x600f,
          56,
          0x9A,
-         {{0x601a, to_record_8},
-          {0x6025, to_record_8},
-          {0x6036, from_record_8},
-          {0x6044, from_record_8},
-          {0x6052, from_record_8}}},
+         {{0x601a, to_record_8}, {0x6025, to_record_8}, {0x6052, from_record_8}}},
+        // Object 0xA7 in room 56: none of the four objects, so the tests for 0x99 and 0x91 pass it
+        // on to the second list, whose link for 0xA7 approaches record 12.
+        {0x600f, 56, 0xA7, {{0x6036, to_record_12}, {0x6044, to_record_12}}},
         {0x600f,
          56,
          0xB0,
