@@ -105,6 +105,34 @@ TEST_F(EventZone, StoppingEvents) {
     EXPECT_EQ(r8(dv::walk_enabled), 0);
 }
 
+// The entries inside events 9 and 10 read the player's frame themselves (or write the fourth
+// set without a test) and neither stop the player nor touch the periods event 10 leaves.
+TEST_F(EventZone, FrameSetEntriesWriteTheirSets) {
+    const u16 sets[4][3] = {
+        {0x9634, 0x963D, 0x9641}, {0x9656, 0x965F, 0x9663}, {0x9667, 0x9670, 0x9674}, {0x9645, 0x964E, 0x9652}};
+    struct Case {
+        fn entry;
+        u8 frame;
+        int set;
+        u8 period;
+    };
+    const Case cases[] = {
+        {gm_01_5525, 0, 1, 8},   {gm_01_5525, 18, 2, 8}, {gm_01_5525, 27, 3, 8}, {gm_01_5550, 0, 2, 8},
+        {gm_01_5550, 27, 3, 8},  {gm_01_557b, 0, 3, 8},  {gm_01_55c1, 0, 1, 6},  {gm_01_55c1, 18, 2, 6},
+        {gm_01_55c1, 27, 3, 6},  {gm_01_55dc, 0, 2, 6},  {gm_01_55dc, 27, 3, 6}, {gm_01_55f7, 0, 3, 6},
+    };
+    for (const Case& c : cases) {
+        prepare();
+        w8(dv::record(1) + 1, c.frame);
+        AX = 0x00FF;
+        call(c.entry, 0x0ACB);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_EQ(channel(1, ch), (Channel{sets[c.set][ch], 6, 6, c.period}))
+                << "entry 1:" << std::hex << offset_of(c.entry) << " frame " << std::dec << int(c.frame);
+        EXPECT_EQ(r8(dv::zones_enabled), 1);
+    }
+}
+
 TEST_F(EventZone, IdsWithoutAnEventDoNothing) {
     for (int id : {5, 6, 7, 8, 12, 13, 100, 255}) {
         prepare();
