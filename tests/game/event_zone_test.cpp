@@ -105,6 +105,34 @@ TEST_F(EventZone, StoppingEvents) {
     EXPECT_EQ(r8(dv::walk_enabled), 0);
 }
 
+// The entries inside events 9 and 10 read the player's frame themselves (or write the fourth
+// set without a test) and neither stop the player nor touch the periods event 10 leaves.
+TEST_F(EventZone, FrameSetEntriesWriteTheirSets) {
+    const u16 sets[4][3] = {
+        {0x9634, 0x963D, 0x9641}, {0x9656, 0x965F, 0x9663}, {0x9667, 0x9670, 0x9674}, {0x9645, 0x964E, 0x9652}};
+    struct Case {
+        fn entry;
+        u8 frame;
+        int set;
+        u8 period;
+    };
+    const Case cases[] = {
+        {gm_01_5525, 0, 1, 8},   {gm_01_5525, 18, 2, 8}, {gm_01_5525, 27, 3, 8}, {gm_01_5550, 0, 2, 8},
+        {gm_01_5550, 27, 3, 8},  {gm_01_557b, 0, 3, 8},  {gm_01_55c1, 0, 1, 6},  {gm_01_55c1, 18, 2, 6},
+        {gm_01_55c1, 27, 3, 6},  {gm_01_55dc, 0, 2, 6},  {gm_01_55dc, 27, 3, 6}, {gm_01_55f7, 0, 3, 6},
+    };
+    for (const Case& c : cases) {
+        prepare();
+        w8(dv::record(1) + 1, c.frame);
+        AX = 0x00FF;
+        call(c.entry, 0x0ACB);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_EQ(channel(1, ch), (Channel{sets[c.set][ch], 6, 6, c.period}))
+                << "entry 1:" << std::hex << offset_of(c.entry) << " frame " << std::dec << int(c.frame);
+        EXPECT_EQ(r8(dv::zones_enabled), 1);
+    }
+}
+
 TEST_F(EventZone, IdsWithoutAnEventDoNothing) {
     for (int id : {5, 6, 7, 8, 12, 13, 100, 255}) {
         prepare();
@@ -123,10 +151,13 @@ TEST_F(EventZone, EntriesEndAsTheHeadRun) {
     // Events 9 and 10 with the player at frame 30: each test of the frame re-reads it, and the
     // last set's first stream word is the first store.
     const Place reread{0, "none", "AL", "store ds:2c3b word"}, last_set{0, "none", "none", "store ds:2c3b word"};
+    // The entries at a test take the id in AL: ids 1 and 2 set their walk or the companion's
+    // streams first, id 3 stops the player; with id 3 the later tests fall through to the return.
+    const Place passed{0, "AL=03", "none", "none"};
     const std::vector<Fixture> fixtures = {
-        {1, 0, {0x53e9}},
-        {2, 0, {0x541c}},
-        {3, 0, {0x5482, 0x54f0, 0x559f, 0x560b}},
+        {1, 0, {{0x53e9, {0, "AL=01", "none", "store ds:1a38 word"}}}},
+        {2, 0, {{0x541c, {0, "AL=02", "none", "store ds:2c5c word"}}}},
+        {3, 0, {{0x5482, {0, "AL=03", "none", "call 8822"}}, {0x54f0, passed}, {0x559f, passed}, {0x560b, passed}}},
         {9, 30, {{0x54f7, {0, "none", "none", "call 8822"}}, {0x5525, reread}, {0x5550, reread}, {0x557b, last_set}}},
         {10, 30, {{0x55c1, reread}, {0x55dc, reread}, {0x55f7, last_set}}},
     };

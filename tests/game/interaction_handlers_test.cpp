@@ -163,6 +163,55 @@ TEST_F(Handler, Pair81With76ChoosesOneOfFiveStreamSets) {
     EXPECT_EQ(cue(0)[0], 0);
 }
 
+// 1:4261 tests bit 1 of the flags itself: the zero flag and AL it is entered with choose
+// nothing (AL = 3 and ZF = 1 are what would send the head's step before it to 1:42EE).
+TEST_F(Handler, Entry4261TestsBit1Itself) {
+    struct Case {
+        u8 flags;
+        u16 s[3];  // record 4's streams: 1:42AC's with bit 1 set, 1:42CD's without
+    };
+    for (const Case& c : {Case{0x03, {0x21DD, 0x21EE, 0x21FC}}, Case{0x05, {0x221F, 0x2230, 0x223E}}}) {
+        for (u8 zf : {0, 1}) {
+            reset();
+            w8(dv::story_flags, c.flags);
+            AX = 3;
+            BX = 0x009C;
+            SI = 0x00A6;
+            cpu.zf = zf;
+            call(gm_01_4261, 0xDE2D);
+            EXPECT_EQ(cue(1), (std::vector<u16>{0, 0, c.s[0], c.s[1], c.s[2]}))
+                << "flags " << int(c.flags) << ", ZF " << int(zf);
+        }
+    }
+}
+
+// Each stream-set block entered by itself writes its row through the BX and SI it is given.
+TEST_F(Handler, Pair81BlockEntriesWriteTheirRows) {
+    struct Case {
+        fn block;
+        u16 b[3], s[3];
+    };
+    const Case cases[] = {
+        {gm_01_426a, {0x20EB, 0x2129, 0x2156}, {0x2183, 0x2194, 0x21A2}},
+        {gm_01_428b, {0x2072, 0x20A3, 0x20C7}, {0x21B0, 0x21C1, 0x21CF}},
+        {gm_01_42ac, {0x2018, 0x203C, 0x2057}, {0x21DD, 0x21EE, 0x21FC}},
+        {gm_01_42cd, {0x2018, 0x203C, 0x2057}, {0x221F, 0x2230, 0x223E}},
+        {gm_01_42ee, {0x1FDD, 0x1FF4, 0x2006}, {0x220A, 0x2211, 0x2218}},
+    };
+    for (const Case& c : cases) {
+        reset();
+        fill(data_lin(0x4000), 0x200, 0);
+        BX = 0x4000;
+        SI = 0x4100;
+        call(c.block, 0xDE2D);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(r16(static_cast<u16>(0x4004 + 2 * i)), c.b[i]) << "block of " << std::hex << c.b[0];
+            EXPECT_EQ(r16(static_cast<u16>(0x4104 + 2 * i)), c.s[i]) << "block of " << std::hex << c.s[0];
+        }
+        EXPECT_EQ(ended_in(), 0x886b);
+    }
+}
+
 TEST_F(Handler, Pair77With76TakesItem84OnEveryRoad) {
     struct Case {
         u8 flags, byte_402e;
@@ -499,7 +548,9 @@ TEST_F(StageHandler, EntriesEndAsTheHeadRun) {
         const Pin pin{cont, {0, "none", "none", "store ds:35ca byte"}};
         check_entries(s.head, offset_of(s.head), cont, {{[&] { prepare(s, s.before); }, {pin}}});
     }
-    check_entries(gm_01_4605, 0x4605, 0x4617, {{[&] { w8(dv::story_state, 0x10); }, {0x4617}}});
+    // 1:4617: the stage field passed its test; its flip is the first store.
+    check_entries(gm_01_4605, 0x4605, 0x4617,
+                  {{[&] { w8(dv::story_state, 0x10); }, {{0x4617, {0, "none", "none", "store ds:35ca byte"}}}}});
 }
 
 // ---- room 72 ----
@@ -559,14 +610,19 @@ TEST_F(Handler, Room72EntriesEndAsTheHeadRun) {
         fn head;
         u8 field;
     };
+    // The step-2 entry (the room passed) loads the field into AL itself; the step-3 entry (the
+    // field passed) takes nothing. Both then write the handler's first store: the player's
+    // channel 0 stream, or for object 164 the field's step from 1 to 2.
     for (const Case& c : {Case{gm_01_4925, 0}, Case{gm_01_4953, 1}, Case{gm_01_49da, 2}}) {
         const u16 at = offset_of(c.head);
+        const char* first = c.field == 1 ? "store ds:35ca byte" : "store ds:2c3b word";
         check_entries(c.head, at, static_cast<u16>(at + 26),
                       {{[&] {
                             w16(dv::current_room, 72);
                             w8(dv::story_state, static_cast<u8>(c.field << 6));
                         },
-                        {static_cast<u16>(at + 10), static_cast<u16>(at + 26)}}});
+                        {{static_cast<u16>(at + 10), {0, "none", "AL", first}},
+                         {static_cast<u16>(at + 26), {0, "none", "none", first}}}}});
     }
 }
 
@@ -626,31 +682,41 @@ TEST_F(Handler, Pair177With175RestartsThePlayerAndTheCompanion) {
 }
 
 TEST_F(Handler, EntriesEndAsTheHeadRun) {
+    // No handler pushes a word before its entries. The entries after a passed test load what
+    // the step they enter loads (item 84 or 79 in AX for the removal) or write its first store.
+    const Place removal{0, "none", "AX", "call 88f3"};
     check_entries(gm_01_419e, 0x419e, 0x41cb,
                   {{[&] {
                         w8(dv::player_bank, 255);
                         w8(dv::record(1) + 1, 30);
                     },
-                    {0x41a8, 0x41cb}}});
+                    {{0x41a8, removal}, {0x41cb, {0, "none", "none", "store ds:2c3b word"}}}}});
+    // The stream-set blocks and the head's last decision take the two cue entries in BX and SI
+    // and write the first entry's channel 0 stream first.
+    const Place block_place{0, "BX=009c SI=00a6", "none", "store ds:[bx+4] word"};
     std::vector<Fixture> f420f;
     for (u8 flags : {0, 1, 3, 5, 7}) {
-        std::vector<u16> l = {0x426a, 0x428b, 0x42ac, 0x42cd, 0x42ee};
         const u16 block = flags == 0   ? 0x426a
                           : flags == 1 ? 0x428b
                           : flags == 3 ? 0x42ac
                           : flags == 5 ? 0x42cd
                                        : 0x42ee;
-        std::vector<Pin> labels = {block};
-        if (flags == 3 || flags == 5) labels.push_back(0x4261);
+        std::vector<Pin> labels = {{block, block_place}};
+        if (flags == 3 || flags == 5) labels.push_back({0x4261, block_place});
         f420f.push_back({[&, flags] { w8(dv::story_flags, flags); }, labels});
     }
     check_entries(gm_01_420f, 0x420f, 0x42ee, f420f);
-    check_entries(gm_01_430f, 0x430f, 0x4319, {{[&] { w16(dv::current_room, 25); }, {0x4319}}});
-    check_entries(
-        gm_01_43b4, 0x43b4, 0x4452,
-        {{[&] { w8(dv::story_flags, 1); }, {0x43d6, 0x43e7}}, {[&] { w8(dv::story_flags, 7); }, {0x4448, 0x4452}}});
-    check_entries(gm_01_44ab, 0x44ab, 0x44b5, {{[&] { w8(dv::record(3), 3); }, {0x44b5}}});
-    check_entries(gm_01_48b0, 0x48b0, 0x48bf, {{[&] { w16(dv::record(3) + 2, 187); }, {0x48bf}}});
+    check_entries(gm_01_430f, 0x430f, 0x4319, {{[&] { w16(dv::current_room, 25); }, {{0x4319, removal}}}});
+    // 1:43B4 with bit 0 set and bit 1 clear takes road 3, whose first store is DS:402E; with bits
+    // 0 to 2 set road 2, whose first store is its arrival stream.
+    const Place road_3{0, "none", "none", "store ds:402e byte"}, road_2{0, "none", "none", "store ds:0ad7 word"};
+    check_entries(gm_01_43b4, 0x43b4, 0x4452,
+                  {{[&] { w8(dv::story_flags, 1); }, {{0x43d6, road_3}, {0x43e7, road_3}}},
+                   {[&] { w8(dv::story_flags, 7); }, {{0x4448, road_2}, {0x4452, road_2}}}});
+    check_entries(gm_01_44ab, 0x44ab, 0x44b5,
+                  {{[&] { w8(dv::record(3), 3); }, {{0x44b5, {0, "none", "none", "store ds:2c6d byte"}}}}});
+    check_entries(gm_01_48b0, 0x48b0, 0x48bf,
+                  {{[&] { w16(dv::record(3) + 2, 187); }, {{0x48bf, {0, "none", "none", "store ds:1a38 word"}}}}});
 }
 
 }  // namespace

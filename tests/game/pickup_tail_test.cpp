@@ -143,12 +143,38 @@ TEST_F(PickupTail, EntriesEndAsTheHeadRun) {
     std::set<u16> covered;
     struct Fixture {
         u16 head, room, object;
-        std::vector<u16> labels;
+        std::vector<Pin> labels;
     };
+    // Object 0x9A in room 56, in none of records 7 and 9: the tests of the kinds pick record 8,
+    // whose approach the four-object test loads; those test entries take the record in SI.
+    const Place to_record_8{0, "AX=009a", "SI AX BX", "call 61a7"};
+    const Place from_record_8{0, "AX=009a SI=2d12", "AX BX", "call 61a7"};
+    const Place to_record_12{0, "AX=00a7 SI=2d12", "AX BX SI", "call 615c"};
+    // Object 0xB0 has no link: each link it passes takes it in AX and goes on to the final miss.
+    const Place passed{0, "AX=00b0", "none", "call 6154"};
     const std::vector<Fixture> fixtures = {
-        {0x600f, 56, 0x9A, {0x601a, 0x6025, 0x6036, 0x6044, 0x6052}},
-        {0x600f, 56, 0xB0, {0x6060, 0x60b2, 0x60c6, 0x60ce, 0x60e1, 0x60f1, 0x6101, 0x6111, 0x6121, 0x6131, 0x6141}},
-        {0x6062, 3, 0xB0, {0x6076, 0x608a, 0x609e}},
+        {0x600f,
+         56,
+         0x9A,
+         {{0x601a, to_record_8}, {0x6025, to_record_8}, {0x6052, from_record_8}}},
+        // Object 0xA7 in room 56: none of the four objects, so the tests for 0x99 and 0x91 pass it
+        // on to the second list, whose link for 0xA7 approaches record 12.
+        {0x600f, 56, 0xA7, {{0x6036, to_record_12}, {0x6044, to_record_12}}},
+        {0x600f,
+         56,
+         0xB0,
+         {{0x6060, passed},
+          {0x60b2, passed},
+          {0x60c6, passed},
+          {0x60ce, passed},
+          {0x60e1, passed},
+          {0x60f1, passed},
+          {0x6101, passed},
+          {0x6111, passed},
+          {0x6121, passed},
+          {0x6131, passed},
+          {0x6141, passed}}},
+        {0x6062, 3, 0xB0, {{0x6076, passed}, {0x608a, passed}, {0x609e, passed}}},
     };
     for (const Fixture& f : fixtures) {
         EntryEquivalence eq(
@@ -162,9 +188,11 @@ TEST_F(PickupTail, EntriesEndAsTheHeadRun) {
                 call(find_fn(f.head), 0xDE2D);
             });
         std::vector<EntryCase> cases;
-        for (u16 l : f.labels) cases.push_back({l, find_fn(l), 1});
+        for (const Pin& p : f.labels) {
+            cases.push_back({p.label, find_fn(p.label), 1, {}, p.place});
+            covered.insert(p.label);
+        }
         eq.check(cases);
-        covered.insert(f.labels.begin(), f.labels.end());
     }
     covered.insert({0x600f, 0x6062});  // the heads of the runs: entered by the room test 1:5FFD
     for (int i = 0; i < gm_nfuncs; ++i) {
@@ -257,7 +285,9 @@ TEST_F(ApproachRoutine, EntriesEndAsTheHeadRun) {
                 SI = dv::record(12);
                 call(a.f, 0xDE2D);
             });
-        run.check({{a.cont, find_fn(a.cont), 1}});
+        // The continuation writes the routine's second pair for the record in SI, first the
+        // channel-0 word of the arrival.
+        run.check({{a.cont, find_fn(a.cont), 1, {}, Place{0, "SI=2d96", "none", "store ds:0ad7 word"}}});
     }
 }
 

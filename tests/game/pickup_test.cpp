@@ -1241,11 +1241,25 @@ TEST_F(Pickup, EntriesEndAsTheHeadRun) {
         std::vector<Pin> labels;
     };
     auto none = [] {};
+    // Object 58 has no link: every link it passes takes the object in AX and goes on down the
+    // chains, through the room test outside room 56 and the second list of the tail, to the
+    // final miss; the head's entries take it too (1:5663 with twice the object in BX) and put it
+    // into the inventory first.
+    const Place passed{0, "AX=003a", "none", "call 6154"};
+    // The entries inside the bodies: each loads what its approach or item test is given.
+    const Place record_9{0, "none", "SI AX BX", "call 615c"};
+    const Place second_item{0, "none", "AX", "call 88bc"};
+    const Place still{0, "SI=2cd0", "AX BX", "call 615c"};
+    // The pair's walk beside record SI: the target is reckoned in AX (the accept reply is given
+    // the target y in it), x first.
+    const Place pair_walk{0, "none", "SI AX", "store ds:1a38 word"};
     std::vector<Fixture> fixtures = {
-        {58, none, {0x5663, 0x5671}},
-        {10, none, {0x5780}},
-        {18, none, {0x581e}},
-        {37, none, {0x58f4}},
+        {58,
+         none,
+         {{0x5663, {0, "AX=003a BX=0074", "none", "call 88d9"}}, {0x5671, {0, "AX=003a", "none", "call 88d9"}}}},
+        {10, none, {{0x5780, record_9}}},
+        {18, none, {{0x581e, still}}},
+        {37, none, {{0x58f4, second_item}}},
         {53,
          [this] {
              group_data();
@@ -1256,15 +1270,17 @@ TEST_F(Pickup, EntriesEndAsTheHeadRun) {
          // Object 53 with record 6 at frame 17: the test of the frame, then the full response,
          // whose first store opens the nearby-object listing again.
          {{0x5a81, {0, "AX=0035", "none", "store ds:3593 byte"}}, {0x5a8b, {0, "none", "none", "store ds:3593 byte"}}}},
-        {53, none, {0x5b4f}},
-        {64, none, {0x5bf0}},
-        {108, none, {0x5d98}},
-        {117, none, {0x5def}},
-        {118, none, {0x5e07}},
-        {128, none, {0x5f0b, 0x5f17}},
+        // Object 53 at another frame: the template's state byte, then the approach of record 6.
+        {53, none, {{0x5b4f, {0, "none", "none", "store ds:3d4e byte"}}}},
+        {64, none, {{0x5bf0, second_item}}},
+        {108, none, {{0x5d98, {0, "none", "AX BX SI", "call 615c"}}}},
+        {117, none, {{0x5def, pair_walk}}},
+        {118, none, {{0x5e07, pair_walk}}},
+        // Object 128 with record 3 idle: from the load of SI (the object in AX for a refusal),
+        // then the approach of record SI.
+        {128, none, {{0x5f0b, {0, "AX=0080", "SI AX BX", "call 615c"}}, {0x5f17, {0, "SI=2c6d", "AX BX", "call 615c"}}}},
     };
-    // Object 58 has no link: its run passes every link of both chains and the room test.
-    for (const Link& l : chain_model()) fixtures[0].labels.push_back(l.at);
+    for (const Link& l : chain_model()) fixtures[0].labels.push_back({l.at, passed});
     std::set<u16> covered = {0x563a};
     for (const Fixture& f : fixtures) {
         EntryEquivalence eq(
