@@ -281,7 +281,10 @@ TEST_F(MainRoutineEntries, LoaderAndFatalExitEndAsTheHeadsRun) {
             resize();
             use_data_segment();
         },
-        [&] { call(gm_01_d717); });
+        [&] {
+            host.max_frames = 100;  // a run sent into the fatal exit's wait ends
+            call(gm_01_d717);
+        });
     // The caller's DS lies on the stack; AX is the block just allocated.
     loader.check({{0xd729, gm_01_d729, 1, {}, Place{1, "AX", "none", "store cs:d580 word"}},
                   {0xd739, gm_01_d739, 1, {}, Place{1, "AX", "none", "store cs:d584 word"}},
