@@ -294,6 +294,7 @@ TEST_F(MainRoutineEntries, LoaderAndFatalExitEndAsTheHeadsRun) {
             load_image();
             resize();
             hooks();
+            host.max_frames = 100;
             call(gm_01_d717);
             WR8(var::input_device, 2);
             key_at(40, 0x1C);
