@@ -265,7 +265,7 @@ TEST_F(Console, EveryEntryEndsAsTheHeadsRun) {
             DI = 160;
         },
         [&] { call(gm_01_7925); });
-    write.check({{0x7937, gm_01_7937}});
+    write.check({{0x7937, gm_01_7937, 1, {}, Place{3, "none", "AX CX ES", "none"}}});
     EntryEquivalence number(
         [&] {
             start_machine();
@@ -276,7 +276,10 @@ TEST_F(Console, EveryEntryEndsAsTheHeadsRun) {
             SI = 0x2008;
         },
         [&] { call(gm_01_7970); });
-    number.check({{0x799f, gm_01_799f}});
+    // -42 in six places: the sign takes one, "2" goes to DS:200D and "4" to DS:200C. Its first
+    // store at DS:SI is the sign, or, from a set-up whose `number_sign` is clear, a space after the
+    // count of CX.
+    number.check({{0x799f, gm_01_799f, 1, {}, Place{2, "AX=0000 SI=200b CX=0004", "CX", "store ds:[si] byte"}}});
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ protected:
 // fixture. The places: the intro frame (the caller's DS) is the one word above the routine's
 // frame between the passes; inside a pass the saved pair lies on it (3 words), and between the
 // push of AX and the push of DX of a reload only the start word (2); each entry of a wait reads
-// the status port or tests what it read first, each reload pushes first. Each group's runs are cut short by a key pressed after the group's last label, which
-// the next skip test takes; 1:2ACB, 1:2D33 and 1:2D75 are passed only when a retrace is already
-// under way at the wait's first read, which the stalling host gives.
+// the status port or tests what it read first, each reload pushes first. Each group's runs are cut short by a key
+// pressed after the group's last label, which the next skip test takes; 1:2ACB, 1:2D33 and 1:2D75 are passed only when
+// a retrace is already under way at the wait's first read, which the stalling host gives.
 TEST_F(IntroEntries, EveryEntryEndsAsTheHeadsRun) {
     struct Group {
         bool stall;
@@ -57,7 +57,7 @@ TEST_F(IntroEntries, EveryEntryEndsAsTheHeadsRun) {
           {0x2920, gm_01_2920, 1, {}, Place{3, "ZF DX=03da", "none", "in 3da"}},
           {0x2938, gm_01_2938, 1, {}, Place{1, "BX", "AX CX DX SI", "call 787e"}},
           {0x295f, gm_01_295f, 1, {}, Place{1, "BX CX", "DX", "in 3da"}},
-          {0x295f, gm_01_295f, 38},
+          {0x295f, gm_01_295f, 38, {}, Place{1, "BX=800c CX=0002", "DX", "in 3da"}},
           {0x2996, gm_01_2996, 1, {}, Place{3, "AL DX=03da", "none", "in 3da"}},
           {0x29a1, gm_01_29a1, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},
           {0x29cd, gm_01_29cd, 2, {}, Place{3, "DX=03da", "none", "in 3da"}},
@@ -66,40 +66,76 @@ TEST_F(IntroEntries, EveryEntryEndsAsTheHeadsRun) {
           {0x29e4, gm_01_29e4, 38, {}, Place{3, "AL DX=03da", "none", "in 3da"}},
           {0x2a1c, gm_01_2a1c, 1, {}, Place{3, "ZF=1 DX=03da", "none", "in 3da"}},
           {0x2a24, gm_01_2a24, 1, {}, Place{1, "BX CX", "none", "call 2f8e"}},
-          {0x2a24, gm_01_2a24, 38}}},
-        {false, 0x2c6d, 1, {{0x295f, gm_01_295f, 39}, {0x2a27, gm_01_2a27, 1},  {0x2a4d, gm_01_2a4d, 1, {}, Place{1, "none", "DX", "in 3da"}},
-                            {0x2a65, gm_01_2a65, 1, {}, Place{3, "AL DX=03da", "none", "in 3da"}},  {0x2a9b, gm_01_2a9b, 1, {}, Place{1, "BX=400c", "CX", "call 2f8e"}},  {0x2aa6, gm_01_2aa6, 1, {}, Place{1, "BX CX", "DX", "in 3da"}},
-                            {0x2aa6, gm_01_2aa6, 29}, {0x2b01, gm_01_2b01, 2, {}, Place{2, "DX=03d4 BX CX", "DX", "push"}},  {0x2b05, gm_01_2b05, 1, {}, Place{3, "DX=03da BX CX", "none", "in 3da"}},
-                            {0x2b10, gm_01_2b10, 1, {}, Place{3, "AL DX=03da BX CX", "none", "in 3da"}},  {0x2b34, gm_01_2b34, 1, {}, Place{3, "ZF DX=03da BX CX", "none", "in 3da"}},  {0x2b40, gm_01_2b40, 29, {}, Place{3, "BX CX", "AX DX", "push"}},
-                            {0x2b65, gm_01_2b65, 1, {}, Place{3, "ZF DX=03da BX CX", "none", "in 3da"}},  {0x2b67, gm_01_2b67, 1, {}, Place{3, "DX=03da BX CX", "none", "in 3da"}},  {0x2b6c, gm_01_2b6c, 1, {}, Place{3, "BX CX", "AX DX", "push"}},
-                            {0x2b6f, gm_01_2b6f, 1, {}, Place{2, "DX=03d4 BX CX", "DX", "push"}},  {0x2b79, gm_01_2b79, 1, {}, Place{3, "AL DX=03da BX CX", "none", "in 3da"}},  {0x2b85, gm_01_2b85, 1, {}, Place{2, "DX=03d4 BX CX", "DX", "push"}},
-                            {0x2b8c, gm_01_2b8c, 1, {}, Place{3, "ZF DX=03da BX CX", "none", "in 3da"}},  {0x2b98, gm_01_2b98, 1, {}, Place{3, "CX=001d BX", "AX DX CX", "call 2f8e"}},  {0x2b98, gm_01_2b98, 29},
-                            {0x2b9e, gm_01_2b9e, 1, {}, Place{1, "CX BX", "none", "call 2f8e"}},  {0x2b9e, gm_01_2b9e, 28}, {0x2ba1, gm_01_2ba1, 1},
-                            {0x2bc0, gm_01_2bc0, 1, {}, Place{1, "BX", "BH", "push"}},  {0x2bd2, gm_01_2bd2, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},  {0x2bf4, gm_01_2bf4, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},
-                            {0x2bff, gm_01_2bff, 1, {}, Place{3, "AL DX=03da", "none", "in 3da"}},  {0x2c0a, gm_01_2c0a, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},  {0x2c2b, gm_01_2c2b, 1, {}, Place{3, "AL DX=03da", "none", "in 3da"}},
-                            {0x2c3b, gm_01_2c3b, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},  {0x2c4c, gm_01_2c4c, 1},  {0x2c6d, gm_01_2c6d, 1}}},
+          {0x2a24, gm_01_2a24, 38, {}, Place{1, "BX=c00c CX=0001", "none", "call 2f8e"}}}},
+        {false,
+         0x2c6d,
+         1,
+         {{0x295f, gm_01_295f, 39, {}, Place{1, "BX=c00c CX=0001", "DX", "in 3da"}},
+          {0x2a27, gm_01_2a27, 1, {}, Place{1, "none", "DX DI", "call 2f50"}},
+          {0x2a4d, gm_01_2a4d, 1, {}, Place{1, "none", "DX", "in 3da"}},
+          {0x2a65, gm_01_2a65, 1, {}, Place{3, "AL DX=03da", "none", "in 3da"}},
+          {0x2a9b, gm_01_2a9b, 1, {}, Place{1, "BX=400c", "CX", "call 2f8e"}},
+          {0x2aa6, gm_01_2aa6, 1, {}, Place{1, "BX CX", "DX", "in 3da"}},
+          {0x2aa6, gm_01_2aa6, 29, {}, Place{1, "BX=800c CX=0001", "DX", "in 3da"}},
+          {0x2b01, gm_01_2b01, 2, {}, Place{2, "DX=03d4 BX CX", "DX", "push"}},
+          {0x2b05, gm_01_2b05, 1, {}, Place{3, "DX=03da BX CX", "none", "in 3da"}},
+          {0x2b10, gm_01_2b10, 1, {}, Place{3, "AL DX=03da BX CX", "none", "in 3da"}},
+          {0x2b34, gm_01_2b34, 1, {}, Place{3, "ZF DX=03da BX CX", "none", "in 3da"}},
+          {0x2b40, gm_01_2b40, 29, {}, Place{3, "BX CX", "AX DX", "push"}},
+          {0x2b65, gm_01_2b65, 1, {}, Place{3, "ZF DX=03da BX CX", "none", "in 3da"}},
+          {0x2b67, gm_01_2b67, 1, {}, Place{3, "DX=03da BX CX", "none", "in 3da"}},
+          {0x2b6c, gm_01_2b6c, 1, {}, Place{3, "BX CX", "AX DX", "push"}},
+          {0x2b6f, gm_01_2b6f, 1, {}, Place{2, "DX=03d4 BX CX", "DX", "push"}},
+          {0x2b79, gm_01_2b79, 1, {}, Place{3, "AL DX=03da BX CX", "none", "in 3da"}},
+          {0x2b85, gm_01_2b85, 1, {}, Place{2, "DX=03d4 BX CX", "DX", "push"}},
+          {0x2b8c, gm_01_2b8c, 1, {}, Place{3, "ZF DX=03da BX CX", "none", "in 3da"}},
+          {0x2b98, gm_01_2b98, 1, {}, Place{3, "CX=001d BX", "AX DX CX", "call 2f8e"}},
+          {0x2b98, gm_01_2b98, 29, {}, Place{3, "CX=0001 BX=000c", "AX DX CX DI", "call 2f50"}},
+          {0x2b9e, gm_01_2b9e, 1, {}, Place{1, "CX BX", "none", "call 2f8e"}},
+          {0x2b9e, gm_01_2b9e, 28, {}, Place{1, "CX=0001 BX=800c", "none", "call 2f8e"}},
+          {0x2ba1, gm_01_2ba1, 1, {}, Place{1, "BX=000c", "DX DI", "call 2f50"}},
+          {0x2bc0, gm_01_2bc0, 1, {}, Place{1, "BX", "BH", "push"}},
+          {0x2bd2, gm_01_2bd2, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},
+          {0x2bf4, gm_01_2bf4, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},
+          {0x2bff, gm_01_2bff, 1, {}, Place{3, "AL DX=03da", "none", "in 3da"}},
+          {0x2c0a, gm_01_2c0a, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},
+          {0x2c2b, gm_01_2c2b, 1, {}, Place{3, "AL DX=03da", "none", "in 3da"}},
+          {0x2c3b, gm_01_2c3b, 1, {}, Place{3, "DX=03da", "none", "in 3da"}},
+          {0x2c4c, gm_01_2c4c, 1, {}, Place{3, "DX=03da BX=400c", "none", "in 3da"}},
+          {0x2c6d, gm_01_2c6d, 1, {}, Place{3, "AL DX=03da BX=400c", "none", "in 3da"}}}},
         {false,
          0x2df9,
          1,
-         {{0x2c8c, gm_01_2c8c, 1},
-          {0x2cd0, gm_01_2cd0, 1},
-          {0x2ce1, gm_01_2ce1, 1},
-          {0x2d88, gm_01_2d88, 1},
-          {0x2d96, gm_01_2d96, 1},
-          {0x2dd8, gm_01_2dd8, 1},
-          {0x2ded, gm_01_2ded, 1},
-          {0x2df9, gm_01_2df9, 1}}},
+         {{0x2c8c, gm_01_2c8c, 1, {}, Place{1, "BX=800c", "DX DI", "call 2f50"}},
+          {0x2cd0, gm_01_2cd0, 1, {}, Place{2, "SI=0aef", "AL CX", "call 787e"}},
+          {0x2ce1, gm_01_2ce1, 1, {}, Place{1, "BX=c00c", "DX DI", "call 2f50"}},
+          {0x2d88, gm_01_2d88, 1, {}, Place{1, "BX=400c", "CX", "push"}},
+          {0x2d96, gm_01_2d96, 1, {}, Place{3, "AL DX=03da BX=400c CX=0008", "none", "in 3da"}},
+          {0x2dd8, gm_01_2dd8, 1, {}, Place{3, "AL DX=03da BX=800c CX=0008", "none", "in 3da"}},
+          // DX among what 1:2DED takes only because the high byte of the name's offset 1A06h is
+          // DH's sentinel under the second fill, which the check would take for a register not
+          // loaded.
+          {0x2ded, gm_01_2ded, 1, {}, Place{1, "BX=800c DX", "DX DI", "call 2f50"}},
+          {0x2df9, gm_01_2df9, 1, {}, Place{1, "DX=1a13 BX=800c", "DI", "call 2f50"}}}},
         {false,
          0,
          1,
-         {{0x2e10, gm_01_2e10, 1},
-          {0x2e33, gm_01_2e33, 1},
-          {0x2e3b, gm_01_2e3b, 1},
-          {0x2e3b, gm_01_2e3b, 8},
-          {0x2e7d, gm_01_2e7d, 1},
-          {0x2ebf, gm_01_2ebf, 1}}},
-        {true, 0x2acb, 696, {{0x2acb, gm_01_2acb, 1, {}, Place{3, "ZF DX=03da BX CX", "none", "in 3da"}}, {0x2acb, gm_01_2acb, 696}}},
-        {true, 0, 1, {{0x2d33, gm_01_2d33, 1}, {0x2d75, gm_01_2d75, 1}}},
+         {{0x2e10, gm_01_2e10, 1, {}, Place{1, "BX=800c", "DX", "in 3da"}},
+          {0x2e33, gm_01_2e33, 1, {}, Place{3, "ZF=1 DX=03da BX=400c", "none", "in 3da"}},
+          {0x2e3b, gm_01_2e3b, 1, {}, Place{2, "DX=03d4 CX=0008 BX=400c", "DX", "push"}},
+          {0x2e3b, gm_01_2e3b, 8, {}, Place{2, "DX=03d4 CX=0001 BX=400c", "DX", "push"}},
+          {0x2e7d, gm_01_2e7d, 1, {}, Place{2, "DX=03d4 CX=0008 BX=c00c", "DX", "push"}},
+          {0x2ebf, gm_01_2ebf, 1, {}, Place{2, "DX=03d4 CX=0008 BX=000c", "DX", "push"}}}},
+        {true,
+         0x2acb,
+         696,
+         {{0x2acb, gm_01_2acb, 1, {}, Place{3, "ZF DX=03da BX CX", "none", "in 3da"}},
+          {0x2acb, gm_01_2acb, 696, {}, Place{3, "ZF DX=03da BX CX", "none", "in 3da"}}}},
+        {true,
+         0,
+         1,
+         {{0x2d33, gm_01_2d33, 1, {}, Place{3, "AL DX=03da BX=000c", "none", "in 3da"}},
+          {0x2d75, gm_01_2d75, 1, {}, Place{3, "AL DX=03da BX=400c", "none", "in 3da"}}}},
     };
     for (const Group& g : table) intro_equivalence(g.stall, g.cut_after, g.pass).check(g.cases);
 }
@@ -119,9 +155,15 @@ TEST_F(IntroEntries, SkipTestEntriesEndAsItsHeadsRun) {
             },
             [this] { call(gm_01_2f8e, 0x295A); });
     };
-    skip_test(nothing).check({{0x2fad, gm_01_2fad, 1}, {0x2fbd, gm_01_2fbd, 1}});
-    skip_test(joystick).check({{0x2fad, gm_01_2fad, 1}, {0x2fc2, gm_01_2fc2, 1}});
-    skip_test(key).check({{0x2fc2, gm_01_2fc2, 1}});
+    // Inside the test its three pushes lie on the stack; the joystick's test at 1:2FAD calls its
+    // routine first, the ways out pop BX and CX, and a skip first forgets the key.
+    const Place joystick_test{3, "none", "none", "call 8c98"};
+    const Place nothing_pressed{3, "none", "BX CX", "none"};
+    const Place skip{3, "none", "none", "store ds:988c byte"};
+    skip_test(nothing).check(
+        {{0x2fad, gm_01_2fad, 1, {}, joystick_test}, {0x2fbd, gm_01_2fbd, 1, {}, nothing_pressed}});
+    skip_test(joystick).check({{0x2fad, gm_01_2fad, 1, {}, joystick_test}, {0x2fc2, gm_01_2fc2, 1, {}, skip}});
+    skip_test(key).check({{0x2fc2, gm_01_2fc2, 1, {}, skip}});
 }
 
 // What a case changes in the state at the label before the entry runs.

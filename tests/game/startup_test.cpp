@@ -318,15 +318,62 @@ protected:
 
 TEST_F(StartUpEntries, EveryEntryEndsAsTheHeadsRun) {
     // The mouse driver answers; the AdLib's set-up fails; the MPU-401 (effects) fails.
+    // The places: nothing pushed but DS from 1:0189 to the pop at 1:01BF and again from 1:01C3 to
+    // 1:01E4. The mouse reset's answer first shows in `mouse_present`; the delay jumps of the
+    // timer's rate pass on to the next port write; with every sound device failed the shutdown's
+    // next call is the keyboard's restore; its last steps make DOS and BIOS calls alone.
+    const Place mouse_present{0, "none", "none", "store ds:0ad2 byte"};
+    const Place reset{0, "none", "AX BX", "store ds:0ad2 byte"};
+    const Place low_byte{1, "none", "AX", "out 40=50"};
+    const Place high_byte{1, "AH=42", "AL", "out 40=42"};
+    const FirstEvent exit_log = not_stated("the exit's log line comes first, and a place names no log line");
+    const Place main_routine{1, "none", "none", "call 0276"};
+    const Place standard_rate{1, "none", "AL", "out 40=00"};
+    const Place divisor_high{1, "AL=00", "none", "out 40=00"};
+    const Place handler_out{1, "none", "AX DX", "call 6a77"};
+    const Place devices_stopped{0, "none", "none", "call 6a77"};
+    const Place devices_branch{0, "ZF=0", "none", "call 6a77"};
+    const Place dos_calls{0, "none", "AX", exit_log};
     check({0, 0, 0, 0, 0, 0, 0, 0, 2, 4, 1, 1}, false, {{gm_01_8f4f, carry_set}},
-          {{0x010b, gm_01_010b}, {0x010d, gm_01_010d}, {0x010f, gm_01_010f}, {0x0111, gm_01_0111}, {0x0113, gm_01_0113},
-           {0x0118, gm_01_0118}, {0x012d, gm_01_012d}, {0x012f, gm_01_012f}, {0x0148, gm_01_0148}, {0x0176, gm_01_0176},
-           {0x01ac, gm_01_01ac}, {0x01ae, gm_01_01ae}, {0x01b5, gm_01_01b5}, {0x01b7, gm_01_01b7}, {0x01bd, gm_01_01bd},
-           {0x01bf, gm_01_01bf}, {0x01c0, gm_01_01c0}, {0x01ca, gm_01_01ca}, {0x01cc, gm_01_01cc}, {0x01d2, gm_01_01d2},
-           {0x01d4, gm_01_01d4}, {0x01d8, gm_01_01d8}, {0x01da, gm_01_01da}, {0x01df, gm_01_01df}, {0x01f4, gm_01_01f4},
-           {0x0203, gm_01_0203}, {0x020f, gm_01_020f}, {0x021a, gm_01_021a}, {0x0229, gm_01_0229}, {0x022c, gm_01_022c},
-           {0x022e, gm_01_022e}, {0x0231, gm_01_0231}, {0x0233, gm_01_0233}, {0x0236, gm_01_0236}});
+          {{0x010b, gm_01_010b, 1, {}, reset},
+           {0x010d, gm_01_010d, 1, {}, Place{0, "AX=0000", "AX BX", "store ds:0ad2 byte"}},
+           {0x010f, gm_01_010f, 1, {}, Place{0, "AX=ffff", "none", "store ds:0ad2 byte"}},
+           {0x0111, gm_01_0111, 1, {}, Place{0, "ZF=0", "none", "store ds:0ad2 byte"}},
+           {0x0113, gm_01_0113, 1, {}, mouse_present},
+           {0x0118, gm_01_0118, 1, {}, Place{0, "none", "none", "store ds:2c0a byte"}},
+           {0x012d, gm_01_012d, 1, {}, Place{0, "AX=0305 BX=031f", "none", "call 6a4e"}},
+           {0x012f, gm_01_012f, 1, {}, Place{0, "none", "none", "call 6a4e"}},
+           {0x0148, gm_01_0148, 1, {}, Place{0, "none", "none", "store ds:0ad3 byte"}},
+           // Past the branch the test of `effects_device` picks the first event: the head's run has the
+           // file's 4 there (its store), a cold entry the image's byte (step 12's push).
+           {0x0176, gm_01_0176, 1, {}, Place{0, "ZF=0", "none", not_stated("the device byte read next decides")}},
+           {0x01ac, gm_01_01ac, 1, {}, low_byte},
+           {0x01ae, gm_01_01ae, 1, {}, low_byte},
+           {0x01b5, gm_01_01b5, 1, {}, high_byte},
+           {0x01b7, gm_01_01b7, 1, {}, high_byte},
+           {0x01bd, gm_01_01bd, 1, {}, main_routine},
+           {0x01bf, gm_01_01bf, 1, {}, main_routine},
+           {0x01c0, gm_01_01c0, 1, {}, Place{0, "none", "none", "call 0276"}},
+           {0x01ca, gm_01_01ca, 1, {}, standard_rate},
+           {0x01cc, gm_01_01cc, 1, {}, standard_rate},
+           {0x01d2, gm_01_01d2, 1, {}, divisor_high},
+           {0x01d4, gm_01_01d4, 1, {}, divisor_high},
+           {0x01d8, gm_01_01d8, 1, {}, handler_out},
+           {0x01da, gm_01_01da, 1, {}, handler_out},
+           {0x01df, gm_01_01df, 1, {}, Place{1, "DX=8c51", "AX", "call 6a77"}},
+           {0x01f4, gm_01_01f4, 1, {}, devices_branch},
+           {0x0203, gm_01_0203, 1, {}, devices_stopped},
+           {0x020f, gm_01_020f, 1, {}, devices_branch},
+           {0x021a, gm_01_021a, 1, {}, Place{0, "AX=0305", "BX", "call 8c44"}},
+           {0x0229, gm_01_0229, 1, {}, Place{0, "AX=3b41", "AX DX", exit_log}},
+           {0x022c, gm_01_022c, 1, {}, Place{0, "AX=3b41 DX=0088", "AX", exit_log}},
+           {0x022e, gm_01_022e, 1, {}, dos_calls},
+           {0x0231, gm_01_0231, 1, {}, Place{0, "AX=0003", "AX", exit_log}},
+           {0x0233, gm_01_0233, 1, {}, dos_calls},
+           {0x0236, gm_01_0236, 1, {}, Place{0, "AX=4c00", "none", exit_log}}});
     // No mouse driver with the mouse chosen; an MPU-401 that answers (music), stopped at the end.
     check({0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 1, 1}, true, {{gm_01_7b2e, carry_clear}, {gm_01_7cf3}},
-          {{0x0104, gm_01_0104}, {0x0109, gm_01_0109}, {0x0211, gm_01_0211}});
+          {{0x0104, gm_01_0104, 1, {}, Place{0, "none", "none", "store ds:0ad5 byte"}},
+           {0x0109, gm_01_0109, 1, {}, Place{0, "none", "AH DX", "call 8c26"}},
+           {0x0211, gm_01_0211, 1, {}, Place{0, "none", "none", "call 7cf3"}}});
 }

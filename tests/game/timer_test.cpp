@@ -150,10 +150,21 @@ TEST_F(TimerIrq, EveryEntryEndsAsTheHeadsRun) {
                 push16(0xFFF0);
             },
             [] { rt_run(gm_01_0238); });
-        std::vector<EntryCase> cases = {{0x023a, gm_01_023a}, {0x023b, gm_01_023b}, {0x0240, gm_01_0240},
-                                        {0x0245, gm_01_0245}, {0x0247, gm_01_0247}, {0x024a, gm_01_024a},
-                                        {0x025a, gm_01_025a}};
-        if (acc == 0) cases.insert(cases.end(), {{0x0269, gm_01_0269}, {0x026e, gm_01_026e}});
+        // The places: AX saved (1 word), then DS (2) until DS is popped; the speaker's tick is
+        // called first up to its call, the music's from 1:024A; after the pop of DS the
+        // accumulator's add stores first, the end of the interrupt writes 20h to port 20h.
+        std::vector<EntryCase> cases = {
+            {0x023a, gm_01_023a, 1, {}, Place{1, "none", "none", "push"}},
+            {0x023b, gm_01_023b, 1, {}, Place{2, "none", "none", "call 7ac6"}},
+            {0x0240, gm_01_0240, 1, {}, Place{2, "none", "none", "call 7ac6"}},
+            {0x0245, gm_01_0245, 1, {}, Place{2, "ZF=1", "none", "call 7ac6"}},
+            {0x0247, gm_01_0247, 1, {}, Place{2, "none", "none", "call 7ac6"}},
+            {0x024a, gm_01_024a, 1, {}, Place{2, "none", "none", "call 8dfe"}},
+            {0x025a, gm_01_025a, 1, {}, Place{1, "none", "none", "store cs:026f word"}}};
+        if (acc == 0) {
+            cases.insert(cases.end(), {{0x0269, gm_01_0269, 1, {}, Place{1, "none", "AL", "out 20=20"}},
+                                       {0x026e, gm_01_026e, 1, {}, Place{0, "none", "none", "none"}}});
+        }
         eq.check(cases);
     }
 }
