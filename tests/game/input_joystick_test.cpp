@@ -419,8 +419,7 @@ TEST_F(JoystickEntries, ButtonsAxesLinkAndReading) {
          {0x6a1d, gm_01_6a1d, 5, {}, Place{6, "AL=f0 BL=02 CX BP", "AL BX", "store ss:[bp+fffc] word"}}});
     // No stick: the read after the fire times out.
     check(
-        {}, [] {}, [&] { call(gm_01_69cd); },
-        {{0x6a4b, gm_01_6a4b, 1, {}, Place{6, "BP", "AX BX SI BP", "none"}}});
+        {}, [] {}, [&] { call(gm_01_69cd); }, {{0x6a4b, gm_01_6a4b, 1, {}, Place{6, "BP", "AX BX SI BP", "none"}}});
     // The link in joystick mode without a stick: the time-out's thresholds. AX, CX, DX and DS
     // pushed.
     check(
@@ -431,8 +430,7 @@ TEST_F(JoystickEntries, ButtonsAxesLinkAndReading) {
             WR16(code_lin(0x8C96), 0xF000);
             push_frame();
         },
-        [&] { rt_run(gm_01_8c51); },
-        {{0x8c86, gm_01_8c86, 1, {}, Place{4, "none", "AX", "store ds:99c4 word"}}});
+        [&] { rt_run(gm_01_8c51); }, {{0x8c86, gm_01_8c86, 1, {}, Place{4, "none", "AX", "store ds:99c4 word"}}});
     // Both axes below their low thresholds; DS pushed.
     check(
         {}, [] { set_sample(0, 50, 60); }, [&] { call(gm_01_8c98); },

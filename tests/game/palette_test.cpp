@@ -182,7 +182,10 @@ TEST_F(Palette, EveryEntryEndsAsTheHeadsRun) {
         },
         [&] { call(gm_01_77e4, 0x0ADE); });
     // The first store lies at offset 0 of the new block, in the segment that AX names.
-    eq.check({{0x77ff, gm_01_77ff, 1, {},
+    eq.check({{0x77ff,
+               gm_01_77ff,
+               1,
+               {},
                Place{6, "AX SI", "AX CX SI DI ES",
                      not_stated("the first store's segment is the new block's, which no segment register holds "
                                 "at the entry")}}});

@@ -384,7 +384,10 @@ TEST_F(Screen, PointerEntriesEndAsTheHeadsRun) {
             if (active && page == kPage1)
                 cases.push_back({0xea1f, gm_01_ea1f, 1, {}, Place{4, "SI=1ea1", "ES", "store cs:ead3 word"}});
             if (!active)
-                cases.push_back({0xea6c, gm_01_ea6c, 1, {},
+                cases.push_back({0xea6c,
+                                 gm_01_ea6c,
+                                 1,
+                                 {},
                                  page == kPage0 ? Place{1, "ES=a001", "AX", "store cs:eacf word"}
                                                 : Place{1, "ES=a587", "AX", "store cs:ead3 word"}});
             if (!active && page == kPage1)
@@ -422,9 +425,15 @@ TEST_F(Screen, SceneAndSortEntriesEndAsTheHeadsRun) {
         [&] { call(gm_01_ebbd, 0xEAF9); });
     // The overlay's box in AX, BX, CX, DX (left, right, top, bottom), its count and address on
     // the stack; no record in state 1 overlaps it, so the scan ends without a draw.
-    eq.check({{0xec7b, gm_01_ec7b, 1, {},
+    eq.check({{0xec7b,
+               gm_01_ec7b,
+               1,
+               {},
                Place{2, "AX=003d BX=0044 CX=0031 DX=0038 DI=2c2b SP+0=3510 SP+2=0001", "none", "none"}},
-              {0xec7b, gm_01_ec7b, 3, {},
+              {0xec7b,
+               gm_01_ec7b,
+               3,
+               {},
                Place{2, "AX=003d BX=0044 CX=0031 DX=0038 DI=2c6d SP+0=3510 SP+2=0001", "none", "none"}}});
     EntryEquivalence sort(
         [&] {
