@@ -429,12 +429,12 @@ TEST_F(Screen, SceneAndSortEntriesEndAsTheHeadsRun) {
                gm_01_ec7b,
                1,
                {},
-               Place{2, "AX=003d BX=0044 CX=0031 DX=0038 DI=2c2b SP+0=3510 SP+2=0001", "none", "none"}},
+               Place{2, "AX=003d BX=0044 CX=0031 DX=0038 DI=2c2b SP+0=3510 SP+2=0001 DF=0", "none", "none"}},
               {0xec7b,
                gm_01_ec7b,
                3,
                {},
-               Place{2, "AX=003d BX=0044 CX=0031 DX=0038 DI=2c6d SP+0=3510 SP+2=0001", "none", "none"}}});
+               Place{2, "AX=003d BX=0044 CX=0031 DX=0038 DI=2c6d SP+0=3510 SP+2=0001 DF=0", "none", "none"}}});
     EntryEquivalence sort(
         [&] {
             again();
@@ -451,14 +451,14 @@ TEST_F(Update, EveryEntryEndsAsTheHeadsRun) {
         std::vector<EntryCase> cases;
     } fixtures[] = {
         {0,
-         {{0xeb14, gm_01_eb14, 1, {}, Place{3, "AX=00a0", "AX BX ES", "call e9d8"}},
-          {0xeb53, gm_01_eb53, 1, {}, Place{3, "none", "AX BX DX", "in 3da"}},
-          {0xeb89, gm_01_eb89, 1, {}, Place{3, "BL", "AX DX", "out 3d4=0d"}},
-          {0xeb8b, gm_01_eb8b, 1, {}, Place{3, "BL", "AX DX", "out 3d4=0d"}},
-          {0xeb92, gm_01_eb92, 1, {}, Place{3, "AX DX", "none", "push"}},
-          {0xeb94, gm_01_eb94, 1, {}, Place{3, "AX DX", "none", "push"}}}},
-        {1, {{0xeb57, gm_01_eb57, 1, {}, Place{3, "none", "none", "store ds:0def byte"}}}},
-        {2, {{0xeb61, gm_01_eb61, 1, {}, Place{3, "none", "none", "store ds:0def byte"}}}},
+         {{0xeb14, gm_01_eb14, 1, {}, Place{3, "AX=00a0 DF=0", "AX BX ES", "call e9d8"}},
+          {0xeb53, gm_01_eb53, 1, {}, Place{3, "DF=0", "AX BX DX", "in 3da"}},
+          {0xeb89, gm_01_eb89, 1, {}, Place{3, "BL DF=0", "AX DX", "out 3d4=0d"}},
+          {0xeb8b, gm_01_eb8b, 1, {}, Place{3, "BL DF=0", "AX DX", "out 3d4=0d"}},
+          {0xeb92, gm_01_eb92, 1, {}, Place{3, "AX DX DF=0", "none", "push"}},
+          {0xeb94, gm_01_eb94, 1, {}, Place{3, "AX DX DF=0", "none", "push"}}}},
+        {1, {{0xeb57, gm_01_eb57, 1, {}, Place{3, "DF=0", "none", "store ds:0def byte"}}}},
+        {2, {{0xeb61, gm_01_eb61, 1, {}, Place{3, "DF=0", "none", "store ds:0def byte"}}}},
     };
     for (const auto& f : fixtures) {
         EntryEquivalence eq(
