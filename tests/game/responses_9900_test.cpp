@@ -173,20 +173,27 @@ TEST_F(FirstResponses, EntriesEndAsTheHeadRun) {
         return Pin{label, {0, takes, sets, first}};
     };
     check_entries(gm_01_9900, {{[&] { w8(dv::record(4) + 1, 3); }, {P(0x990a, "none", "none", "store ds:2c9e word")}}});
-    check_entries(gm_01_9954, {{[] {}, {P(0x995e, "none", "none", "store ds:1a38 word"), P(0x9976, "none", "BX", "store ds:009c word")}}});
-    check_entries(gm_01_9994, {{[&] {
-                                    w16(dv::current_room, 3);
-                                    set_inventory({6, 9, 7});
-                                    place(1, 50, 60);
-                                },
-                                {P(0x999e, "none", "AX", "call 88f3"), P(0x99cb, "none", "none", "store ds:2c61 word")}}});
-    check_entries(gm_01_9a48, {{[&] {
-                                    w8(dv::record(3), 1);
-                                    place(3, 100, 120);
-                                },
-                                {P(0x9a52, "none", "none", "store ds:2c7d word"), P(0x9a78, "none", "none", "store ds:2c89 byte"),
-                                 P(0x9a91, "AX=0090", "none", "store ds:1a3a word")}}});
-    check_entries(gm_01_9aa8, {{[&] { set_inventory({0x11}); }, {P(0x9b12, "none", "none", "store ds:2d08 byte"), P(0x9b21, "none", "none", "store ds:2d0b word")}}});
+    check_entries(
+        gm_01_9954,
+        {{[] {}, {P(0x995e, "none", "none", "store ds:1a38 word"), P(0x9976, "none", "BX", "store ds:009c word")}}});
+    check_entries(gm_01_9994,
+                  {{[&] {
+                        w16(dv::current_room, 3);
+                        set_inventory({6, 9, 7});
+                        place(1, 50, 60);
+                    },
+                    {P(0x999e, "none", "AX", "call 88f3"), P(0x99cb, "none", "none", "store ds:2c61 word")}}});
+    check_entries(gm_01_9a48,
+                  {{[&] {
+                        w8(dv::record(3), 1);
+                        place(3, 100, 120);
+                    },
+                    {P(0x9a52, "none", "none", "store ds:2c7d word"), P(0x9a78, "none", "none", "store ds:2c89 byte"),
+                     P(0x9a91, "AX=0090", "none", "store ds:1a3a word")}}});
+    check_entries(
+        gm_01_9aa8,
+        {{[&] { set_inventory({0x11}); },
+          {P(0x9b12, "none", "none", "store ds:2d08 byte"), P(0x9b21, "none", "none", "store ds:2d0b word")}}});
     check_entries(gm_01_9b86, {{[&] { place(16, 70, 80); }, {P(0x9ba7, "AX=0078", "none", "store ds:1a3a word")}}});
     expect_entries_covered(0x9900, 0x9BB7, {0x9900, 0x9954, 0x9994, 0x9a48, 0x9aa8, 0x9b86});
 }

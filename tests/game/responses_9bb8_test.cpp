@@ -413,14 +413,14 @@ TEST_F(TimedResponses, EntriesEndAsTheHeadRun) {
     auto P = [](u16 label, const char* takes, const char* sets, const char* first) {
         return Pin{label, {0, takes, sets, first}};
     };
-    check_entries(gm_01_9cbe, {{[&] {
-                                    w16(dv::current_room, 6);
-                                    Scripted::walk = 7;
-                                },
-                                {P(0x9cc8, "none", "AX", "call 88f3"), P(0x9d2b, "none", "none", "store ds:2d68 byte"),
-                                 P(0x9d7b, "none", "none", "store ds:2d30 byte"),
-                                 P(0x9dc0, "AL=2f", "none", "store ds:2d67 byte"),
-                                 P(0x9dce, "AL=39", "none", "store ds:2d2a byte")}}});
+    check_entries(gm_01_9cbe,
+                  {{[&] {
+                        w16(dv::current_room, 6);
+                        Scripted::walk = 7;
+                    },
+                    {P(0x9cc8, "none", "AX", "call 88f3"), P(0x9d2b, "none", "none", "store ds:2d68 byte"),
+                     P(0x9d7b, "none", "none", "store ds:2d30 byte"), P(0x9dc0, "AL=2f", "none", "store ds:2d67 byte"),
+                     P(0x9dce, "AL=39", "none", "store ds:2d2a byte")}}});
     check_entries(gm_01_9de4, {{[&] { w8(dv::record(2) + 1, 6); }, {P(0x9dee, "none", "none", "store ds:2c5c word")}}});
     check_entries(gm_01_9e21, {{[&] {
                                     room9(0x01, 40, 20);

@@ -361,7 +361,8 @@ TEST_F(JoinResponses, EntriesEndAsTheHeadRun) {
                                 },
                                 {P(0xa240, "AX=0049", "none", "call 88d9")}}});
     check_entries(gm_01_a245, {{[&] { w8(dv::player_bank, 14); }, {P(0xa265, "AX=004a", "none", "call 88d9")}}});
-    check_entries(gm_01_a2b4, {{[&] { w8(dv::player_bank, 0xFF); }, {P(0xa2c0, "none", "none", "store ds:2c3b word")}}, {[] {}, {P(0xa2cf, "none", "none", "store ds:2c3b word")}}});
+    check_entries(gm_01_a2b4, {{[&] { w8(dv::player_bank, 0xFF); }, {P(0xa2c0, "none", "none", "store ds:2c3b word")}},
+                               {[] {}, {P(0xa2cf, "none", "none", "store ds:2c3b word")}}});
     check_entries(gm_01_a2d8, {{[&] {
                                     w8(dv::player_bank, 14);
                                     set_inventory({0x2B, 0x1C, 0x2E, 0x4A});
@@ -375,18 +376,21 @@ TEST_F(JoinResponses, EntriesEndAsTheHeadRun) {
                                 },
                                 {P(0xa38d, "none", "AX", "call 88f3"), P(0xa390, "AX=0039", "none", "call 88f3"),
                                  P(0xa398, "none", "AX", "call 88f3")}}});
-    check_entries(gm_01_a3b8, {{[&] {
-                                    w16(dv::current_room, 13);
-                                    w8(dv::record(4), 1);
-                                },
-                                {P(0xa3c2, "none", "none", "store ds:1a38 word"), P(0xa3ed, "ZF=0", "AX", "call 88d9")}}});
-    check_entries(gm_01_a406, {{[&] { w16(dv::record(5) + 4, 76); }, {P(0xa410, "none", "none", "store ds:1a38 word"),
-                                                                 P(0xa42f, "BX=009c", "none", "store ds:[bx] word"),
-                                                                 P(0xa438, "BX=009c", "none", "store ds:[bx+4] word"),
-                                                                 P(0xa447, "BX=009c", "BX", "store ds:00a6 word"),
-                                                                 P(0xa467, "none", "none", "call 886b")}}});
-    check_entries(gm_01_a46a, {{[&] { set_inventory({0x56}); }, {P(0xa46d, "AX=0000", "AX", "call 88f3"), P(0xa479, "none", "AX", "call 88f3"),
-                                                              P(0xa482, "AX=03ce", "AX", "store ds:1a38 word")}}});
+    check_entries(gm_01_a3b8,
+                  {{[&] {
+                        w16(dv::current_room, 13);
+                        w8(dv::record(4), 1);
+                    },
+                    {P(0xa3c2, "none", "none", "store ds:1a38 word"), P(0xa3ed, "ZF=0", "AX", "call 88d9")}}});
+    check_entries(
+        gm_01_a406,
+        {{[&] { w16(dv::record(5) + 4, 76); },
+          {P(0xa410, "none", "none", "store ds:1a38 word"), P(0xa42f, "BX=009c", "none", "store ds:[bx] word"),
+           P(0xa438, "BX=009c", "none", "store ds:[bx+4] word"), P(0xa447, "BX=009c", "BX", "store ds:00a6 word"),
+           P(0xa467, "none", "none", "call 886b")}}});
+    check_entries(gm_01_a46a, {{[&] { set_inventory({0x56}); },
+                                {P(0xa46d, "AX=0000", "AX", "call 88f3"), P(0xa479, "none", "AX", "call 88f3"),
+                                 P(0xa482, "AX=03ce", "AX", "store ds:1a38 word")}}});
     check_entries(gm_01_a4cb, {{[&] {
                                     SI = dv::record(10);
                                     w8(dv::story_flags, 0x58);

@@ -499,13 +499,15 @@ TEST_F(RoomResponses, EntriesEndAsTheHeadRun) {
                                     w16(dv::current_room, 39);
                                     w8(dv::record(6), 1);
                                 },
-                                {P(0xb00a, "none", "AX", "call 88f3"), P(0xb014, "none", "AX", "call 88f3"), P(0xb032, "none", "none", "store ds:009c word")}}});
+                                {P(0xb00a, "none", "AX", "call 88f3"), P(0xb014, "none", "AX", "call 88f3"),
+                                 P(0xb032, "none", "none", "store ds:009c word")}}});
     check_entries(gm_01_b065, {{[] {}, {P(0xb071, "none", "none", "store ds:0ad7 word")}}});
     check_entries(gm_01_b0a9, {{[&] {
                                     w16(dv::current_room, 39);
                                     w16(dv::record(3) + 4, 9);
                                 },
-                                {P(0xb0b3, "none", "AX", "call 88f3"), P(0xb0bd, "none", "AX", "call 88f3"), P(0xb0ed, "none", "none", "store ds:00a2 word")}}});
+                                {P(0xb0b3, "none", "AX", "call 88f3"), P(0xb0bd, "none", "AX", "call 88f3"),
+                                 P(0xb0ed, "none", "none", "store ds:00a2 word")}}});
     check_entries(gm_01_b101, {{[&] {
                                     w16(dv::current_room, 39);
                                     w8(dv::record(7), 1);
@@ -516,48 +518,53 @@ TEST_F(RoomResponses, EntriesEndAsTheHeadRun) {
                                 {{0xb18d, {0, "none", "none", "store ds:4025 byte"}},
                                  {0xb197, {0, "none", "none", "store ds:4083 byte"}},
                                  {0xb19c, {0, "none", "none", "store ds:40d6 byte"}}}}});
-    check_entries(gm_01_b217, {{[&] { w16(dv::current_room, 41); }, {P(0xb221, "none", "AX", "call 88f3"), P(0xb227, "none", "none", "store ds:48b4 byte")}}});
-    check_entries(gm_01_b265, {{[&] {
-                                    w8(dv::story_flags, 0x80);
-                                    w8(dv::record(2) + 1, 17);
-                                    place(2, 200, 100, 40, 60);
-                                    place(1, 220, 122, 16, 30);
-                                },
-                                {P(0xb26f, "none", sum, "store ds:1a38 word"), P(0xb279, "none", sum, "store ds:1a38 word"),
-                                 P(0xb2d0, "none", copy, "store ds:1a44 word")}}});
-    check_entries(gm_01_b350, {{[&] {
-                                    w16(dv::current_room, 42);
-                                    place(5, 300, 100, 40, 50);
-                                    place(1, 310, 100, 16, 30);
-                                },
-                                {P(0xb35a, "none", "AX", "call 88f3"), P(0xb36a, "none", "none", "store ds:1a3a word"),
-                                 P(0xb390, "AX=0082", "AX", "store ds:1a36 word"),
-                                 P(0xb3c0, "none", "none", "store ds:492a byte"),
-                                 P(0xb3ea, "BX=009c", "none", "store ds:[bx+2] word"),
-                                 P(0xb40a, "BX=00a6", "none", "store ds:[bx+4] word"),
-                                 P(0xb419, "BX=00a6", "BX", "store ds:00b0 word")}}});
-    check_entries(gm_01_b432, {{[&] {
-                                    w16(dv::current_room, 43);
-                                    place(2, 200, 100, 40, 50);
-                                    place(1, 201, 99, 16, 30);
-                                },
-                                {P(0xb43c, "none", "none", "call 6323"), P(0xb445, "none", "none", "store ds:358f word"),
-                                 P(0xb479, "none", copy, "store ds:1a40 word"),
-                                 P(0xb490, "AX=0096", "AX", "store ds:1a3a word")}},
-                               {[&] {
-                                    w16(dv::current_room, 43);
-                                    place(2, 200, 100, 40, 50);
-                                    place(1, 201, 100, 16, 30);
-                                },
-                                {P(0xb498, "none", "none", "store ds:1a36 word")}}});
-    check_entries(gm_01_b4c3, {{[] {}, {P(0xb4ee, "AX=0268", "AX", "store ds:2c6f word"),
-                                                   P(0xb520, "none", "BX", "store ds:009c word"),
-                                                   P(0xb523, "BX=009c", "none", "store ds:[bx] word"),
-                                                   P(0xb531, "BX=009c", "none", "store ds:[bx+6] word")}}});
-    check_entries(gm_01_b5d4,
-                  {{[&] { w16(dv::current_room, 44); }, {P(0xb5de, "none", "AX", "call 88f3"), P(0xb5e4, "none", "none", "store ds:358d word"),
-                     P(0xb5f7, "AX=0066", "none", "store ds:1a38 word"), P(0xb60c, "none", "none", "store ds:0ae1 word")}},
-                   {[] {}, {P(0xb5db, "none", "none", "call 88a0")}}});
+    check_entries(gm_01_b217,
+                  {{[&] { w16(dv::current_room, 41); },
+                    {P(0xb221, "none", "AX", "call 88f3"), P(0xb227, "none", "none", "store ds:48b4 byte")}}});
+    check_entries(gm_01_b265,
+                  {{[&] {
+                        w8(dv::story_flags, 0x80);
+                        w8(dv::record(2) + 1, 17);
+                        place(2, 200, 100, 40, 60);
+                        place(1, 220, 122, 16, 30);
+                    },
+                    {P(0xb26f, "none", sum, "store ds:1a38 word"), P(0xb279, "none", sum, "store ds:1a38 word"),
+                     P(0xb2d0, "none", copy, "store ds:1a44 word")}}});
+    check_entries(
+        gm_01_b350,
+        {{[&] {
+              w16(dv::current_room, 42);
+              place(5, 300, 100, 40, 50);
+              place(1, 310, 100, 16, 30);
+          },
+          {P(0xb35a, "none", "AX", "call 88f3"), P(0xb36a, "none", "none", "store ds:1a3a word"),
+           P(0xb390, "AX=0082", "AX", "store ds:1a36 word"), P(0xb3c0, "none", "none", "store ds:492a byte"),
+           P(0xb3ea, "BX=009c", "none", "store ds:[bx+2] word"), P(0xb40a, "BX=00a6", "none", "store ds:[bx+4] word"),
+           P(0xb419, "BX=00a6", "BX", "store ds:00b0 word")}}});
+    check_entries(gm_01_b432,
+                  {{[&] {
+                        w16(dv::current_room, 43);
+                        place(2, 200, 100, 40, 50);
+                        place(1, 201, 99, 16, 30);
+                    },
+                    {P(0xb43c, "none", "none", "call 6323"), P(0xb445, "none", "none", "store ds:358f word"),
+                     P(0xb479, "none", copy, "store ds:1a40 word"), P(0xb490, "AX=0096", "AX", "store ds:1a3a word")}},
+                   {[&] {
+                        w16(dv::current_room, 43);
+                        place(2, 200, 100, 40, 50);
+                        place(1, 201, 100, 16, 30);
+                    },
+                    {P(0xb498, "none", "none", "store ds:1a36 word")}}});
+    check_entries(
+        gm_01_b4c3,
+        {{[] {},
+          {P(0xb4ee, "AX=0268", "AX", "store ds:2c6f word"), P(0xb520, "none", "BX", "store ds:009c word"),
+           P(0xb523, "BX=009c", "none", "store ds:[bx] word"), P(0xb531, "BX=009c", "none", "store ds:[bx+6] word")}}});
+    check_entries(gm_01_b5d4, {{[&] { w16(dv::current_room, 44); },
+                                {P(0xb5de, "none", "AX", "call 88f3"), P(0xb5e4, "none", "none", "store ds:358d word"),
+                                 P(0xb5f7, "AX=0066", "none", "store ds:1a38 word"),
+                                 P(0xb60c, "none", "none", "store ds:0ae1 word")}},
+                               {[] {}, {P(0xb5db, "none", "none", "call 88a0")}}});
     check_entries(gm_01_b6a0, {{[] {}, {P(0xb6bd, "SI=2cd0 DI=ab03", seq, "store ds:35ca byte")}}});
     check_entries(gm_01_b6c4, {{[] {}, {P(0xb6dc, "SI=2cf1 DI=ab0c", seq, "store ds:35ca byte")}}});
     check_entries(gm_01_b6e3, {{[] {}, {P(0xb71d, "SI=2d12 DI=ab15", seq, "store ds:35ca byte")}}});

@@ -344,7 +344,9 @@ TEST_F(Dispatch, ASpeakerEffectPlaysAtTheTicks) {
 TEST_F(Dispatch, EveryEntryEndsAsTheHeadsRun) {
     // The head keeps BX on the stack for the back ends; each back end saves SI (the Sound Blaster's
     // DX, SI and DS) first. The look-up of an entry names no register.
-    const auto at = [](u16 label, fn entry, test::Place place) { return test::EntryCase{label, entry, 1, nullptr, place}; };
+    const auto at = [](u16 label, fn entry, test::Place place) {
+        return test::EntryCase{label, entry, 1, nullptr, place};
+    };
     const test::NotStated entry = test::not_stated("the effect entry's look-up names no register");
     const struct {
         u8 device, effect;

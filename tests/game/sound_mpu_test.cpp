@@ -507,7 +507,11 @@ TEST_F(MpuEntries, SetUp) {
 TEST_F(MpuEntries, StringsAndItems) {
     // The item's data loop counts AH down and starts its wait's counter (CX, the one other register
     // the item changes) before it reads the status.
-    check(true, [] { put_data(0x7000, {0x00, 0xE0, 0xFF}), SI = 0x7000; }, gm_01_7d6a, {at(0x7d79, gm_01_7d79, 1, {3, "none", "AX CX DX", "none"})});
+    check(true,
+          [] {
+              put_data(0x7000, {0x00, 0xE0, 0xFF}), SI = 0x7000;
+          },
+          gm_01_7d6a, {at(0x7d79, gm_01_7d79, 1, {3, "none", "AX CX DX", "none"})});
     check(true,
           [] {
               put_data(0x7000, {0xE7, 0x11, 0x22});

@@ -468,8 +468,8 @@ TEST_F(SbEntries, Play) {
                 ? std::vector<test::EntryCase>{at(0x7ffc, gm_01_7ffc, 1, {0, "BL=83", "AX", "store cs:8071 word"}),
                                                at(0x8000, gm_01_8000, 1,
                                                   {0, "AX=0100 BL=83", "AX", "store cs:8071 word"})}
-                : std::vector<test::EntryCase>{
-                      at(0x8000, gm_01_8000, 1, {0, "AX=ff00 BL=83", "AX", "store cs:8071 word"})});
+                : std::vector<test::EntryCase>{at(0x8000, gm_01_8000, 1,
+                                                  {0, "AX=ff00 BL=83", "AX", "store cs:8071 word"})});
 }
 
 // The handler with whole pages left, with the last block left, and in an input transfer.

@@ -208,8 +208,7 @@ TEST_F(Speaker, EveryEntryEndsAsTheHeadsRun) {
             push_irq_frame();
         },
         [&] { rt_run(gm_01_7b0d); });
-    timer.check({{0x7b1f, gm_01_7b1f, 1, nullptr,
-                  test::Place{removal, removal, removal, removal}}});
+    timer.check({{0x7b1f, gm_01_7b1f, 1, nullptr, test::Place{removal, removal, removal, removal}}});
 }
 
 }  // namespace
