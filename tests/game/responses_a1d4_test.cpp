@@ -388,8 +388,13 @@ TEST_F(JoinResponses, EntriesEndAsTheHeadRun) {
           {P(0xa410, "none", "none", "store ds:1a38 word"), P(0xa42f, "BX=009c", "none", "store ds:[bx] word"),
            P(0xa438, "BX=009c", "none", "store ds:[bx+4] word"), P(0xa447, "BX=009c", "BX", "store ds:00a6 word"),
            P(0xa467, "none", "none", "call 886b")}}});
-    check_entries(gm_01_a46a, {{[&] { set_inventory({0x56}); },
-                                {P(0xa46d, "AX=0000", "AX", "call 88f3"), P(0xa479, "none", "AX", "call 88f3"),
+    // Record 2 20 right of the player: AX is record 2's x before the player's is taken off.
+    check_entries(gm_01_a46a, {{[&] {
+                                    set_inventory({0x56});
+                                    place(2, 30, 0);
+                                    place(1, 10, 0);
+                                },
+                                {P(0xa46d, "AX=001e", "AX", "call 88f3"), P(0xa479, "none", "AX", "call 88f3"),
                                  P(0xa482, "AX=03ce", "AX", "store ds:1a38 word")}}});
     check_entries(gm_01_a4cb, {{[&] {
                                     SI = dv::record(10);
