@@ -275,29 +275,69 @@ TEST_F(SpecialAction, EntriesEndAsTheHeadRun) {
     struct Fixture {
         u16 number, room;
         std::function<void(SpecialAction&)> set;
-        std::vector<u16> labels;
+        std::vector<Pin> labels;
+    };
+    // The handler runs in the panel's call and pushes nothing: every entry lies at depth 0. A
+    // test of a room or a byte takes no register; a distance test loads AX itself.
+    auto row = [](u16 label, const char* takes, const char* sets, const char* first) {
+        return Pin{label, {0, takes, sets, first}};
     };
     const std::vector<Fixture> fixtures = {
-        {0, 0, [](SpecialAction& t) { t.w8(0x3607, 1); }, {0x32ef, 0x32f9, 0x3303}},
-        {0, 0, [](SpecialAction& t) { t.w8(0x3607, 0); }, {0x3545, 0x3848}},
-        {0, 37, [](SpecialAction& t) { t.w8(dv::record(15), 3); }, {0x337d, 0x3387, 0x3391}},
-        {0, 40, [](SpecialAction& t) { t.w16(dv::record(1) + 4, 10); }, {0x34d9, 0x3508, 0x350f, 0x3533}},
-        {1, 3, [](SpecialAction&) {}, {0x3550, 0x3558, 0x3572, 0x37ff}},
-        {1, 22, [](SpecialAction& t) { t.w8(dv::record(2), 1); }, {0x358a, 0x359b}},
-        {1, 24, [](SpecialAction& t) { t.w8(dv::record(2), 1); }, {0x35b3, 0x35c4}},
-        {1, 26, [](SpecialAction&) {}, {0x35dc}},
-        {1, 29, [](SpecialAction&) {}, {0x35fb}},
-        {1, 31, [](SpecialAction&) {}, {0x361a, 0x3624, 0x3636}},
-        {1, 32, [](SpecialAction& t) { t.w8(dv::record(2), 1); }, {0x372a, 0x373b, 0x374e}},
+        {0,
+         0,
+         [](SpecialAction& t) { t.w8(0x3607, 1); },
+         {row(0x32ef, "none", "none", "store ds:2c3b word"), row(0x32f9, "none", "none", "store ds:2c3b word"),
+          row(0x3303, "none", "none", "store ds:2c3b word")}},
+        {0,
+         0,
+         [](SpecialAction& t) { t.w8(0x3607, 0); },
+         {row(0x3545, "none", "AL SI", "call 5288"), row(0x3848, "none", "none", "none")}},
+        {0,
+         37,
+         [](SpecialAction& t) { t.w8(dv::record(15), 3); },
+         {row(0x337d, "none", "none", "store ds:1a38 word"), row(0x3387, "none", "none", "store ds:1a38 word"),
+          row(0x3391, "none", "none", "store ds:1a38 word")}},
+        {0,
+         40,
+         [](SpecialAction& t) { t.w16(dv::record(1) + 4, 10); },
+         {row(0x34d9, "none", "AX", "store ds:358d word"), row(0x3508, "AX=00a5", "AX", "store ds:1a38 word"),
+          row(0x350f, "none", "none", "store ds:1a3a word"), row(0x3533, "BX=009c", "none", "store ds:[bx+4] word")}},
+        {1,
+         3,
+         [](SpecialAction&) {},
+         {row(0x3550, "AX=0001", "AX", "store ds:2dc7 word"), row(0x3558, "none", "AX", "store ds:2dc7 word"),
+          row(0x3572, "none", "none", "store ds:2dc7 word"), row(0x37ff, "none", "AL SI", "call 5288")}},
+        {1,
+         22,
+         [](SpecialAction& t) { t.w8(dv::record(2), 1); },
+         {row(0x358a, "none", "none", "store ds:2ce0 word"), row(0x359b, "none", "none", "store ds:2ce0 word")}},
+        {1,
+         24,
+         [](SpecialAction& t) { t.w8(dv::record(2), 1); },
+         {row(0x35b3, "none", "none", "store ds:2cbf word"), row(0x35c4, "none", "none", "store ds:2cbf word")}},
+        {1, 26, [](SpecialAction&) {}, {row(0x35dc, "none", "none", "store ds:2c7d word")}},
+        {1, 29, [](SpecialAction&) {}, {row(0x35fb, "none", "none", "store ds:2c7d word")}},
+        // Room 31 the first time: the flag's bit is set first.
+        {1,
+         31,
+         [](SpecialAction&) {},
+         {row(0x361a, "none", "none", "store ds:35c9 byte"), row(0x3624, "none", "none", "store ds:35c9 byte"),
+          row(0x3636, "none", "none", "store ds:35c9 byte")}},
+        {1,
+         32,
+         [](SpecialAction& t) { t.w8(dv::record(2), 1); },
+         {row(0x372a, "none", "AX", "store ds:2d22 word"), row(0x373b, "none", "AX", "store ds:2d22 word"),
+          row(0x374e, "none", "none", "store ds:2d22 word")}},
         {1,
          41,
          [](SpecialAction& t) {
              t.w8(dv::record(2), 1);
              t.w8(dv::record(2) + 1, 17);
          },
-         {0x3766, 0x3777, 0x3781}},
-        {1, 42, [](SpecialAction& t) { t.w8(0x490F, 1); }, {0x37a8}},
-        {2, 0, [](SpecialAction&) {}, {0x3809}},
+         {row(0x3766, "none", "AX", "store ds:2ce0 word"), row(0x3777, "none", "AX", "store ds:2ce0 word"),
+          row(0x3781, "none", "AX", "store ds:2ce0 word")}},
+        {1, 42, [](SpecialAction& t) { t.w8(0x490F, 1); }, {row(0x37a8, "none", "AX", "store ds:490f byte")}},
+        {2, 0, [](SpecialAction&) {}, {row(0x3809, "AX=0002", "none", "store ds:523d word")}},
     };
     std::set<u16> covered;
     for (const Fixture& f : fixtures) {
@@ -311,9 +351,11 @@ TEST_F(SpecialAction, EntriesEndAsTheHeadRun) {
             },
             [&] { call(gm_01_32de, 0xDE2D); });
         std::vector<EntryCase> cases;
-        for (u16 l : f.labels) cases.push_back({l, find_fn(l), 1});
+        for (const Pin& p : f.labels) {
+            cases.push_back({p.label, find_fn(p.label), 1, {}, p.place});
+            covered.insert(p.label);
+        }
         eq.check(cases);
-        covered.insert(f.labels.begin(), f.labels.end());
     }
     for (int i = 0; i < gm_nfuncs; ++i) {
         const u16 at = static_cast<u16>(gm_functab[i].addr);

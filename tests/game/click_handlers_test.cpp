@@ -206,22 +206,27 @@ TEST_F(Item75, SumsWrapAndRefusedSpawnsAreSkipped) {
 }
 
 TEST_F(ClickHandler, InventoryEntriesEndAsTheHeadRun) {
+    // The handler runs in the panel's call and pushes nothing. The chain's rows take AX, the item
+    // (item 0 here: every row passes it on, and the chain's end refuses).
+    auto pin = [](u16 label, const char* takes, const char* first) { return Pin{label, {0, takes, "none", first}}; };
+    auto chain = [&](u16 label) { return pin(label, "AX=0000", "call 88a0"); };
     check_entries(gm_01_2fca, 0x2fca, 0x3141,
                   {{[&] {
                         w8(dv::record(15), 1);
                         pick(23 + 26);
                     },
-                    {0x2fe2, 0x3141}},
+                    {pin(0x2fe2, "none", "store ds:359a word"), pin(0x3141, "none", "none")}},
                    {[&] {
                         w16(dv::first_dynamic_slot, 60);
                         put(data_lin(0x1DC0), {1, 1, 3, 0, 0, 0, 0, 0x00, 0x1E});
                         set_inventory({75});
                         pick(75 + 26);
                     },
-                    {0x300b, 0x3013}},
+                    {pin(0x300b, "AX=004b", "store ds:3fc0 byte"), pin(0x3013, "AX=004b", "store ds:3fc0 byte")}},
                    {[&] { pick(26); },
-                    {0x30d6, 0x30de, 0x30e6, 0x30ee, 0x30f6, 0x30fe, 0x3106, 0x310e, 0x3116, 0x311e, 0x3126, 0x312e,
-                     0x3136, 0x313e}}});
+                    {chain(0x30d6), chain(0x30de), chain(0x30e6), chain(0x30ee), chain(0x30f6), chain(0x30fe),
+                     chain(0x3106), chain(0x310e), chain(0x3116), chain(0x311e), chain(0x3126), chain(0x312e),
+                     chain(0x3136), chain(0x313e)}}});
 }
 
 // ---- 1:3143, the class-5 nearby objects ----
@@ -346,25 +351,33 @@ TEST_F(ClickHandler, Class5Reactions) {
 }
 
 TEST_F(ClickHandler, Class5EntriesEndAsTheHeadRun) {
+    // As the inventory's handler: nothing pushed; a test of the object takes AX, a reaction's step
+    // takes nothing. Panel id 0 is object FFE6h, which no row names.
+    auto pin = [](u16 label, const char* takes, const char* first) { return Pin{label, {0, takes, "none", first}}; };
+    auto chain = [&](u16 label) { return pin(label, "AX=ffe6", "call 88a0"); };
     check_entries(gm_01_3143, 0x3143, 0x32dc,
                   {{[&] {
                         w8(dv::record(17) + 1, 12);
                         pick(24 + 26);
                     },
-                    {0x315b}},
+                    {pin(0x315b, "none", "store ds:2e4e byte")}},
                    {[&] {
                         set_inventory({70});
                         pick(59 + 26);
                     },
-                    {0x3196, 0x31ae}},
-                   {[&] { pick(60 + 26); }, {0x320b, 0x321a}},
-                   {[&] { pick(92 + 26); }, {0x324c, 0x325b}},
+                    {Pin{0x3196, {0, "AX=003b", "AX", "call 88bc"}}, pin(0x31ae, "none", "store ds:2c3b word")}},
+                   {[&] { pick(60 + 26); },
+                    {pin(0x320b, "AX=003c", "store ds:2c56 word"), pin(0x321a, "none", "store ds:2c56 word")}},
+                   {[&] { pick(92 + 26); },
+                    {pin(0x324c, "AX=005c", "store ds:1a38 word"), pin(0x325b, "none", "store ds:1a38 word")}},
                    {[&] {
                         w16(dv::record(1) + 2, 1591);
                         pick(96 + 26);
                     },
-                    {0x3280, 0x329c}},
-                   {[&] { pick(0); }, {0x32c1, 0x32c9, 0x32d1, 0x32d9}}},
+                    {Pin{0x3280, {0, "AX=0060", not_stated("the distance test names no register for D"),
+                                  "store ds:1a38 word"}},
+                     pin(0x329c, "none", "store ds:1a38 word")}},
+                   {[&] { pick(0); }, {chain(0x32c1), chain(0x32c9), chain(0x32d1), chain(0x32d9)}}},
                   {0x32dc});  // no road of the handler ends in 1:32DC
     // 1:32DC, the handler's unused return: CF = 1.
     cpu.cf = 0;

@@ -383,31 +383,45 @@ protected:
 };
 
 TEST_F(JoystickEntries, ButtonsAxesLinkAndReading) {
+    // The button read: DX pushed; the port reads F0h.
+    const Place buttons{1, "AL=f0", "AL DX", "none"};
     check(
-        {}, [] {}, [&] { call(gm_01_69be); }, {{0x69c5, gm_01_69c5}, {0x69c7, gm_01_69c7}});
-    // A stick: x falls at the third pass, y at the fifth.
+        {}, [] {}, [&] { call(gm_01_69be); },
+        {{0x69c5, gm_01_69c5, 1, {}, buttons}, {0x69c7, gm_01_69c7, 1, {}, buttons}});
+    // A stick: x falls at the third pass, y at the fifth. The timing's frame is BP, two locals and
+    // AX, BX and SI (six words); BL holds the pending axes, the port byte is F0h plus the axis bits
+    // still high.
+    const Place start_low{6, "none", "none", "in 40"};
+    const Place start_high{6, "AL", "AH", "in 40"};
+    const Place fire{6, "AX DX=0201", "AX SI", "out 201"};
+    const Place count_low{6, "SI BL=03", "none", "in 40"};
+    const Place count_high{6, "AL", "CL", "in 40"};
+    const Place axes_read{6, "AL CL SI DX=0201", "CX", "in 201"};
+    const Place no_change{6, "AL=f3 BL=03", "AL", "out 43=00"};
     check(
         {3, 5}, [] {}, [&] { call(gm_01_69cd); },
-        {{0x69e2, gm_01_69e2},
-         {0x69e4, gm_01_69e4},
-         {0x69e8, gm_01_69e8},
-         {0x69ea, gm_01_69ea},
-         {0x69f0, gm_01_69f0},
-         {0x69f2, gm_01_69f2},
-         {0x69ff, gm_01_69ff},
-         {0x6a01, gm_01_6a01},
-         {0x6a05, gm_01_6a05},
-         {0x6a07, gm_01_6a07},
-         {0x6a0d, gm_01_6a0d},
-         {0x6a0f, gm_01_6a0f},
-         {0x6a1b, gm_01_6a1b},
-         {0x6a1d, gm_01_6a1d},
-         {0x6a01, gm_01_6a01, 4},
-         {0x6a1d, gm_01_6a1d, 5}});
+        {{0x69e2, gm_01_69e2, 1, {}, start_low},
+         {0x69e4, gm_01_69e4, 1, {}, start_low},
+         {0x69e8, gm_01_69e8, 1, {}, start_high},
+         {0x69ea, gm_01_69ea, 1, {}, start_high},
+         {0x69f0, gm_01_69f0, 1, {}, fire},
+         {0x69f2, gm_01_69f2, 1, {}, fire},
+         {0x69ff, gm_01_69ff, 1, {}, count_low},
+         {0x6a01, gm_01_6a01, 1, {}, count_low},
+         {0x6a05, gm_01_6a05, 1, {}, count_high},
+         {0x6a07, gm_01_6a07, 1, {}, count_high},
+         {0x6a0d, gm_01_6a0d, 1, {}, axes_read},
+         {0x6a0f, gm_01_6a0f, 1, {}, axes_read},
+         {0x6a1b, gm_01_6a1b, 1, {}, no_change},
+         {0x6a1d, gm_01_6a1d, 1, {}, no_change},
+         {0x6a01, gm_01_6a01, 4, {}, Place{6, "SI BL=02", "none", "in 40"}},
+         // Both bits low at the fifth pass: y falls, its time is stored.
+         {0x6a1d, gm_01_6a1d, 5, {}, Place{6, "AL=f0 BL=02 CX BP", "AL BX", "store ss:[bp+fffc] word"}}});
     // No stick: the read after the fire times out.
     check(
-        {}, [] {}, [&] { call(gm_01_69cd); }, {{0x6a4b, gm_01_6a4b}});
-    // The link in joystick mode without a stick: the time-out's thresholds.
+        {}, [] {}, [&] { call(gm_01_69cd); }, {{0x6a4b, gm_01_6a4b, 1, {}, Place{6, "BP", "AX BX SI BP", "none"}}});
+    // The link in joystick mode without a stick: the time-out's thresholds. AX, CX, DX and DS
+    // pushed.
     check(
         {},
         [] {
@@ -416,10 +430,12 @@ TEST_F(JoystickEntries, ButtonsAxesLinkAndReading) {
             WR16(code_lin(0x8C96), 0xF000);
             push_frame();
         },
-        [&] { rt_run(gm_01_8c51); }, {{0x8c86, gm_01_8c86}});
-    // Both axes below their low thresholds.
+        [&] { rt_run(gm_01_8c51); }, {{0x8c86, gm_01_8c86, 1, {}, Place{4, "none", "AX", "store ds:99c4 word"}}});
+    // Both axes below their low thresholds; DS pushed.
     check(
-        {}, [] { set_sample(0, 50, 60); }, [&] { call(gm_01_8c98); }, {{0x8cb4, gm_01_8cb4}, {0x8ccd, gm_01_8ccd}});
+        {}, [] { set_sample(0, 50, 60); }, [&] { call(gm_01_8c98); },
+        {{0x8cb4, gm_01_8cb4, 1, {}, Place{1, "none", "AX BX CX DX", "store ds:99c2 byte"}},
+         {0x8ccd, gm_01_8ccd, 1, {}, Place{1, "CX", "BX DX", "store ds:99c2 byte"}}});
 }
 
 }  // namespace

@@ -236,10 +236,18 @@ TEST_F(Keyboard, EveryEntryEndsAsTheHeadsRun) {
                 push16(0xFFF0);
             },
             [] { rt_run(gm_01_6a8c); });
-        std::vector<EntryCase> cases = {{0x6a99, gm_01_6a99}, {0x6a9b, gm_01_6a9b}, {0x6aa1, gm_01_6aa1},
-                                        {0x6aa3, gm_01_6aa3}, {0x6aa9, gm_01_6aa9}, {0x6aab, gm_01_6aab},
-                                        {0x6ab1, gm_01_6ab1}, {0x6ab3, gm_01_6ab3}};
-        if (scan & 0x80) cases.push_back({0x6ac9, gm_01_6ac9});
+        // AX, BX and DS pushed; the scan byte in AL, then in BL; port 0x61 reads 0.
+        const bool make = scan == 0x1E;
+        const Place scan_read{3, make ? "AL=1e" : "AL=9e", "BL", "in 61"};
+        const Place set_bit{3, make ? "AL=00 BL=1e" : "AL=00 BL=9e", "AL", "out 61=80"};
+        const Place clear_bit{3, make ? "AL=80 BL=1e" : "AL=80 BL=9e", "AL", "out 61=00"};
+        const Place decide{3, make ? "BL=1e" : "BL=9e", "AL BX", "store ds:988c byte"};
+        std::vector<EntryCase> cases = {{0x6a99, gm_01_6a99, 1, {}, scan_read}, {0x6a9b, gm_01_6a9b, 1, {}, scan_read},
+                                        {0x6aa1, gm_01_6aa1, 1, {}, set_bit},   {0x6aa3, gm_01_6aa3, 1, {}, set_bit},
+                                        {0x6aa9, gm_01_6aa9, 1, {}, clear_bit}, {0x6aab, gm_01_6aab, 1, {}, clear_bit},
+                                        {0x6ab1, gm_01_6ab1, 1, {}, decide},    {0x6ab3, gm_01_6ab3, 1, {}, decide}};
+        if (scan & 0x80)
+            cases.push_back({0x6ac9, gm_01_6ac9, 1, {}, Place{3, "BX=001e", "none", "store ds:988c byte"}});
         eq.check(cases);
     }
 }

@@ -287,21 +287,30 @@ TEST_F(Mouse, EveryEntryEndsAsTheHeadsRun) {
             dos_mouse_move(20, 30);
         },
         [&] { call(gm_01_6af7); });
-    motion.check({{0x6b12, gm_01_6b12}, {0x6b30, gm_01_6b30}});
+    // Half the motion (10, 15) added to (160, 100): 170 is inside the x limits, 115 inside the y.
+    motion.check({{0x6b12, gm_01_6b12, 1, {}, Place{2, "CX=00aa DX=000f", "none", "store ds:9912 word"}},
+                  {0x6b30, gm_01_6b30, 1, {}, Place{2, "DX=0073", "none", "store ds:9914 word"}}});
     EntryEquivalence position(
         [&] {
             again();
             CX = 400, DX = 150;
         },
         [&] { call(gm_01_6b46); });
-    position.check({{0x6b58, gm_01_6b58}, {0x6b6e, gm_01_6b6e}});
+    // x 400 is cut to the maximum 300; y 150 is inside.
+    position.check({{0x6b58, gm_01_6b58, 1, {}, Place{1, "CX=0190 DX=0096", "CX", "store ds:9912 word"}},
+                    {0x6b6e, gm_01_6b6e, 1, {}, Place{1, "CX=012c DX=0096", "none", "store ds:9912 word"}}});
     EntryEquivalence limits(
         [&] {
             again();
+            // The old maxima lie below the pointer too: an entry made from this memory meets the
+            // same stores as the head's run does under the new ones.
+            set_limits({10, 150, 10, 95});
             AX = 20, CX = 100, BX = 20, DX = 90;
         },
         [&] { call(gm_01_6b82); });
-    limits.check({{0x6bcf, gm_01_6bcf}, {0x6bec, gm_01_6bec}});
+    // The pointer at (160, 100) lies past both new maxima, 100 and 90.
+    limits.check({{0x6bcf, gm_01_6bcf, 1, {}, Place{2, "AX=00a0", "AX", "store ds:9912 word"}},
+                  {0x6bec, gm_01_6bec, 1, {}, Place{2, "AX=0064", "AX", "store ds:9914 word"}}});
 }
 
 }  // namespace

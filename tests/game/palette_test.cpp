@@ -181,7 +181,14 @@ TEST_F(Palette, EveryEntryEndsAsTheHeadsRun) {
             cpu.r[R_SI] = 0x0AEF;
         },
         [&] { call(gm_01_77e4, 0x0ADE); });
-    eq.check({{0x77ff, gm_01_77ff}});
+    // The first store lies at offset 0 of the new block, in the segment that AX names.
+    eq.check({{0x77ff,
+               gm_01_77ff,
+               1,
+               {},
+               Place{6, "AX SI", "AX CX SI DI ES",
+                     not_stated("the first store's segment is the new block's, which no segment register holds "
+                                "at the entry")}}});
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ TEST_F(Rect, EveryEntryEndsAsTheHeadsRun) {
             rt_load_seg(SR_ES, kPage1);
         },
         [&] { call(gm_01_759c); });
-    eq.check({{0x75ae, gm_01_75ae}});
+    eq.check({{0x75ae, gm_01_75ae, 1, {}, Place{1, "none", "AX BX", "store ds:0616 word"}}});
 }
 
 // The flags every rectangle routine leaves after a normal end: CF = 0 and ZF = 1, but for the

@@ -168,21 +168,33 @@ TEST_F(FirstResponses, EntriesStoreTheRegistersTheyAreGiven) {
 }
 
 TEST_F(FirstResponses, EntriesEndAsTheHeadRun) {
-    check_entries(gm_01_9900, {{[&] { w8(dv::record(4) + 1, 3); }, {0x990a}}});
-    check_entries(gm_01_9954, {{[] {}, {0x995e, 0x9976}}});
-    check_entries(gm_01_9994, {{[&] {
-                                    w16(dv::current_room, 3);
-                                    set_inventory({6, 9, 7});
-                                    place(1, 50, 60);
-                                },
-                                {0x999e, 0x99cb}}});
-    check_entries(gm_01_9a48, {{[&] {
-                                    w8(dv::record(3), 1);
-                                    place(3, 100, 120);
-                                },
-                                {0x9a52, 0x9a78, 0x9a91}}});
-    check_entries(gm_01_9aa8, {{[&] { set_inventory({0x11}); }, {0x9b12, 0x9b21}}});
-    check_entries(gm_01_9b86, {{[&] { place(16, 70, 80); }, {0x9ba7}}});
+    // A response runs in the panel's call and pushes nothing before its entries.
+    auto P = [](u16 label, const char* takes, const char* sets, const char* first) {
+        return Pin{label, {0, takes, sets, first}};
+    };
+    check_entries(gm_01_9900, {{[&] { w8(dv::record(4) + 1, 3); }, {P(0x990a, "none", "none", "store ds:2c9e word")}}});
+    check_entries(
+        gm_01_9954,
+        {{[] {}, {P(0x995e, "none", "none", "store ds:1a38 word"), P(0x9976, "none", "BX", "store ds:009c word")}}});
+    check_entries(gm_01_9994,
+                  {{[&] {
+                        w16(dv::current_room, 3);
+                        set_inventory({6, 9, 7});
+                        place(1, 50, 60);
+                    },
+                    {P(0x999e, "none", "AX", "call 88f3"), P(0x99cb, "none", "none", "store ds:2c61 word")}}});
+    check_entries(gm_01_9a48,
+                  {{[&] {
+                        w8(dv::record(3), 1);
+                        place(3, 100, 120);
+                    },
+                    {P(0x9a52, "none", "none", "store ds:2c7d word"), P(0x9a78, "none", "none", "store ds:2c89 byte"),
+                     P(0x9a91, "AX=0090", "none", "store ds:1a3a word")}}});
+    check_entries(
+        gm_01_9aa8,
+        {{[&] { set_inventory({0x11}); },
+          {P(0x9b12, "none", "none", "store ds:2d08 byte"), P(0x9b21, "none", "none", "store ds:2d0b word")}}});
+    check_entries(gm_01_9b86, {{[&] { place(16, 70, 80); }, {P(0x9ba7, "AX=0078", "none", "store ds:1a3a word")}}});
     expect_entries_covered(0x9900, 0x9BB7, {0x9900, 0x9954, 0x9994, 0x9a48, 0x9aa8, 0x9b86});
 }
 

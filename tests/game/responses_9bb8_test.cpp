@@ -407,17 +407,28 @@ TEST_F(TimedResponses, EntriesStoreTheRegistersTheyAreGiven) {
 }
 
 TEST_F(TimedResponses, EntriesEndAsTheHeadRun) {
-    check_entries(gm_01_9cbe, {{[&] {
-                                    w16(dv::current_room, 6);
-                                    Scripted::walk = 7;
-                                },
-                                {0x9cc8, 0x9d2b, 0x9d7b, 0x9dc0, 0x9dce}}});
-    check_entries(gm_01_9de4, {{[&] { w8(dv::record(2) + 1, 6); }, {0x9dee}}});
+    // A response runs in the panel's call and pushes nothing before its entries. The countdowns
+    // count from the walk's length: 7 steps in room 6 (AL 7 + 8 + 32, then + 10), 3 in room 9
+    // (AL 3 + 8 + 17 + 32 at the third group).
+    auto P = [](u16 label, const char* takes, const char* sets, const char* first) {
+        return Pin{label, {0, takes, sets, first}};
+    };
+    check_entries(gm_01_9cbe,
+                  {{[&] {
+                        w16(dv::current_room, 6);
+                        Scripted::walk = 7;
+                    },
+                    {P(0x9cc8, "none", "AX", "call 88f3"), P(0x9d2b, "none", "none", "store ds:2d68 byte"),
+                     P(0x9d7b, "none", "none", "store ds:2d30 byte"), P(0x9dc0, "AL=2f", "none", "store ds:2d67 byte"),
+                     P(0x9dce, "AL=39", "none", "store ds:2d2a byte")}}});
+    check_entries(gm_01_9de4, {{[&] { w8(dv::record(2) + 1, 6); }, {P(0x9dee, "none", "none", "store ds:2c5c word")}}});
     check_entries(gm_01_9e21, {{[&] {
                                     room9(0x01, 40, 20);
                                     Scripted::walk = 3;
                                 },
-                                {0x9e2b, 0x9e35, 0x9ee2, 0x9f0a, 0x9f10}}});
+                                {P(0x9e2b, "none", "AX", "call 88f3"), P(0x9e35, "none", "AX", "call 88f3"),
+                                 P(0x9ee2, "AL=3c BX=9e3e SI=9ea2 DI=2c8e", "CX", "call 9f11"),
+                                 P(0x9f0a, "none", "none", "store ds:35c7 word"), P(0x9f10, "none", "none", "none")}}});
     expect_entries_covered(0x9BB8, 0x9F11, {0x9bb8, 0x9c73, 0x9cbe, 0x9de4, 0x9e21, 0x9f11});
 }
 

@@ -359,22 +359,60 @@ TEST_F(GroupResponses, EntriesTakeTheRegistersAndFlagsTheyAreGiven) {
 }
 
 TEST_F(GroupResponses, EntriesEndAsTheHeadRun) {
+    // A response runs in the panel's call and pushes nothing before its entries; a jump to a shared
+    // tail enters it as a function. Group 1 takes counters 2, 0, 0 to object 1 (AX = 33, record 4),
+    // group 3 counters 0, 0, 3 to object 2. 1:A0DB: the foot lines differ by 128 - 130 = -2.
+    auto P = [](u16 label, RegList takes, RegList sets, FirstEvent first) {
+        return Pin{label, {0, takes, sets, first}};
+    };
+    const NotStated n = not_stated("the object's number is named, not the registers it is worked out in");
+    // The template store's address comes from the counter, which the head has lowered before these
+    // labels and a cold entry from the set-up finds as it was: the two name different templates.
+    const NotStated t = not_stated("the template follows from the counter in memory, not from the entry");
+    const NotStated d = not_stated("the distance tests name AX only for the foot-line difference");
+    const NotStated y4 = not_stated("record 4 y is AX - 35, where the difference is made is not said");
     // Group 1 over its roads: an object removed and others left, the last of all, below 0.
-    check_entries(gm_01_9f39, {{[&] { objects(2, 0, 0); }, {0x9f42, 0x9f47, 0x9f5f, 0x9f64}, 54, 27},
-                               {[&] { objects(1, 1, 0); }, {0x9f6e}, 54, 27},
-                               {[&] { objects(1, 0, 0); }, {0x9f78, 0x9f7d, 0x9f82}, 54, 27}});
-    check_entries(gm_01_9f85, {{[&] { objects(0, 1, 1); }, {0x9f93, 0x9fa8, 0x9fba, 0x9fc4}, 54, 28}});
-    check_entries(gm_01_9fcd, {{[&] { objects(0, 0, 3); }, {0x9fd2, 0x9fd6, 0x9fe3, 0x9fed}, 54, 29}});
-    check_entries(gm_01_a00a, {{[&] { place(2, 40, 50); }, {0xa016, 0xa035}}});
-    check_entries(gm_01_a047, {{[&] { place(2, 40, 50); }, {0xa04d}}});
-    check_entries(gm_01_a07e, {{[&] { set_inventory({0x38}); }, {0xa0af}}});
-    check_entries(gm_01_a0db, {{[&] {
-                                    w8(dv::record(2) + 1, 6);
-                                    place(2, 100, 100, 20, 30);
-                                    place(1, 110, 90, 16, 38);
-                                    Scripted::walk = 12;
-                                },
-                                {0xa0e5, 0xa0f8, 0xa107, 0xa113, 0xa136, 0xa152, 0xa1a2, 0xa1ae}}});
+    check_entries(gm_01_9f39,
+                  {{[&] { objects(2, 0, 0); },
+                    {P(0x9f42, "SF=0 OF=0", n, t), P(0x9f47, "none", n, t),
+                     P(0x9f5f, "AX=0021 BX=2c6d", "BX", "store ds:2c8e byte"), P(0x9f64, "none", "none", "call a047")},
+                    54,
+                    27},
+                   {[&] { objects(1, 1, 0); }, {P(0x9f6e, "none", "none", "call a047")}, 54, 27},
+                   {[&] { objects(1, 0, 0); },
+                    {P(0x9f78, "none", "none", "call a00a"), P(0x9f7d, "ZF=1 SF=0 OF=0", "none", "call a00a"),
+                     P(0x9f82, "none", "none", "call a00a")},
+                    54,
+                    27}});
+    check_entries(gm_01_9f85, {{[&] { objects(0, 1, 1); },
+                                {P(0x9f93, "none", n, t), P(0x9fa8, "AX=0000", "BX", "store ds:2cf1 byte"),
+                                 P(0x9fba, "none", "none", "call a047"), P(0x9fc4, "none", "none", "call a047")},
+                                54,
+                                28}});
+    check_entries(gm_01_9fcd, {{[&] { objects(0, 0, 3); },
+                                {P(0x9fd2, "none", "none", "store ds:35cd byte"), P(0x9fd6, "SF=0 OF=0", n, t),
+                                 P(0x9fe3, "BX=3de8", "none", "store ds:[bx+1] byte"),
+                                 P(0x9fed, "AX=0042", "BX", "store ds:2db7 byte")},
+                                54,
+                                29}});
+    check_entries(
+        gm_01_a00a,
+        {{[&] { place(2, 40, 50); },
+          {P(0xa016, "AX=001e", "none", "store ds:1a38 word"), P(0xa035, "BX=009c", "none", "store ds:[bx+2] word")}}});
+    check_entries(gm_01_a047, {{[&] { place(2, 40, 50); }, {P(0xa04d, "AX=001e", "none", "store ds:1a38 word")}}});
+    check_entries(gm_01_a07e, {{[&] { set_inventory({0x38}); }, {P(0xa0af, "AX=0079", "none", "store ds:2c50 word")}}});
+    check_entries(
+        gm_01_a0db,
+        {{[&] {
+              w8(dv::record(2) + 1, 6);
+              place(2, 100, 100, 20, 30);
+              place(1, 110, 90, 16, 38);
+              Scripted::walk = 12;
+          },
+          {P(0xa0e5, "none", d, "call 88f3"), P(0xa0f8, "none", d, "call 88f3"),
+           P(0xa107, "AX=fffe SF=1 OF=0", "AX", "call 88f3"), P(0xa113, "none", "AX", "call 88f3"),
+           P(0xa136, "AX=008b", y4, "store ds:2c92 word"), P(0xa152, "none", "none", "store ds:2ca5 byte"),
+           P(0xa1a2, "none", "none", "store ds:0ad7 word"), P(0xa1ae, "none", "none", "store ds:0ae1 word")}}});
     expect_entries_covered(0x9F39, 0xA1D3, {0x9f39, 0x9f85, 0x9fcd, 0xa00a, 0xa047, 0xa07e, 0xa0db});
 }
 

@@ -337,6 +337,11 @@ TEST_F(JoinResponses, EntriesTakeTheRegistersAndFlagsTheyAreGiven) {
 }
 
 TEST_F(JoinResponses, EntriesEndAsTheHeadRun) {
+    // A response runs in the panel's call and pushes nothing before its entries. A removal or a
+    // gift loads AX with its item unless the entry takes it; the cue entries take BX = 009Ch.
+    auto P = [](u16 label, const char* takes, const char* sets, const char* first) {
+        return Pin{label, {0, takes, sets, first}};
+    };
     const u16 steps[] = {0xa1e5, 0xa20b, 0xa231, 0xa256, 0xa27b, 0xa2a0};
     for (size_t i = 0; i < 6; ++i) {
         const Join& j = kJoins[i];
@@ -344,43 +349,61 @@ TEST_F(JoinResponses, EntriesEndAsTheHeadRun) {
                                     w8(dv::walk_enabled, 1);
                                     set_inventory({j.first, j.second});
                                 },
-                                {steps[i]}}});
+                                {P(steps[i], "none", "AX", "call 88f3")}}});
     }
     check_entries(gm_01_a220, {{[&] {
                                     set_inventory({0x40, 0x31});
                                 },
-                                {0xa22e}},
+                                {P(0xa22e, "none", "none", "call 88a0")}},
                                {[&] {
                                     w8(dv::player_bank, 14);
                                     set_inventory({0x40});
                                 },
-                                {0xa240}}});
-    check_entries(gm_01_a245, {{[&] { w8(dv::player_bank, 14); }, {0xa265}}});
-    check_entries(gm_01_a2b4, {{[&] { w8(dv::player_bank, 0xFF); }, {0xa2c0}}, {[] {}, {0xa2cf}}});
+                                {P(0xa240, "AX=0049", "none", "call 88d9")}}});
+    check_entries(gm_01_a245, {{[&] { w8(dv::player_bank, 14); }, {P(0xa265, "AX=004a", "none", "call 88d9")}}});
+    check_entries(gm_01_a2b4, {{[&] { w8(dv::player_bank, 0xFF); }, {P(0xa2c0, "none", "none", "store ds:2c3b word")}},
+                               {[] {}, {P(0xa2cf, "none", "none", "store ds:2c3b word")}}});
     check_entries(gm_01_a2d8, {{[&] {
                                     w8(dv::player_bank, 14);
                                     set_inventory({0x2B, 0x1C, 0x2E, 0x4A});
                                 },
-                                {0xa2e2, 0xa306, 0xa309, 0xa30c, 0xa30f, 0xa312}}});
+                                {P(0xa2e2, "none", "AX", "call 88f3"), P(0xa306, "none", "AX", "call 88f3"),
+                                 P(0xa309, "AX=002b", "none", "call 88f3"), P(0xa30c, "none", "AX", "call 88f3"),
+                                 P(0xa30f, "AX=002e", "none", "call 88f3"), P(0xa312, "none", "AX", "call 88f3")}}});
     check_entries(gm_01_a383, {{[&] {
                                     w8(dv::walk_enabled, 1);
                                     set_inventory({0x39, 0x37});
                                 },
-                                {0xa38d, 0xa390, 0xa398}}});
-    check_entries(gm_01_a3b8, {{[&] {
-                                    w16(dv::current_room, 13);
-                                    w8(dv::record(4), 1);
+                                {P(0xa38d, "none", "AX", "call 88f3"), P(0xa390, "AX=0039", "none", "call 88f3"),
+                                 P(0xa398, "none", "AX", "call 88f3")}}});
+    check_entries(gm_01_a3b8,
+                  {{[&] {
+                        w16(dv::current_room, 13);
+                        w8(dv::record(4), 1);
+                    },
+                    {P(0xa3c2, "none", "none", "store ds:1a38 word"), P(0xa3ed, "ZF=0", "AX", "call 88d9")}}});
+    check_entries(
+        gm_01_a406,
+        {{[&] { w16(dv::record(5) + 4, 76); },
+          {P(0xa410, "none", "none", "store ds:1a38 word"), P(0xa42f, "BX=009c", "none", "store ds:[bx] word"),
+           P(0xa438, "BX=009c", "none", "store ds:[bx+4] word"), P(0xa447, "BX=009c", "BX", "store ds:00a6 word"),
+           P(0xa467, "none", "none", "call 886b")}}});
+    // Record 2 20 right of the player: AX is record 2's x before the player's is taken off.
+    check_entries(gm_01_a46a, {{[&] {
+                                    set_inventory({0x56});
+                                    place(2, 30, 0);
+                                    place(1, 10, 0);
                                 },
-                                {0xa3c2, 0xa3ed}}});
-    check_entries(gm_01_a406, {{[&] { w16(dv::record(5) + 4, 76); }, {0xa410, 0xa42f, 0xa438, 0xa447, 0xa467}}});
-    check_entries(gm_01_a46a, {{[&] { set_inventory({0x56}); }, {0xa46d, 0xa479, 0xa482}}});
+                                {P(0xa46d, "AX=001e", "AX", "call 88f3"), P(0xa479, "none", "AX", "call 88f3"),
+                                 P(0xa482, "AX=03ce", "AX", "store ds:1a38 word")}}});
     check_entries(gm_01_a4cb, {{[&] {
                                     SI = dv::record(10);
                                     w8(dv::story_flags, 0x58);
                                 },
-                                {0xa4ec, 0xa517}},
-                               {[&] { SI = dv::record(10); }, {0xa500}}});
-    check_entries(gm_01_a52b, {{[&] { set_inventory({0x57}); }, {0xa53e}}});
+                                {P(0xa4ec, "BX=009c SI=2d54", "none", "store ds:[bx] word"),
+                                 P(0xa517, "BX=009c", "BX", "store ds:00a6 word")}},
+                               {[&] { SI = dv::record(10); }, {P(0xa500, "BX=009c", "none", "store ds:[bx+4] word")}}});
+    check_entries(gm_01_a52b, {{[&] { set_inventory({0x57}); }, {P(0xa53e, "none", "AX", "call 88f3")}}});
     expect_entries_covered(0xA1D4, 0xA598,
                            {0xa1d4, 0xa1fa, 0xa220, 0xa245, 0xa26a, 0xa28f, 0xa2b4, 0xa2d8, 0xa383, 0xa3b8, 0xa406,
                             0xa46a, 0xa4a3, 0xa4ad, 0xa4b7, 0xa4c1, 0xa4cb, 0xa52b});

@@ -439,17 +439,36 @@ TEST_F(LaterResponses, EntriesEndAsTheHeadRun) {
                                  {0xa676, {0, "none", "none", "store ds:2ea0 word"}},
                                  {0xa703, {1, "AX BX=a17b", "none", "store ds:a17e word"}},
                                  {0xa795, {1, "AL SP+0", "AL DI", "store ds:[top+13] byte"}}}}});
-    check_entries(gm_01_a7bc, {{[&] { w16(dv::record(1) + 2, 1560); }, {0xa7c3, 0xa7d3}}});
-    check_entries(gm_01_a81a, {{[] {}, {0xa83e, 0xa8ab}}});
-    check_entries(gm_01_a8df, {{[&] { w8(dv::record(2) + 1, 4); }, {0xa8f4, 0xa906, 0xa912, 0xa92d}}});
-    check_entries(gm_01_a982, {{[&] { w16(dv::current_room, 33); }, {0xa98c, 0xa993, 0xa99f}}});
-    check_entries(gm_01_aa6c, {{[&] { set_inventory({0x6F}); }, {0xaa77, 0xaa83}}});
-    check_entries(gm_01_aaa3, {{[&] {
-                                    place(8, 200, 100, 40, 50);
-                                    place(1, 220, 120, 16, 30);
-                                    w8(0x44F9, 0);
-                                },
-                                {0xaaae, 0xab03, 0xab0c, 0xab1e, 0xab33, 0xab47}}});
+    // The other responses push nothing before their entries; a removal or a gift loads AX with its
+    // item. 1:AAA3 builds its three points here (the player overlaps record 8).
+    auto P = [](u16 label, const char* takes, RegList sets, const char* first) {
+        return Pin{label, {0, takes, sets, first}};
+    };
+    const NotStated copy = not_stated("the copies between the points name no register");
+    check_entries(gm_01_a7bc, {{[&] { w16(dv::record(1) + 2, 1560); },
+                                {P(0xa7c3, "AX=061f", "AX", "call 88f3"), P(0xa7d3, "none", "AX", "call 88f3")}}});
+    check_entries(gm_01_a81a,
+                  {{[] {}, {P(0xa83e, "none", "AX", "call 88f3"), P(0xa8ab, "none", "none", "call 886b")}}});
+    check_entries(gm_01_a8df,
+                  {{[&] { w8(dv::record(2) + 1, 4); },
+                    {P(0xa8f4, "none", "none", "store ds:1a3a word"), P(0xa906, "none", "none", "store ds:009c word"),
+                     P(0xa912, "none", "AX", "call 88d9"), P(0xa92d, "none", "AX", "call 88d9")}}});
+    check_entries(gm_01_a982,
+                  {{[&] { w16(dv::current_room, 33); },
+                    {P(0xa98c, "none", "AX", "call 88f3"), P(0xa993, "AX=0000 SF=0 OF=0", "AX", "call 88f3"),
+                     P(0xa99f, "none", "AX", "call 88f3")}}});
+    check_entries(gm_01_aa6c,
+                  {{[&] { set_inventory({0x6F}); },
+                    {P(0xaa77, "none", "AX", "call 88f3"), P(0xaa83, "none", "none", "store ds:4625 word")}}});
+    check_entries(gm_01_aaa3,
+                  {{[&] {
+                        place(8, 200, 100, 40, 50);
+                        place(1, 220, 120, 16, 30);
+                        w8(0x44F9, 0);
+                    },
+                    {P(0xaaae, "none", "none", "store ds:1a38 word"), P(0xab03, "none", copy, "store ds:1a44 word"),
+                     P(0xab0c, "AX=00ae", "none", "store ds:1a40 word"), P(0xab1e, "none", copy, "store ds:1a38 word"),
+                     P(0xab33, "none", "AX", "call 88f3"), P(0xab47, "none", "none", "store ds:4526 byte")}}});
     expect_entries_covered(0xA599, 0xAB5F, {0xa599, 0xa7bc, 0xa81a, 0xa8ae, 0xa8df, 0xa952, 0xa982, 0xaa6c, 0xaaa3});
 }
 

@@ -297,30 +297,56 @@ TEST_F(BoxResponses, EntriesTakeTheRegistersAndFlagsTheyAreGiven) {
 }
 
 TEST_F(BoxResponses, EntriesEndAsTheHeadRun) {
-    check_entries(gm_01_ab60, {{[&] { place(1, 100, 100); }, {0xab63, 0xab84}}});
+    // A response runs in the panel's call and pushes nothing before its entries. The box tests
+    // compare the player's fields with constants; a removal loads AX with its item. 1:ABE9 enters
+    // at the branch of x + scroll_x - 735 = 330 - 735.
+    auto P = [](u16 label, const char* takes, RegList sets, const char* first) {
+        return Pin{label, {0, takes, sets, first}};
+    };
+    const NotStated pos = not_stated("the position tests of 1:ABD5 name no register for their sums");
+    check_entries(gm_01_ab60, {{[&] { place(1, 100, 100); },
+                                {P(0xab63, "AX=0064", "AX", "call 88f3"), P(0xab84, "none", "AX", "call 88f3")}}});
     check_entries(gm_01_abd5, {{[&] {
                                     w8(dv::record(3), 1);
                                     place(7, 300, 50, 40, 10);
                                     place(1, 330, 130);
                                 },
-                                {0xabdf, 0xabe9, 0xac07, 0xac11, 0xac38, 0xac50}}});
-    check_entries(gm_01_ac8f, {{[&] {
-                                    set_inventory({0x75});
-                                    w8(kClass76, 2);
-                                    place(1, 130, 95);
-                                },
-                                {0xaca5, 0xacb0, 0xacb5, 0xacbf, 0xacc9, 0xacd4, 0xacde, 0xace8}},
-                               {[] {}, {0xaca2}}});
-    check_entries(gm_01_ad5d, {{[&] { place(1, 150, 95); }, {0xad68, 0xad77, 0xada8, 0xadc0}}});
-    check_entries(gm_01_ae29, {{[&] {
-                                    set_inventory({0x76});
-                                    w8(kClass75, 2);
-                                    place(1, 130, 95);
-                                },
-                                {0xae3f, 0xae4a, 0xae54, 0xae5e, 0xae69, 0xae6e, 0xae73, 0xae7d}},
-                               {[] {}, {0xae3c}}});
-    check_entries(gm_01_aef2, {{[&] { place(1, 150, 95); }, {0xaefd}}});
-    check_entries(gm_01_afbe, {{[&] { w16(dv::current_room, 39); }, {0xafc8, 0xafec, 0xaff2}}});
+                                {P(0xabdf, "none", pos, "call 88f3"), P(0xabe9, "SF=1 OF=0", pos, "call 88f3"),
+                                 P(0xac07, "none", "AX", "call 88f3"), P(0xac11, "none", "AX", "call 88f3"),
+                                 P(0xac38, "none", "none", "store ds:0adc word"),
+                                 P(0xac50, "none", "none", "store ds:00a4 word")}}});
+    check_entries(gm_01_ac8f,
+                  {{[&] {
+                        set_inventory({0x75});
+                        w8(kClass76, 2);
+                        place(1, 130, 95);
+                    },
+                    {P(0xaca5, "none", "AX", "call 88f3"), P(0xacb0, "CF=0", "none", "store ds:5337 byte"),
+                     P(0xacb5, "none", "none", "store ds:5337 byte"), P(0xacbf, "none", "none", "store ds:5337 byte"),
+                     P(0xacc9, "none", "none", "store ds:5337 byte"), P(0xacd4, "none", "none", "store ds:5337 byte"),
+                     P(0xacde, "none", "none", "store ds:5337 byte"), P(0xace8, "none", "none", "store ds:5337 byte")}},
+                   {[] {}, {P(0xaca2, "none", "none", "call 88a0")}}});
+    check_entries(
+        gm_01_ad5d,
+        {{[&] { place(1, 150, 95); },
+          {P(0xad68, "none", "none", "store ds:5337 byte"), P(0xad77, "none", "none", "store ds:5337 byte"),
+           P(0xada8, "none", "none", "store ds:0ad7 word"), P(0xadc0, "none", "none", "store ds:2c50 word")}}});
+    check_entries(
+        gm_01_ae29,
+        {{[&] {
+              set_inventory({0x76});
+              w8(kClass75, 2);
+              place(1, 130, 95);
+          },
+          {P(0xae3f, "none", "AX", "call 88f3"), P(0xae4a, "none", "none", "store ds:5339 byte"),
+           P(0xae54, "none", "none", "store ds:5339 byte"), P(0xae5e, "none", "none", "store ds:5339 byte"),
+           P(0xae69, "none", "none", "store ds:5339 byte"), P(0xae6e, "SF=0 OF=0", "none", "store ds:5339 byte"),
+           P(0xae73, "none", "none", "store ds:5339 byte"), P(0xae7d, "none", "none", "store ds:5339 byte")}},
+         {[] {}, {P(0xae3c, "none", "none", "call 88a0")}}});
+    check_entries(gm_01_aef2, {{[&] { place(1, 150, 95); }, {P(0xaefd, "none", "none", "store ds:5339 byte")}}});
+    check_entries(gm_01_afbe, {{[&] { w16(dv::current_room, 39); },
+                                {P(0xafc8, "none", "AX", "call 88f3"), P(0xafec, "none", "none", "store ds:009e word"),
+                                 P(0xaff2, "none", "none", "store ds:00a0 word")}}});
     expect_entries_covered(0xAB60, 0xAFFF,
                            {0xab60, 0xabd5, 0xac5e, 0xac8f, 0xad5d, 0xade7, 0xae29, 0xaef2, 0xaf7c, 0xafbe});
 }

@@ -486,59 +486,88 @@ TEST_F(RoomResponses, EntriesTakeTheRegistersTheyAreGiven) {
 }
 
 TEST_F(RoomResponses, EntriesEndAsTheHeadRun) {
+    // A response runs in the panel's call and pushes nothing before its entries; a removal loads AX
+    // with its item. 1:B265 here takes detour B, 1:B350 its detour (AX = 100 + 30 at 1:B390) and
+    // 1:B432 detour A (AX = 100 + 50 at 1:B490).
+    auto P = [](u16 label, const char* takes, RegList sets, const char* first) {
+        return Pin{label, {0, takes, sets, first}};
+    };
+    const NotStated sum = not_stated("the target's sum is not said to be made in a register");
+    const NotStated seq = not_stated("the AND that clears the count names no register");
+    const NotStated copy = not_stated("the copy of the target into the next point names no register");
     check_entries(gm_01_b000, {{[&] {
                                     w16(dv::current_room, 39);
                                     w8(dv::record(6), 1);
                                 },
-                                {0xb00a, 0xb014, 0xb032}}});
-    check_entries(gm_01_b065, {{[] {}, {0xb071}}});
+                                {P(0xb00a, "none", "AX", "call 88f3"), P(0xb014, "none", "AX", "call 88f3"),
+                                 P(0xb032, "none", "none", "store ds:009c word")}}});
+    check_entries(gm_01_b065, {{[] {}, {P(0xb071, "none", "none", "store ds:0ad7 word")}}});
     check_entries(gm_01_b0a9, {{[&] {
                                     w16(dv::current_room, 39);
                                     w16(dv::record(3) + 4, 9);
                                 },
-                                {0xb0b3, 0xb0bd, 0xb0ed}}});
+                                {P(0xb0b3, "none", "AX", "call 88f3"), P(0xb0bd, "none", "AX", "call 88f3"),
+                                 P(0xb0ed, "none", "none", "store ds:00a2 word")}}});
     check_entries(gm_01_b101, {{[&] {
                                     w16(dv::current_room, 39);
                                     w8(dv::record(7), 1);
                                 },
-                                {0xb10b, 0xb115}}});
+                                {P(0xb10b, "none", "AX", "call 88f3"), P(0xb115, "none", "AX", "call 88f3")}}});
     // 1:B16D's entries inside its run of stores: each stores its byte first.
     check_entries(gm_01_b16d, {{[] {},
                                 {{0xb18d, {0, "none", "none", "store ds:4025 byte"}},
                                  {0xb197, {0, "none", "none", "store ds:4083 byte"}},
                                  {0xb19c, {0, "none", "none", "store ds:40d6 byte"}}}}});
-    check_entries(gm_01_b217, {{[&] { w16(dv::current_room, 41); }, {0xb221, 0xb227}}});
-    check_entries(gm_01_b265, {{[&] {
-                                    w8(dv::story_flags, 0x80);
-                                    w8(dv::record(2) + 1, 17);
-                                    place(2, 200, 100, 40, 60);
-                                    place(1, 220, 122, 16, 30);
-                                },
-                                {0xb26f, 0xb279, 0xb2d0}}});
-    check_entries(gm_01_b350, {{[&] {
-                                    w16(dv::current_room, 42);
-                                    place(5, 300, 100, 40, 50);
-                                    place(1, 310, 100, 16, 30);
-                                },
-                                {0xb35a, 0xb36a, 0xb390, 0xb3c0, 0xb3ea, 0xb40a, 0xb419}}});
-    check_entries(gm_01_b432, {{[&] {
-                                    w16(dv::current_room, 43);
-                                    place(2, 200, 100, 40, 50);
-                                    place(1, 201, 99, 16, 30);
-                                },
-                                {0xb43c, 0xb445, 0xb479, 0xb490}},
-                               {[&] {
-                                    w16(dv::current_room, 43);
-                                    place(2, 200, 100, 40, 50);
-                                    place(1, 201, 100, 16, 30);
-                                },
-                                {0xb498}}});
-    check_entries(gm_01_b4c3, {{[] {}, {0xb4ee, 0xb520, 0xb523, 0xb531}}});
-    check_entries(gm_01_b5d4,
-                  {{[&] { w16(dv::current_room, 44); }, {0xb5de, 0xb5e4, 0xb5f7, 0xb60c}}, {[] {}, {0xb5db}}});
-    check_entries(gm_01_b6a0, {{[] {}, {0xb6bd}}});
-    check_entries(gm_01_b6c4, {{[] {}, {0xb6dc}}});
-    check_entries(gm_01_b6e3, {{[] {}, {0xb71d}}});
+    check_entries(gm_01_b217,
+                  {{[&] { w16(dv::current_room, 41); },
+                    {P(0xb221, "none", "AX", "call 88f3"), P(0xb227, "none", "none", "store ds:48b4 byte")}}});
+    check_entries(gm_01_b265,
+                  {{[&] {
+                        w8(dv::story_flags, 0x80);
+                        w8(dv::record(2) + 1, 17);
+                        place(2, 200, 100, 40, 60);
+                        place(1, 220, 122, 16, 30);
+                    },
+                    {P(0xb26f, "none", sum, "store ds:1a38 word"), P(0xb279, "none", sum, "store ds:1a38 word"),
+                     P(0xb2d0, "none", copy, "store ds:1a44 word")}}});
+    check_entries(
+        gm_01_b350,
+        {{[&] {
+              w16(dv::current_room, 42);
+              place(5, 300, 100, 40, 50);
+              place(1, 310, 100, 16, 30);
+          },
+          {P(0xb35a, "none", "AX", "call 88f3"), P(0xb36a, "none", "none", "store ds:1a3a word"),
+           P(0xb390, "AX=0082", "AX", "store ds:1a36 word"), P(0xb3c0, "none", "none", "store ds:492a byte"),
+           P(0xb3ea, "BX=009c", "none", "store ds:[bx+2] word"), P(0xb40a, "BX=00a6", "none", "store ds:[bx+4] word"),
+           P(0xb419, "BX=00a6", "BX", "store ds:00b0 word")}}});
+    check_entries(gm_01_b432,
+                  {{[&] {
+                        w16(dv::current_room, 43);
+                        place(2, 200, 100, 40, 50);
+                        place(1, 201, 99, 16, 30);
+                    },
+                    {P(0xb43c, "none", "none", "call 6323"), P(0xb445, "none", "none", "store ds:358f word"),
+                     P(0xb479, "none", copy, "store ds:1a40 word"), P(0xb490, "AX=0096", "AX", "store ds:1a3a word")}},
+                   {[&] {
+                        w16(dv::current_room, 43);
+                        place(2, 200, 100, 40, 50);
+                        place(1, 201, 100, 16, 30);
+                    },
+                    {P(0xb498, "none", "none", "store ds:1a36 word")}}});
+    check_entries(
+        gm_01_b4c3,
+        {{[] {},
+          {P(0xb4ee, "AX=0268", "AX", "store ds:2c6f word"), P(0xb520, "none", "BX", "store ds:009c word"),
+           P(0xb523, "BX=009c", "none", "store ds:[bx] word"), P(0xb531, "BX=009c", "none", "store ds:[bx+6] word")}}});
+    check_entries(gm_01_b5d4, {{[&] { w16(dv::current_room, 44); },
+                                {P(0xb5de, "none", "AX", "call 88f3"), P(0xb5e4, "none", "none", "store ds:358d word"),
+                                 P(0xb5f7, "AX=0066", "none", "store ds:1a38 word"),
+                                 P(0xb60c, "none", "none", "store ds:0ae1 word")}},
+                               {[] {}, {P(0xb5db, "none", "none", "call 88a0")}}});
+    check_entries(gm_01_b6a0, {{[] {}, {P(0xb6bd, "SI=2cd0 DI=ab03", seq, "store ds:35ca byte")}}});
+    check_entries(gm_01_b6c4, {{[] {}, {P(0xb6dc, "SI=2cf1 DI=ab0c", seq, "store ds:35ca byte")}}});
+    check_entries(gm_01_b6e3, {{[] {}, {P(0xb71d, "SI=2d12 DI=ab15", seq, "store ds:35ca byte")}}});
     expect_entries_covered(0xB000, 0xB73F,
                            {0xb000, 0xb065, 0xb0a9, 0xb101, 0xb16d, 0xb1f8, 0xb217, 0xb265, 0xb350, 0xb432, 0xb4c3,
                             0xb579, 0xb5d4, 0xb68d, 0xb6a0, 0xb6c4, 0xb6e3, 0xb724});

@@ -520,59 +520,71 @@ TEST_F(PlacementResponses, EntriesTakeTheRegistersTheyAreGiven) {
 }
 
 TEST_F(DrawResponses, EntriesEndAsTheHeadRun) {
-    // The draws and the case that reaches each label.
-    check_entries(gm_01_b740, {{[&] {
-                                    draw({0, 60, 2, 70, 4});
-                                },
-                                {0xb78c, 0xb7a8, 0xb7c4},
-                                140},
-                               {[&] {
-                                    draw({3, 10, 60, 1});
-                                },
-                                {0xb7e0, 0xb7e4, 0xb829},
-                                140},
-                               {[&] {
-                                    draw({2, 60, 1, 60, 1});
-                                },
-                                {0xb815},
-                                140},
-                               {[&] {
-                                    draw({0, 10, 60, 4});
-                                },
-                                {0xb803},
-                                140},
-                               {[&] {
-                                    draw({2, 60, 0, 10});
-                                },
-                                {0xb7e8, 0xb822},
-                                140},
-                               {[&] {
-                                    draw({4, 10, 60, 0});
-                                },
-                                {0xb83a},
-                                140},
-                               {[&] {
-                                    draw({5, 10, 60, 0});
-                                },
-                                {0xb84b},
-                                140},
-                               {[&] {
-                                    draw({2, 10, 10});
-                                },
-                                {0xb857},
-                                140},
-                               {[&] {
-                                    draw({3, 10, 10});
-                                },
-                                {0xb880},
-                                140}});
+    // The draws and the case that reaches each label. Nothing is pushed at any entry; DL, DH and AL
+    // hold r4, r5 and r6, and a pair leaves through the table to its case routine.
+    auto P = [](u16 label, const char* takes, RegList sets, const char* first) {
+        return Pin{label, {0, takes, sets, first}};
+    };
+    const NotStated v = not_stated("the register that holds v on the way to BX = 2v is not named");
+    check_entries(gm_01_b740,
+                  {{[&] {
+                        draw({0, 60, 2, 70, 4});
+                    },
+                    {P(0xb78c, "none", "AX", "call 788e"), P(0xb7a8, "DL=00", "AX", "call 788e"),
+                     P(0xb7c4, "DL=00 DH=02", "AX", "call 788e")},
+                    140},
+                   {[&] {
+                        draw({3, 10, 60, 1});
+                    },
+                    {P(0xb7e0, "DL=03", v, "call b829"), P(0xb7e4, "AL=03", v, "call b829"),
+                     P(0xb829, "none", "none", "store ds:4b59 byte")},
+                    140},
+                   {[&] {
+                        draw({2, 60, 1, 60, 1});
+                    },
+                    {P(0xb815, "none", "none", "store ds:4b3e byte")},
+                    140},
+                   {[&] {
+                        draw({0, 10, 60, 4});
+                    },
+                    {P(0xb803, "none", "none", "store ds:4b50 byte")},
+                    140},
+                   {[&] {
+                        draw({2, 60, 0, 10});
+                    },
+                    {P(0xb7e8, "AL=02 DH=00", v, "call b822"), P(0xb822, "none", "none", "store ds:4b2c byte")},
+                    140},
+                   {[&] {
+                        draw({4, 10, 60, 0});
+                    },
+                    {P(0xb83a, "none", "none", "store ds:4b47 byte")},
+                    140},
+                   {[&] {
+                        draw({5, 10, 60, 0});
+                    },
+                    {P(0xb84b, "none", "none", "store ds:4b35 byte")},
+                    140},
+                   {[&] {
+                        draw({2, 10, 10});
+                    },
+                    {P(0xb857, "AL=02", "none", "store ds:4b50 byte")},
+                    140},
+                   {[&] {
+                        draw({3, 10, 10});
+                    },
+                    {P(0xb880, "none", "none", "store ds:4b3e byte")},
+                    140}});
 }
 
 TEST_F(CompanionResponses, EntriesEndAsTheHeadRun) {
-    check_entries(gm_01_b93d, {{[&] { w8(dv::record(2) + 1, 9); }, {0xb947}}});
-    check_entries(gm_01_b9f4, {{[&] { set_inventory({0x93}); }, {0xb9ff}}});
-    check_entries(gm_01_ba1f, {{[&] { w8(dv::record(2), 1); }, {0xba29}}});
-    check_entries(gm_01_ba76, {{[] {}, {0xba80}}});
+    // Nothing is pushed at any entry; a removal loads AX with its item.
+    auto P = [](u16 label, const char* takes, RegList sets, const char* first) {
+        return Pin{label, {0, takes, sets, first}};
+    };
+    check_entries(gm_01_b93d, {{[&] { w8(dv::record(2) + 1, 9); }, {P(0xb947, "none", "none", "store ds:1a38 word")}}});
+    check_entries(gm_01_b9f4, {{[&] { set_inventory({0x93}); }, {P(0xb9ff, "none", "AX", "call 88f3")}}});
+    check_entries(gm_01_ba1f, {{[&] { w8(dv::record(2), 1); }, {P(0xba29, "none", "AX", "call 88f3")}}});
+    check_entries(gm_01_ba76, {{[] {}, {P(0xba80, "none", "none", "store ds:1a38 word")}}});
     const auto room = [&](u16 r) {
         return [&, r] {
             w16(dv::current_room, r);
@@ -580,29 +592,45 @@ TEST_F(CompanionResponses, EntriesEndAsTheHeadRun) {
             w16(dv::record(2) + 4, 89);
         };
     };
-    check_entries(gm_01_baa6, {{room(52), {0xbab7, 0xbac1, 0xbae7}, 141},
-                               {room(55), {0xbb18, 0xbb22, 0xbb2c, 0xbb36, 0xbb7b}, 141}});
+    check_entries(gm_01_baa6,
+                  {{room(52),
+                    {P(0xbab7, "none", "none", "store ds:4c12 word"), P(0xbac1, "none", "none", "store ds:4c12 word"),
+                     P(0xbae7, "BX=009c", "none", "store ds:[bx] word")},
+                    141},
+                   {room(55),
+                    {P(0xbb18, "none", "none", "store ds:4c60 word"), P(0xbb22, "none", "none", "store ds:4c60 word"),
+                     P(0xbb2c, "none", "none", "store ds:4c60 word"), P(0xbb36, "none", "none", "store ds:4c60 word"),
+                     P(0xbb7b, "BX=00a6", "none", "store ds:[bx+4] word")},
+                    141}});
 }
 
 TEST_F(PlacementResponses, EntriesEndAsTheHeadRun) {
-    check_entries(gm_01_bc08, {{[&] { set_inventory({0x91}); }, {0xbc10}}});
-    check_entries(gm_01_bc30, {{[&] { SI = dv::record(7); }, {0xbc38}, 0x96, 30}});
-    check_entries(gm_01_bc71, {{[] {}, {0xbc7b}}});
+    // Nothing is pushed at any entry; the placement's entries take the stub's AX, BL and SI.
+    auto P = [](u16 label, const char* takes, RegList sets, const char* first) {
+        return Pin{label, {0, takes, sets, first}};
+    };
+    check_entries(gm_01_bc08,
+                  {{[&] { set_inventory({0x91}); }, {P(0xbc10, "AX=0091 BL=0e SI=2cd0", "none", "call bc30")}}});
+    check_entries(gm_01_bc30,
+                  {{[&] { SI = dv::record(7); }, {P(0xbc38, "AX=0096 BL=1e SI=2cf1", "none", "call 88f3")}, 0x96, 30}});
+    check_entries(gm_01_bc71, {{[] {}, {P(0xbc7b, "none", "AX", "call 88f3")}}});
     check_entries(gm_01_bd00, {{[&] {
                                     w8(dv::player_bank, 23);
                                     w8(dv::record(1) + 1, 29);
                                 },
-                                {0xbd0a, 0xbd14}}});
-    check_entries(gm_01_bd73, {{[&] {
-                                    w16(0x35CE, 10);
-                                    Scripted::walk = 2;
-                                },
-                                {0xbd7d, 0xbdba}}});
-    check_entries(gm_01_bdd8, {{[&] {
-                                    w16(0x35CE, 10);
-                                    Scripted::walk = 2;
-                                },
-                                {0xbde2, 0xbe20}}});
+                                {P(0xbd0a, "none", "AX", "call 88f3"), P(0xbd14, "none", "AX", "call 88f3")}}});
+    check_entries(gm_01_bd73,
+                  {{[&] {
+                        w16(0x35CE, 10);
+                        Scripted::walk = 2;
+                    },
+                    {P(0xbd7d, "none", "none", "store ds:1a38 word"), P(0xbdba, "none", "AX", "call 88f3")}}});
+    check_entries(gm_01_bdd8,
+                  {{[&] {
+                        w16(0x35CE, 10);
+                        Scripted::walk = 2;
+                    },
+                    {P(0xbde2, "none", "none", "store ds:1a38 word"), P(0xbe20, "none", "AX", "call 88f3")}}});
 }
 
 // Every entry of 1:B740 to 1:BE26 is a head or checked above; the table holds all 323 of them.

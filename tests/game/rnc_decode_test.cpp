@@ -694,36 +694,78 @@ protected:
     }
 };
 
+// The nine saved registers lie on the stack from the head's pushes on; method 1 pushes ES before
+// its first chunk. The ends pop every saved register before they return.
+constexpr const char* kPopped = "AX BX CX DX SI DI BP ES";
+
 // Method 1: a picture of two chunks; a block whose method byte is wrong.
 TEST_F(RncEntries, Method1) {
     const auto data = picture(40000, 4);
     check(packed(data, 1), 40000, false, gm_01_64e0,
-          {{0x64f7, gm_01_64f7},
-           {0x6500, gm_01_6500},
-           {0x65c4, gm_01_65c4},
-           {0x65c4, gm_01_65c4, 500},
-           {0x6652, gm_01_6652},
-           {0x6663, gm_01_6663},
-           {0x6668, gm_01_6668}});
+          {{0x64f7, gm_01_64f7, 1, {}, Place{9, "SI=0002 DF=0", "AX SI", "call 6676"}},
+           {0x6500, gm_01_6500, 1, {}, Place{9, "SI=0004 DF=0", "none", "call 6676"}},
+           {0x65c4, gm_01_65c4, 1, {}, Place{10, "SI DI DF=0", "DX", "call 6692"}},
+           {0x65c4, gm_01_65c4, 500, {}, Place{10, "SI DI DF=0", "DX", "call 6692"}},
+           {0x6652, gm_01_6652, 1, {}, Place{10, "none", kPopped, "none"}},
+           {0x6663, gm_01_6663, 1, {}, Place{9, "none", kPopped, "none"}},
+           {0x6668, gm_01_6668, 1, {}, Place{9, "none", kPopped, "none"}}});
     auto bad = packed(data, 1);
     bad[3] = 7;
-    check(bad, 40000, false, gm_01_64e0, {{0x64f7, gm_01_64f7}, {0x665e, gm_01_665e}});
+    check(bad, 40000, false, gm_01_64e0,
+          {{0x64f7, gm_01_64f7, 1, {}, Place{9, "SI=0002 DF=0", kPopped, "none"}},
+           {0x665e, gm_01_665e, 1, {}, Place{9, "none", kPopped, "none"}}});
 }
 
 // Method 2: a picture of two chunks, every bit-buffer load of the commands on the way; a block
-// whose method byte is wrong.
+// whose method byte is wrong. Inside the stream the bit buffer, the counts and both pointers at
+// a label are those the stream's bits left, and which command the next bits make (so whether
+// the first store is a copied byte, a run's word or the chunk end's push) is the stream's too.
 TEST_F(RncEntries, Method2) {
+    static constexpr NotStated kState =
+        not_stated("the bit buffer, the counts and both pointers at this bit are what the stream's bits left");
+    static constexpr NotStated kPath =
+        not_stated("the registers changed before the first store depend on the command the stream's bits make");
+    static constexpr NotStated kCommand =
+        not_stated("the next bits decide between a copy, a literal run and the chunk end, so the first store's kind");
+    const Place run{9, kState, kPath, "store es:[di] word"};
+    const Place copy{9, kState, kPath, "store es:[di] byte"};
+    const Place open{9, kState, kPath, kCommand};
+    // The run's word copy comes first here too, but entered cold at this load the decoder's own
+    // guard gives the stream up before it.
+    const Place guarded{9, kState, kPath,
+                        not_stated("the first store is the run's word, which a cold entry at this load does not "
+                                   "reach: the guard refuses the stream there")};
     const auto data = picture(40000, 5);
     check(packed(data, 2), 40000, false, gm_01_67bc,
-          {{0x67d3, gm_01_67d3}, {0x67dc, gm_01_67dc}, {0x686b, gm_01_686b},     {0x6870, gm_01_6870},
-           {0x6884, gm_01_6884}, {0x6889, gm_01_6889}, {0x688e, gm_01_688e},     {0x6893, gm_01_6893},
-           {0x6898, gm_01_6898}, {0x689d, gm_01_689d}, {0x68a2, gm_01_68a2},     {0x68a7, gm_01_68a7},
-           {0x68f0, gm_01_68f0}, {0x6925, gm_01_6925}, {0x6936, gm_01_6936},     {0x693b, gm_01_693b},
-           {0x6940, gm_01_6940}, {0x6945, gm_01_6945}, {0x694a, gm_01_694a},     {0x694f, gm_01_694f},
-           {0x6980, gm_01_6980}, {0x6994, gm_01_6994}, {0x68f0, gm_01_68f0, 300}});
+          {{0x67d3, gm_01_67d3, 1, {}, Place{9, "SI=0002 DF=0", "AX SI", "call 69a2"}},
+           {0x67dc, gm_01_67dc, 1, {}, Place{9, "SI=0004 DF=0", "none", "call 69a2"}},
+           {0x686b, gm_01_686b, 1, {}, guarded},
+           {0x6870, gm_01_6870, 1, {}, run},
+           {0x6884, gm_01_6884, 1, {}, open},
+           {0x6889, gm_01_6889, 1, {}, open},
+           {0x688e, gm_01_688e, 1, {}, open},
+           {0x6893, gm_01_6893, 1, {}, copy},
+           {0x6898, gm_01_6898, 1, {}, copy},
+           {0x689d, gm_01_689d, 1, {}, copy},
+           {0x68a2, gm_01_68a2, 1, {}, copy},
+           {0x68a7, gm_01_68a7, 1, {}, open},
+           {0x68f0, gm_01_68f0, 1, {}, open},
+           {0x6925, gm_01_6925, 1, {}, copy},
+           {0x6936, gm_01_6936, 1, {}, open},
+           {0x693b, gm_01_693b, 1, {}, open},
+           {0x6940, gm_01_6940, 1, {}, open},
+           {0x6945, gm_01_6945, 1, {}, copy},
+           {0x694a, gm_01_694a, 1, {}, copy},
+           {0x694f, gm_01_694f, 1, {}, Place{9, kState, kPath, "push"}},
+           {0x6980, gm_01_6980, 1, {}, Place{9, "none", kPopped, "none"}},
+           {0x6994, gm_01_6994, 1, {}, Place{9, "none", kPopped, "none"}},
+           {0x68f0, gm_01_68f0, 300, {}, open}});
     auto bad = packed(data, 2);
     bad[3] = 7;
-    check(bad, 40000, false, gm_01_67bc, {{0x67d3, gm_01_67d3}, {0x698b, gm_01_698b}, {0x698f, gm_01_698f}});
+    check(bad, 40000, false, gm_01_67bc,
+          {{0x67d3, gm_01_67d3, 1, {}, Place{9, "SI=0002 DF=0", kPopped, "none"}},
+           {0x698b, gm_01_698b, 1, {}, Place{9, "none", kPopped, "none"}},
+           {0x698f, gm_01_698f, 1, {}, Place{9, "none", kPopped, "none"}}});
 }
 
 }  // namespace

@@ -380,10 +380,18 @@ TEST_F(Screen, PointerEntriesEndAsTheHeadsRun) {
                 },
                 [&] { call(gm_01_e9d8_orig, 0xDC14); });
             std::vector<EntryCase> cases;
-            if (active) cases.push_back({0xe9e8, gm_01_e9e8});
-            if (active && page == kPage1) cases.push_back({0xea1f, gm_01_ea1f});
-            if (!active) cases.push_back({0xea6c, gm_01_ea6c});
-            if (!active && page == kPage1) cases.push_back({0xea7c, gm_01_ea7c});
+            if (active) cases.push_back({0xe9e8, gm_01_e9e8, 1, {}, Place{1, "AX BX DH ES", "DL", "push"}});
+            if (active && page == kPage1)
+                cases.push_back({0xea1f, gm_01_ea1f, 1, {}, Place{4, "SI=1ea1", "ES", "store cs:ead3 word"}});
+            if (!active)
+                cases.push_back({0xea6c,
+                                 gm_01_ea6c,
+                                 1,
+                                 {},
+                                 page == kPage0 ? Place{1, "ES=a001", "AX", "store cs:eacf word"}
+                                                : Place{1, "ES=a587", "AX", "store cs:ead3 word"}});
+            if (!active && page == kPage1)
+                cases.push_back({0xea7c, gm_01_ea7c, 1, {}, Place{1, "none", "none", "store cs:ead3 word"}});
             eq.check(cases);
         }
     EntryEquivalence restore(
@@ -394,7 +402,7 @@ TEST_F(Screen, PointerEntriesEndAsTheHeadsRun) {
             rt_load_seg(SR_ES, kPage1);
         },
         [&] { call(gm_01_ea85, 0xEAE4); });
-    restore.check({{0xea9e, gm_01_ea9e}});
+    restore.check({{0xea9e, gm_01_ea9e, 1, {}, Place{0, "none", "AX BX CX DX SI DI ES", "call 76bc"}}});
 }
 
 TEST_F(Screen, SceneAndSortEntriesEndAsTheHeadsRun) {
@@ -415,14 +423,26 @@ TEST_F(Screen, SceneAndSortEntriesEndAsTheHeadsRun) {
             WR8(code_lin(0x0BF7), 0);
         },
         [&] { call(gm_01_ebbd, 0xEAF9); });
-    eq.check({{0xec7b, gm_01_ec7b}, {0xec7b, gm_01_ec7b, 3}});
+    // The overlay's box in AX, BX, CX, DX (left, right, top, bottom), its count and address on
+    // the stack; no record in state 1 overlaps it, so the scan ends without a draw.
+    eq.check({{0xec7b,
+               gm_01_ec7b,
+               1,
+               {},
+               Place{2, "AX=003d BX=0044 CX=0031 DX=0038 DI=2c2b SP+0=3510 SP+2=0001 DF=0", "none", "none"}},
+              {0xec7b,
+               gm_01_ec7b,
+               3,
+               {},
+               Place{2, "AX=003d BX=0044 CX=0031 DX=0038 DI=2c6d SP+0=3510 SP+2=0001 DF=0", "none", "none"}}});
     EntryEquivalence sort(
         [&] {
             again();
             for (int k = 1; k <= 69; ++k) object(k, 0, 0, 0, (k * 37) % 150, 0, (k * 11) % 40, -(k % 3), 0);
         },
         [&] { call(gm_01_f29a, 0xEBC5); });
-    sort.check({{0xf2f2, gm_01_f2f2}, {0xf2f2, gm_01_f2f2, 40}});
+    sort.check({{0xf2f2, gm_01_f2f2, 1, {}, Place{0, "SI DI", "AX", "store ds:[si] word"}},
+                {0xf2f2, gm_01_f2f2, 40, {}, Place{0, "SI DI", "AX", "store ds:[si] word"}}});
 }
 
 TEST_F(Update, EveryEntryEndsAsTheHeadsRun) {
@@ -431,14 +451,14 @@ TEST_F(Update, EveryEntryEndsAsTheHeadsRun) {
         std::vector<EntryCase> cases;
     } fixtures[] = {
         {0,
-         {{0xeb14, gm_01_eb14},
-          {0xeb53, gm_01_eb53},
-          {0xeb89, gm_01_eb89},
-          {0xeb8b, gm_01_eb8b},
-          {0xeb92, gm_01_eb92},
-          {0xeb94, gm_01_eb94}}},
-        {1, {{0xeb57, gm_01_eb57}}},
-        {2, {{0xeb61, gm_01_eb61}}},
+         {{0xeb14, gm_01_eb14, 1, {}, Place{3, "AX=00a0 DF=0", "AX BX ES", "call e9d8"}},
+          {0xeb53, gm_01_eb53, 1, {}, Place{3, "DF=0", "AX BX DX", "in 3da"}},
+          {0xeb89, gm_01_eb89, 1, {}, Place{3, "BL DF=0", "AX DX", "out 3d4=0d"}},
+          {0xeb8b, gm_01_eb8b, 1, {}, Place{3, "BL DF=0", "AX DX", "out 3d4=0d"}},
+          {0xeb92, gm_01_eb92, 1, {}, Place{3, "AX DX DF=0", "none", "push"}},
+          {0xeb94, gm_01_eb94, 1, {}, Place{3, "AX DX DF=0", "none", "push"}}}},
+        {1, {{0xeb57, gm_01_eb57, 1, {}, Place{3, "DF=0", "none", "store ds:0def byte"}}}},
+        {2, {{0xeb61, gm_01_eb61, 1, {}, Place{3, "DF=0", "none", "store ds:0def byte"}}}},
     };
     for (const auto& f : fixtures) {
         EntryEquivalence eq(
@@ -450,6 +470,8 @@ TEST_F(Update, EveryEntryEndsAsTheHeadsRun) {
                 WR8(rec(0), 0);
                 WR8(data_lin(0x0DEF), f.shake);
                 WR8(code_lin(0x0275), 5);
+                // Page 0xA587 is drawn: its start address 5870h is no register's sentinel.
+                WR16(code_lin(0x0008), kPage1);
                 cpu.r[R_BP] = 0x5A5A;
             },
             [&] { call(gm_01_ead5, 0x06E8); });

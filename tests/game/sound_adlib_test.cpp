@@ -456,6 +456,10 @@ protected:
             [&] { call(head); });
         eq.check(cases);
     }
+    // A case with its place.
+    static test::EntryCase at(u16 label, fn entry, int pass, test::Place place) {
+        return {label, entry, pass, nullptr, place};
+    }
 };
 
 // The initialisation with a table of two registers, one measurement, the table load.
@@ -464,14 +468,20 @@ TEST_F(AdlibEntries, InitialisationMeasurementAndTable) {
         [] {
             set_table({0x2001, 0x00BD, 0xFFFF});
         },
-        gm_01_8f4f, {{0x8f73, gm_01_8f73}, {0x8f79, gm_01_8f79}, {0x8f7d, gm_01_8f7d}});
-    check([] {}, gm_01_8fd1, {{0x8fd3, gm_01_8fd3}});
+        gm_01_8f4f,
+        {at(0x8f73, gm_01_8f73, 1, {1, "AL=00", "none", "out 42=00"}),
+         at(0x8f79, gm_01_8f79, 1, {1, "AL=00", "none", "out 42=00"}),
+         at(0x8f7d, gm_01_8f7d, 1,
+            {1, "none", test::not_stated("the sum's zeroing names no register"), "store cs:8ff6 word"})});
+    check([] {}, gm_01_8fd1, {at(0x8fd3, gm_01_8fd3, 1, {1, "none", "AL", "out 43=00"})});
     check(
         [] {
             set_table({0x2001, 0x00BD, 0xFFFF});
             SI = kInitTable;
         },
-        gm_01_8ffc, {{0x9007, gm_01_9007}, {0x9007, gm_01_9007, 2}});
+        gm_01_8ffc,
+        {at(0x9007, gm_01_9007, 1, {0, "AX=2001 SI=974b", "none", "call 900c"}),
+         at(0x9007, gm_01_9007, 2, {0, "AX=00bd SI=974d", "none", "call 900c"})});
 }
 
 // Key on from the record's own note word.
@@ -482,13 +492,17 @@ TEST_F(AdlibEntries, KeyOn) {
             BX = 0x0004;
             SI = 0x4000;
         },
-        gm_01_902c, {{0x902e, gm_01_902e}});
+        gm_01_902c, {at(0x902e, gm_01_902e, 1, {0, "BL=04 CX=0d81 SI=4000", "AX BX", "call 900c"})});
 }
 
 // One step of channel 0 whose note has ended: a pattern of an instrument, a transpose and a
 // length, its end without repeats, then the order list's repeat word, a jump and the next
 // pattern, whose note keys on; and a step that meets the order list's end.
 TEST_F(AdlibEntries, ChannelStep) {
+    // The step is called with DI the record and pushes nothing at its entries; the loads of a
+    // command's operand and of the note's index name no register.
+    const test::NotStated sum = test::not_stated("the instrument offset's sum names no register");
+    const test::NotStated move = test::not_stated("the byte's way from the pattern names no register");
     const auto record = [](u16 order) {
         set_cb(rec(0, 0), 0);
         set_cw(rec(0, 1), 5);  // step_count
@@ -511,19 +525,21 @@ TEST_F(AdlibEntries, ChannelStep) {
         DI = rec(0, 0);
     };
     check([&] { record(0xA100); }, gm_01_8e5f,
-          {{0x8e67, gm_01_8e67},
-           {0x8e77, gm_01_8e77},
-           {0x8e77, gm_01_8e77, 2},
-           {0x8eba, gm_01_8eba},
-           {0x8f16, gm_01_8f16},
-           {0x8f33, gm_01_8f33},
-           {0x8f44, gm_01_8f44},
-           {0x8ecf, gm_01_8ecf},
-           {0x8eed, gm_01_8eed},
-           {0x8ef9, gm_01_8ef9},
-           {0x8f04, gm_01_8f04},
-           {0x8e9e, gm_01_8e9e}});
-    check([&] { record(0xA112); }, gm_01_8e5f, {{0x8ecf, gm_01_8ecf}, {0x8eed, gm_01_8eed}});
+          {at(0x8e67, gm_01_8e67, 1, {0, "DI=8ce2", "AX", "store ds:[di+1] word"}),
+           at(0x8e77, gm_01_8e77, 1, {0, "DI=8ce2", "none", "store ds:[di+1] word"}),
+           at(0x8e77, gm_01_8e77, 2, {0, "DI=8ce2", "none", "store ds:[di+1] word"}),
+           at(0x8eba, gm_01_8eba, 1, {0, "BL=fe SI=a200 DI=8ce2", sum, "store ds:[di+9] word"}),
+           at(0x8f16, gm_01_8f16, 1, {0, "BL=fe SI=a200 DI=8ce2", sum, "store ds:[di+9] word"}),
+           at(0x8f33, gm_01_8f33, 1, {0, "BL=fd SI=a202 DI=8ce2", move, "store ds:[di+f] byte"}),
+           at(0x8f44, gm_01_8f44, 1, {0, "BL=85 SI=a204 DI=8ce2", move, "store ds:[di+3] byte"}),
+           at(0x8ecf, gm_01_8ecf, 1, {0, "DI=8ce2", "none", "store ds:[di+d] byte"}),
+           at(0x8eed, gm_01_8eed, 1, {0, "AX=fffd SI=a104 DI=8ce2", "AX SI", "store ds:[di+b] word"}),
+           at(0x8ef9, gm_01_8ef9, 1, {0, "AX=fffd SI=a104 DI=8ce2", "AX SI", "store ds:[di+b] word"}),
+           at(0x8f04, gm_01_8f04, 1, {0, "AX=a220 SI=a110 DI=8ce2", "SI", "store ds:[di+b] word"}),
+           at(0x8e9e, gm_01_8e9e, 1, {0, "BL=30 DI=8ce2", move, "store ds:[di+10] byte"})});
+    check([&] { record(0xA112); }, gm_01_8e5f,
+          {at(0x8ecf, gm_01_8ecf, 1, {0, "DI=8ce2", "none", "store ds:[di+d] byte"}),
+           at(0x8eed, gm_01_8eed, 1, {0, "AX=ffff SI=a112 DI=8ce2", "none", "store ds:[di+b] word"})});
 }
 
 }  // namespace

@@ -342,17 +342,37 @@ TEST_F(Dispatch, ASpeakerEffectPlaysAtTheTicks) {
 // Every continuation entry against the dispatcher's run from its head: a global and a room
 // effect on each back end, and no device.
 TEST_F(Dispatch, EveryEntryEndsAsTheHeadsRun) {
+    // The head keeps BX on the stack for the back ends; each back end saves SI (the Sound Blaster's
+    // DX, SI and DS) first. The look-up of an entry names no register.
+    const auto at = [](u16 label, fn entry, test::Place place) {
+        return test::EntryCase{label, entry, 1, nullptr, place};
+    };
+    const test::NotStated entry = test::not_stated("the effect entry's look-up names no register");
     const struct {
         u8 device, effect;
         std::vector<test::EntryCase> cases;
     } fixtures[] = {
-        {0, 3, {{0x52bd, gm_01_52bd}}},
-        {1, 3, {{0x52bf, gm_01_52bf}}},
-        {1, 17, {{0x52bf, gm_01_52bf}, {0x52cd, gm_01_52cd}}},
-        {3, 3, {{0x5307, gm_01_5307}}},
-        {3, 17, {{0x5307, gm_01_5307}, {0x531e, gm_01_531e}}},
-        {4, 3, {{0x5376, gm_01_5376}, {0x5383, gm_01_5383}}},
-        {4, 17, {{0x5376, gm_01_5376}, {0x5383, gm_01_5383}, {0x538c, gm_01_538c}}},
+        {0, 3, {at(0x52bd, gm_01_52bd, {1, "none", "BX", "none"})}},
+        {1, 3, {at(0x52bf, gm_01_52bf, {1, "AL=03", "none", "push"})}},
+        {1,
+         17,
+         {at(0x52bf, gm_01_52bf, {1, "AL=11", "none", "push"}),
+          at(0x52cd, gm_01_52cd, {2, "AL=11", entry, "store cs:5306 byte"})}},
+        {3, 3, {at(0x5307, gm_01_5307, {1, "AL=03", "none", "push"})}},
+        {3,
+         17,
+         {at(0x5307, gm_01_5307, {1, "AL=11", "none", "push"}),
+          at(0x531e, gm_01_531e,
+             {4, "AL=11", entry, test::not_stated("the room bank's look-up may use the stack on the way")})}},
+        {4,
+         3,
+         {at(0x5376, gm_01_5376, {1, "AL=03", "none", "push"}),
+          at(0x5383, gm_01_5383, {2, "AL=03", entry, "store ds:92ec byte"})}},
+        {4,
+         17,
+         {at(0x5376, gm_01_5376, {1, "AL=11", "none", "push"}),
+          at(0x5383, gm_01_5383, {2, "AL=11", entry, "store ds:92ec byte"}),
+          at(0x538c, gm_01_538c, {2, "AL=11", entry, "store ds:92ec byte"})}},
     };
     for (const auto& f : fixtures) {
         test::EntryEquivalence eq(
@@ -360,6 +380,11 @@ TEST_F(Dispatch, EveryEntryEndsAsTheHeadsRun) {
                 fresh_models();
                 setup();
                 set_db(kEffectsDevice, f.device);
+                // Both back ends idle, their last priorities 0: the effect plays.
+                set_db(kSpeakerBusy, 0);
+                set_cb(kBlockPlaying, 0);
+                set_cb(kSpeakerPriority, 0);
+                set_cb(kSbPriority, 0);
                 use_data_segment();
                 AL = f.effect;
                 SI = kObject;

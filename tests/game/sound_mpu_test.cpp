@@ -478,51 +478,76 @@ protected:
             [&] { call(head); });
         eq.check(cases);
     }
+    // A case with its place.
+    static test::EntryCase at(u16 label, fn entry, int pass, test::Place place) {
+        return {label, entry, pass, nullptr, place};
+    }
 };
 
 // The set-up: an interface that never shows ready; the machine's status port (no interrupt
 // comes); an interface that interrupts.
 TEST_F(MpuEntries, SetUp) {
+    // DS and ES lie on the stack at every entry, the mask above them once it is saved; restoring
+    // the vectors goes through DOS alone.
+    const test::NotStated vectors = test::not_stated("the registers of the vectors' restore are not named");
+    const test::NotStated mask = test::not_stated("the register the saved mask comes back in is not named");
+    const test::EntryCase exit = at(0x7c72, gm_01_7c72, 1, {2, "none", "none", "none"});
     check(true,
           [] { g_ports.device = [](u32 port, int out, u32* v) { return port == 0x331 && !out && (*v = 0x40, true); }; },
-          gm_01_7b2e, {{0x7bd3, gm_01_7bd3}, {0x7c72, gm_01_7c72}});
-    check(false, [] {}, gm_01_7b2e, {{0x7bd6, gm_01_7bd6}, {0x7bf3, gm_01_7bf3}, {0x7c72, gm_01_7c72}});
-    check(true, [] { g_mpu.interrupts = true; }, gm_01_7b2e, {{0x7bd6, gm_01_7bd6}, {0x7bf6, gm_01_7bf6}});
+          gm_01_7b2e, {at(0x7bd3, gm_01_7bd3, 1, {2, "none", vectors, "none"}), exit});
+    check(false, [] {}, gm_01_7b2e,
+          {at(0x7bd6, gm_01_7bd6, 1, {2, "none", "none", "in 21"}),
+           at(0x7bf3, gm_01_7bf3, 1, {3, "none", mask, "out 21"}), exit});
+    check(true, [] { g_mpu.interrupts = true; }, gm_01_7b2e,
+          {at(0x7bd6, gm_01_7bd6, 1, {2, "none", "none", "in 21"}),
+           at(0x7bf6, gm_01_7bf6, 1, {3, "none", mask, "out 21"})});
 }
 
 // A string, an item with data bytes that goes out whole, and one whose acknowledge never comes.
 TEST_F(MpuEntries, StringsAndItems) {
-    check(true, [] { put_data(0x7000, {0x00, 0xE0, 0xFF}), SI = 0x7000; }, gm_01_7d6a, {{0x7d79, gm_01_7d79}});
+    // The item's data loop counts AH down and starts its wait's counter (CX, the one other register
+    // the item changes) before it reads the status.
+    check(true,
+          [] {
+              put_data(0x7000, {0x00, 0xE0, 0xFF}), SI = 0x7000;
+          },
+          gm_01_7d6a, {at(0x7d79, gm_01_7d79, 1, {3, "none", "AX CX DX", "none"})});
     check(true,
           [] {
               put_data(0x7000, {0xE7, 0x11, 0x22});
               AH = 2;
               SI = 0x7000;
           },
-          gm_01_7d7d, {{0x7da7, gm_01_7da7}, {0x7da7, gm_01_7da7, 2}, {0x7dbb, gm_01_7dbb}});
+          gm_01_7d7d,
+          {at(0x7da7, gm_01_7da7, 1, {0, "AH=02 DX=0331 SI=7001", "AH CX", "in 331"}),
+           at(0x7da7, gm_01_7da7, 2, {0, "AH=01 DX=0331 SI=7002", "AH CX", "in 331"}),
+           at(0x7dbb, gm_01_7dbb, 1, {0, "none", "none", "none"})});
     check(false,
           [] {
               put_data(0x7000, {0xE7, 0x33});
               AH = 1;
               SI = 0x7000;
           },
-          gm_01_7d7d, {{0x7dbd, gm_01_7dbd}});
+          gm_01_7d7d, {at(0x7dbd, gm_01_7dbd, 1, {0, "none", "none", "none"})});
 }
 
 // The interrupt handler without a byte for the host: another device's interrupt.
 TEST_F(MpuEntries, InterruptHandler) {
-    check(false, [] { push_irq_frame(); }, gm_01_7dbf, {{0x7de8, gm_01_7de8}});
+    check(false, [] { push_irq_frame(); }, gm_01_7dbf,
+          {at(0x7de8, gm_01_7de8, 1, {8, "none", "AX BX CX DX SI DI ES", "none"})});
 }
 
 // The message handler: the clock's end, a track event under running status, a stop request, and
 // another byte recorded while receiving is on.
 TEST_F(MpuEntries, Messages) {
+    // The receive path stores through the far pointer it loads itself.
+    const test::NotStated far = test::not_stated("the receive pointer's registers are not named");
     check(true,
           [] {
               set_db(kClock, 1);
               AL = 0xFD;
           },
-          gm_01_7df9, {{0x7e13, gm_01_7e13}});
+          gm_01_7df9, {at(0x7e13, gm_01_7e13, 1, {0, "none", "SI", "call 7d6a"})});
     check(true,
           [] {
               put_data(0x6000, {0x05, 0x3E, 0x40});
@@ -530,13 +555,18 @@ TEST_F(MpuEntries, Messages) {
               set_cb(kRunningStatus, 0x90);
               AL = 0xF2;
           },
-          gm_01_7df9, {{0x7e21, gm_01_7e21}, {0x7e28, gm_01_7e28}, {0x7e2f, gm_01_7e2f}, {0x7e86, gm_01_7e86}});
+          gm_01_7df9,
+          {at(0x7e21, gm_01_7e21, 1, {0, "AL=f2", "none", "store ds:994a byte"}),
+           at(0x7e28, gm_01_7e28, 1, {0, "AL=f2", "none", "store ds:994a byte"}),
+           at(0x7e2f, gm_01_7e2f, 1, {0, "AL=f2", "none", "store ds:994a byte"}),
+           at(0x7e86, gm_01_7e86, 1,
+              {1, "DX=0331 SI=6002", test::not_stated("the status's register is not named"), "in 331"})});
     check(true,
           [] {
               set_db(kStopRequest, 1);
               AL = 0xF0;
           },
-          gm_01_7df9, {{0x7ea5, gm_01_7ea5}});
+          gm_01_7df9, {at(0x7ea5, gm_01_7ea5, 1, {0, "none", "none", "store ds:9955 byte"})});
     check(true,
           [] {
               set_dw(kReceivePtr, 0x0010);
@@ -544,7 +574,8 @@ TEST_F(MpuEntries, Messages) {
               set_db(kReceiveOn, 1);
               AL = 0x11;
           },
-          gm_01_7df9, {{0x7ec4, gm_01_7ec4}, {0x7eda, gm_01_7eda}});
+          gm_01_7df9,
+          {at(0x7ec4, gm_01_7ec4, 1, {0, "AL=11", far, far}), at(0x7eda, gm_01_7eda, 1, {0, "AL=11", far, far})});
 }
 
 }  // namespace

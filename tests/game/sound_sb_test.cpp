@@ -430,6 +430,10 @@ protected:
             head);
         eq.check(cases);
     }
+    // A case with its place.
+    static test::EntryCase at(u16 label, fn entry, int pass, test::Place place) {
+        return {label, entry, pass, nullptr, place};
+    }
     static void no_card() {
         g_ports.device = [](u32 port, int out, u32* v) {
             if (port < 0x210 || port > 0x26F) return false;
@@ -441,8 +445,14 @@ protected:
 
 // The detection without a card (every base fails) and with the machine's card at 220h.
 TEST_F(SbEntries, Detection) {
-    check(no_card, [&] { call(gm_01_8073); }, {{0x8097, gm_01_8097}, {0x80bb, gm_01_80bb}, {0x8240, gm_01_8240}});
-    check([] { mask_reads(0xFC); }, [&] { call(gm_01_8073); }, {{0x8142, gm_01_8142}});
+    // The detection pushes nothing at its entries; a base's four port words are written first.
+    const test::NotStated ports = test::not_stated("the port words' sums name no register");
+    check(no_card, [&] { call(gm_01_8073); },
+          {at(0x8097, gm_01_8097, 1, {0, "none", ports, "store cs:7eee word"}),
+           at(0x80bb, gm_01_80bb, 1, {0, "none", ports, "store cs:7eee word"}),
+           at(0x8240, gm_01_8240, 1, {0, "none", "none", "none"})});
+    check([] { mask_reads(0xFC); }, [&] { call(gm_01_8073); },
+          {at(0x8142, gm_01_8142, 1, {0, "none", "AL", "call 839f"})});
 }
 
 // A transfer that fits its page (the first block takes all of it) and one that crosses it.
@@ -454,19 +464,28 @@ TEST_F(SbEntries, Play) {
                 play(0x5000, 0x0100, bytes);
             },
             [&] { call(gm_01_7fb3); },
-            bytes < 0x10000 ? std::vector<test::EntryCase>{{0x7ffc, gm_01_7ffc}, {0x8000, gm_01_8000}}
-                            : std::vector<test::EntryCase>{{0x8000, gm_01_8000}});
+            bytes < 0x10000
+                ? std::vector<test::EntryCase>{at(0x7ffc, gm_01_7ffc, 1, {0, "BL=83", "AX", "store cs:8071 word"}),
+                                               at(0x8000, gm_01_8000, 1,
+                                                  {0, "AX=0100 BL=83", "AX", "store cs:8071 word"})}
+                : std::vector<test::EntryCase>{at(0x8000, gm_01_8000, 1,
+                                                  {0, "AX=ff00 BL=83", "AX", "store cs:8071 word"})});
 }
 
 // The handler with whole pages left, with the last block left, and in an input transfer.
 TEST_F(SbEntries, InterruptHandler) {
+    // The handler's continuations lie behind its saving of AX, DX and DS.
     const struct {
         u8 playing;
         u32 left;
         std::vector<test::EntryCase> cases;
-    } fixtures[] = {{1, 0x18000, {{0x82ed, gm_01_82ed}}},
-                    {1, 0x00100, {{0x82ed, gm_01_82ed}, {0x831c, gm_01_831c}}},
-                    {2, 0x00100, {{0x833b, gm_01_833b}}}};
+    } fixtures[] = {{1, 0x18000, {at(0x82ed, gm_01_82ed, 1, {3, "none", "AL", "out 0a=05"})}},
+                    {1,
+                     0x00100,
+                     {at(0x82ed, gm_01_82ed, 1, {3, "none", "AL", "out 0a=05"}),
+                      at(0x831c, gm_01_831c, 1,
+                         {3, "none", test::not_stated("the count's register is not named"), "store cs:8353 word"})}},
+                    {2, 0x00100, {at(0x833b, gm_01_833b, 1, {3, "none", "AL", "call 839f"})}}};
     for (const auto& f : fixtures)
         check(
             [&] {
@@ -482,25 +501,27 @@ TEST_F(SbEntries, InterruptHandler) {
 // The DSP primitives' time-outs: a reset without an answer, a write port that stays busy, a
 // read status that never shows a byte (its first time-out, in the read's own frame).
 TEST_F(SbEntries, DspTimeOuts) {
+    // The tails lie behind the primitive's saves: AX and DX (reset), AX, CX and DX (write), CX and
+    // DX (read).
     check(
         [] {
             set_ports(0x220);
             no_card();
         },
-        [&] { call(gm_01_8357); }, {{0x839c, gm_01_839c}});
+        [&] { call(gm_01_8357); }, {at(0x839c, gm_01_839c, 1, {2, "none", "AX DX", "none"})});
     check(
         [] {
             set_ports(0x220);
             g_ports.device = [](u32 port, int out, u32* v) { return port == 0x22C && !out && (*v = 0xFF, true); };
             AL = 0x40;
         },
-        [&] { call(gm_01_839f); }, {{0x83ba, gm_01_83ba}});
+        [&] { call(gm_01_839f); }, {at(0x83ba, gm_01_83ba, 1, {3, "none", "none", "call 8357"})});
     check(
         [] {
             set_ports(0x220);
             g_ports.device = [](u32 port, int out, u32* v) { return port == 0x22E && !out && (*v = 0x00, true); };
         },
-        [&] { call(gm_01_83bf); }, {{0x83d9, gm_01_83d9}});
+        [&] { call(gm_01_83bf); }, {at(0x83d9, gm_01_83d9, 1, {2, "none", "none", "call 8357"})});
 }
 
 }  // namespace

@@ -187,7 +187,10 @@ TEST_F(Speaker, EveryEntryEndsAsTheHeadsRun) {
             set_cw(0x7B2A, 0xF000);
         },
         [&] { call(gm_01_7aa8); });
-    unhook.check({{0x7ab3, gm_01_7ab3}});
+    // The unused hook and its removal are told in a line each: where 1:7AB3 continues the removal,
+    // and what 1:7B1F saves and loads around its acknowledge, is not said.
+    const test::NotStated removal = test::not_stated("the unused hook and its removal are told in one line");
+    unhook.check({{0x7ab3, gm_01_7ab3, 1, nullptr, test::Place{removal, removal, removal, removal}}});
     EntryEquivalence tick(
         [&] {
             fresh_models();
@@ -196,7 +199,8 @@ TEST_F(Speaker, EveryEntryEndsAsTheHeadsRun) {
             call(gm_01_7a46);
         },
         [&] { call(gm_01_7ac6); });
-    tick.check({{0x7af2, gm_01_7af2}});
+    // The tick keeps AX, SI and DS on the stack; its step's duration comes in AX.
+    tick.check({{0x7af2, gm_01_7af2, 1, nullptr, test::Place{3, "AX=0002 SI=5002", "none", "store ds:9922 word"}}});
     EntryEquivalence timer(
         [&] {
             fresh_models();
@@ -204,7 +208,7 @@ TEST_F(Speaker, EveryEntryEndsAsTheHeadsRun) {
             push_irq_frame();
         },
         [&] { rt_run(gm_01_7b0d); });
-    timer.check({{0x7b1f, gm_01_7b1f}});
+    timer.check({{0x7b1f, gm_01_7b1f, 1, nullptr, test::Place{removal, removal, removal, removal}}});
 }
 
 }  // namespace

@@ -285,7 +285,9 @@ TEST_F(Box, EveryEntryEndsAsTheHeadsRun) {
             cpu.r[R_SI] = 0x5000;
         },
         [&] { call(gm_01_d623, 0x0B00); });
-    eq.check({{0xd6c5, gm_01_d6c5}, {0xd6c5, gm_01_d6c5, 5}, {0xd6f1, gm_01_d6f1}});
+    eq.check({{0xd6c5, gm_01_d6c5, 1, {}, Place{8, "none", "none", "call 8c98"}},
+              {0xd6c5, gm_01_d6c5, 5, {}, Place{8, "none", "none", "call 8c98"}},
+              {0xd6f1, gm_01_d6f1, 1, {}, Place{8, "none", "none", "push"}}});
 }
 
 TEST_F(Text, EveryEntryEndsAsTheHeadsRun) {
@@ -304,7 +306,7 @@ TEST_F(Text, EveryEntryEndsAsTheHeadsRun) {
             cpu.r[R_CX] = 30;
         },
         [&] { call(gm_01_d87a, 0xD6A5); });
-    eq.check({{0xd8c2, gm_01_d8c2}});
+    eq.check({{0xd8c2, gm_01_d8c2, 1, {}, Place{1, "none", "BX", "none"}}});
 }
 
 }  // namespace

@@ -290,11 +290,25 @@ TEST_F(Helpers, InventoryEntries) {
         fn entry;
         std::vector<u16> items;
         u16 item;
+        Place place;
     } cases[] = {
-        {gm_01_88bc, 0x88D4, gm_01_88d4, {5, 6, 7}, 7},
-        {gm_01_88d9, 0x88ED, gm_01_88ed, {5, 6, 7}, 8},
-        {gm_01_88f3, 0x890C, gm_01_890c, {5, 6, 7, 8}, 6},
-        {gm_01_88f3, 0x890C, gm_01_890c, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10},
+        // CX, DI and ES saved; the comparison left ZF = 1.
+        {gm_01_88bc, 0x88D4, gm_01_88d4, {5, 6, 7}, 7, {3, "ZF=1", "CX DI ES", "none"}},
+        // CX and DI saved; DI at slot 3.
+        {gm_01_88d9, 0x88ED, gm_01_88ed, {5, 6, 7}, 8, {2, "AX=0008 DI=522b ZF=1", "none", "store ds:[di] word"}},
+        // CX, SI, DI and ES saved; slot 1 found with CX = 9, and slot 9 with CX = 1 (nothing moves).
+        {gm_01_88f3,
+         0x890C,
+         gm_01_890c,
+         {5, 6, 7, 8},
+         6,
+         {4, "CX=0009 DI=5227 CF=0 DF=0", "CX SI", "store es:[di] word"}},
+        {gm_01_88f3,
+         0x890C,
+         gm_01_890c,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         10,
+         {4, "CX=0001 DI=5237 CF=0 DF=0", "CX", "store ds:[di] word"}},
     };
     for (const auto& k : cases) {
         EntryEquivalence eq(
@@ -304,7 +318,7 @@ TEST_F(Helpers, InventoryEntries) {
                 AX = k.item;
             },
             [&] { call(k.head); });
-        eq.check({{k.label, k.entry}});
+        eq.check({{k.label, k.entry, 1, {}, k.place}});
     }
 }
 
@@ -622,10 +636,20 @@ TEST_F(Route, EntriesEndAsTheHeadsRun) {
     // The foot point in area 1 (area 0 fails), the pointer in area 2 (areas 0 and 1 fail).
     const std::vector<Area> areas = {{300, 0, 400, 200}, {0, 0, 100, 200}, {200, 0, 300, 200}};
     EntryEquivalence eq([&] { place(areas, routes); }, [&] { call(gm_01_89da); });
-    eq.check({{0x89F4, gm_01_89f4}, {0x8A20, gm_01_8a20}, {0x8A2A, gm_01_8a2a}, {0x8A87, gm_01_8a87, 2}});
+    // DS and ES pushed; the foot point (40, 100), the pointer (250, 120), the areas from offset 100h.
+    eq.check(
+        {{0x89F4, gm_01_89f4, 1, {}, Place{2, "BX=0003 DI=9978", "AX CX DX SI", "push"}},
+         {0x8A20, gm_01_8a20, 1, {}, Place{2, "AX=0000 BX=0003 CX=0028 DX=0064 SI=0100 DI=9978", "AX SI", "push"}},
+         {0x8A2A, gm_01_8a2a, 1, {}, Place{2, "AX=0001", "none", "push"}},
+         // Area 1 fails the pointer; area 2 holds it; the start area 1 waits on the stack.
+         {0x8A87,
+          gm_01_8a87,
+          2,
+          {},
+          Place{3, "AX=0001 BX=0003 CX=00fa DX=0078 SI=0108 DI=9978 SP+0=0001", "AX CX DX SI", "store es:[di] word"}}});
     // The pointer in no area: the target scan runs out.
     EntryEquivalence none([&] { place({{0, 0, 100, 200}}); }, [&] { call(gm_01_89da); });
-    none.check({{0x8A87, gm_01_8a87}});
+    none.check({{0x8A87, gm_01_8a87, 1, {}, Place{3, "AX=0000 BX=0001 DI=9978", "AX", "store es:[di] word"}}});
 }
 
 // 1:89D9 lies inside the route builder's first bytes: nothing reaches it, and entering it ends
