@@ -247,6 +247,52 @@ TEST_F(Seams, PlacesPinEachEntryToItsInstruction) {
     for (const Moved& m : moved) EXPECT_NONFATAL_FAILURE(eq.check({m.c}), m.failure);
 }
 
+// 1:00B0 compares AX = 1 with BX = 2 and stores at DS:0500 when less (a signed test), at DS:0501
+// otherwise; 1:00C0 waits while ZF is clear (set here by the test of a zero AX), then stores at
+// DS:0600.
+void flagged(u16 entry) {
+    switch (entry) {
+        case 0x00b0: goto L00b0;
+        case 0x00c0: goto L00c0;
+        default: break;
+    }
+    AX = 1;
+    BX = 2;
+    cmp16(AX, BX);
+    ENTRY(00b0);  // the flags of the compare: less
+    if (jl()) {
+        WR8(ds(0x0500), 1);
+    } else {
+        WR8(ds(0x0501), 1);
+    }
+    AX = 0;
+    test16(AX, AX);
+    ENTRY(00c0);  // ZF = 1: nothing to wait for
+L00c8:
+    if (jne()) {
+        POLL();
+        goto L00c8;
+    }
+    WR8(ds(0x0600), 1);
+    RET();
+}
+void flagged_0000() { flagged(0x0000); }
+void flagged_00b0() { flagged(0x00b0); }
+void flagged_00c0() { flagged(0x00c0); }
+
+TEST_F(Seams, ColdEntriesTurnTheSignedConditionsAndStopARunaway) {
+    EntryEquivalence eq = toy_equivalence(flagged_0000);
+    eq.check({{0x00b0, flagged_00b0, 1, {}, Place{0, "SF=1 OF=0", "none", "store ds:0500 byte"}},
+              {0x00c0, flagged_00c0, 1, {}, Place{0, "ZF=1", "none", "store ds:0600 byte"}}});
+    // Flags left unstated come in turned but for OF: SF xor OF turns, so the signed test goes the
+    // other way (turning OF too would keep it, and the row would pass).
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x00b0, flagged_00b0, 1, {}, Place{0, "none", "none", "store ds:0500 byte"}}}),
+                            "entered cold from its place: its first event is store byte 01 at");
+    // With ZF turned the wait never ends: the cold entry fails instead of hanging the test.
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x00c0, flagged_00c0, 1, {}, Place{0, "none", "none", "store ds:0600 byte"}}}),
+                            "without its first events (a loop that never ends)");
+}
+
 // ---- the trampoline's stand-in ----
 
 int g_callee_runs = 0;

@@ -28,6 +28,18 @@ struct StopCold {};
 // should: a loop that runs away on state its fixture left unset.
 struct TooManyEvents {};
 constexpr size_t kMaxEvents = size_t{1} << 24;
+// Thrown by the clock of a cold entry that polls more often than any entry does before its first
+// events: a turned flag or a sentinel has sent it round a loop that makes no event (a wait, a
+// copy running away), which would otherwise never end. Every backward jump polls, and every
+// poll reads the clock, so the count of clock reads bounds the loop.
+struct ColdRunsAway {};
+constexpr unsigned kMaxColdPolls = 1u << 24;
+unsigned g_cold_polls = 0;
+double (*g_clock_of_machine)() = nullptr;
+double counting_clock() {
+    if (++g_cold_polls > kMaxColdPolls) throw ColdRunsAway{};
+    return g_clock_of_machine ? g_clock_of_machine() : 0.0;
+}
 
 std::string hex(u32 v, int w = 4) {
     char b[16];
@@ -846,15 +858,27 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
         }
         const u16 top = static_cast<u16>(RD16(ss + static_cast<u16>(start.r[R_SP])));
         cpu = start;
+        bool ran_away = false;
         {
             Watch w(cold);
             cold.skip_next_call = true;
+            g_cold_polls = 0;
+            g_clock_of_machine = dos_clock_hook;
+            dos_clock_hook = counting_clock;
             try {
                 exit_code_of([&] { rt_run(c.entry); });
             } catch (const StopCold&) {
+            } catch (const ColdRunsAway&) {
+                ran_away = true;
             }
+            dos_clock_hook = g_clock_of_machine;
         }
         rt_next = nullptr;
+        if (ran_away) {
+            CHECK_FAILURE() << name << ", entered cold from its place: it polls " << kMaxColdPolls
+                            << " times without its first events (a loop that never ends)";
+            continue;
+        }
         if (const std::string f = place_fault(cold, start, top, place, *c.place); !f.empty())
             CHECK_FAILURE() << name << ", entered cold from its place: " << f;
     }

@@ -86,7 +86,9 @@
 // that SF xor OF turns too and a signed condition goes the other way) (`takes` not stated:
 // all registers and flags as at the label); then the entry is entered. Its first event must be
 // `first`, with the same test of the registers. Only the first events of a cold entry are
-// watched: it is stopped there (and not made when `first` and `sets` are both not stated). So a row states the value of each register the entry's way to
+// watched: it is stopped there (and not made when `first` and `sets` are both not stated). A cold
+// entry that polls 16M times before them (a turned flag sends it round a wait that never ends)
+// fails as such. So a row states the value of each register the entry's way to
 // its first event depends on ("AX=0008" where an outcome bit decides), and an entry that
 // recomputes what it should take (a flag from a register, a register from memory) or stands a
 // step off meets its sentinels there.
