@@ -959,8 +959,18 @@ TEST_F(Spawning, ResetAndSpawnEntriesEndAsTheHeadsRun) {
         WR8(data_lin(0x651B), 0xFF);
         put(data_lin(0x6300), {0x05, 0x06, 0x7F});
     };
-    EntryEquivalence reset_eq(room, [&] { call(gm_01_8aa6); });
-    reset_eq.check({{0x8b22, gm_01_8b22, 1}, {0x8b67, gm_01_8b67, 1}});
+    // The overlay entry goes into the next free overlay, the first one when entered cold (the
+    // reset's own set-up writes the same before its list walk).
+    EntryEquivalence reset_eq(
+        [&] {
+            room();
+            WR16(data_lin(0x99B6), 0x3510);
+        },
+        [&] { call(gm_01_8aa6); });
+    // The reset keeps the caller's DS on the stack; 1:8B22 counts the overlay at BX first,
+    // 1:8B67 clears the spawn offset first.
+    reset_eq.check({{0x8b22, gm_01_8b22, 1, {}, Place{1, "BX=6509", "none", "store ds:358a word"}},
+                    {0x8b67, gm_01_8b67, 1, {}, Place{1, "none", "none", "store ds:99b8 word"}}});
     EntryEquivalence spawn_eq(
         [&] {
             room();
@@ -970,7 +980,11 @@ TEST_F(Spawning, ResetAndSpawnEntriesEndAsTheHeadsRun) {
             BX = 0x6512;
         },
         [&] { call(gm_01_8b6f); });
-    spawn_eq.check({{0x8b7d, gm_01_8b7d, 1}, {0x8b9d, gm_01_8b9d, 1}, {0x8ba0, gm_01_8ba0, 1}});
+    // 1:8B7D saves the caller's CX first; at 1:8B9D it is on the stack, taken back before the
+    // fill saves CX, SI, ES and DI; the fill at 1:8BA0 starts with those saves.
+    spawn_eq.check({{0x8b7d, gm_01_8b7d, 1, {}, Place{0, "BX CX", "none", "push"}},
+                    {0x8b9d, gm_01_8b9d, 1, {}, Place{1, "BX DI", "CX", "push"}},
+                    {0x8ba0, gm_01_8ba0, 1, {}, Place{0, "BX DI CX", "none", "push"}}});
 }
 
 }  // namespace
