@@ -263,7 +263,7 @@ TEST_F(ScrollEntries, Left) {
         gm_01_f194, gm_01_f196, gm_01_f1b9, gm_01_f1bb, gm_01_f1c2, gm_01_f1c4, gm_01_f1e7, gm_01_f1e9, gm_01_f1f0,
         gm_01_f1f2, gm_01_f215, gm_01_f217, gm_01_f21e, gm_01_f220, gm_01_f243, gm_01_f245, gm_01_f24c, gm_01_f24e};
     std::vector<EntryCase> cases = slide_cases(0xF0D3, kSlide);
-    // Step 0 loads AH with B's low byte 18h, the second fill pattern's sentinel of AH: the check
+    // The slide's first step loads AH with B's low byte 18h, the second fill pattern's sentinel of AH: the check
     // cannot see that load, so those two rows leave the registers set open.
     for (size_t i : {0, 1}) cases[i].place->sets = not_stated("AH's new value 18h is a sentinel of the check");
     // The left set-up's own port steps, each with the delay entry before it: the map mask set,

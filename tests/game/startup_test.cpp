@@ -345,7 +345,7 @@ TEST_F(StartUpEntries, EveryEntryEndsAsTheHeadsRun) {
            {0x012f, gm_01_012f, 1, {}, Place{0, "none", "none", "call 6a4e"}},
            {0x0148, gm_01_0148, 1, {}, Place{0, "none", "none", "store ds:0ad3 byte"}},
            // Past the branch the test of `effects_device` picks the first event: the head's run has the
-           // file's 4 there (its store), a cold entry the image's byte (step 12's push).
+           // file's 4 there (its store), a cold entry the image's byte (the push that follows).
            {0x0176, gm_01_0176, 1, {}, Place{0, "ZF=0", "none", not_stated("the device byte read next decides")}},
            {0x01ac, gm_01_01ac, 1, {}, low_byte},
            {0x01ae, gm_01_01ae, 1, {}, low_byte},

@@ -206,7 +206,7 @@ std::string describe(const Recorder& r, const RunEvent& e) {
 
 // A register list: bytes of the general registers (bit 2 * r + high, r in cpu.r's order), ES,
 // the flags, and the values stated for some of them.
-struct RegSpec {
+struct RegSet {
     u32 bytes = 0;
     bool es = false;
     u32 flags = 0;  // bit i: kFlags[i]
@@ -250,7 +250,7 @@ bool reg_name(const std::string& n, RegName& out) {
 }
 
 // Parses "BX CX DX=3d4 ZF=1" or "none"; "" on success, else what is wrong.
-std::string parse_regs(const char* text, RegSpec& out) {
+std::string parse_regs(const char* text, RegSet& out) {
     if (text == nullptr || *text == '\0') return "an empty register list (write \"none\")";
     std::istringstream in(text);
     std::string tok;
@@ -268,7 +268,7 @@ std::string parse_regs(const char* text, RegSpec& out) {
             char* end = nullptr;
             const unsigned long off = std::strtoul(name.c_str() + 3, &end, 16);
             if (end == name.c_str() + 3 || *end != '\0' || off % 2) return "a bad stack word \"" + tok + "\"";
-            RegSpec::Word w{static_cast<u32>(off), eq != std::string::npos, 0};
+            RegSet::Word w{static_cast<u32>(off), eq != std::string::npos, 0};
             if (w.stated) w.value = static_cast<u32>(std::strtoul(tok.c_str() + eq + 1, nullptr, 16));
             out.stack.push_back(w);
             continue;
@@ -346,7 +346,7 @@ void put_sentinels(CPU& c, u32 mask, bool es) {
 }
 
 // The general registers (and ES) that changed from `before` to `after` outside `sets`.
-std::string changed_outside(const CPU& before, const CPU& after, const RegSpec& sets) {
+std::string changed_outside(const CPU& before, const CPU& after, const RegSet& sets) {
     std::string out;
     for (int r = 0; r < 8; ++r) {
         if (r == R_SP) continue;
@@ -363,7 +363,7 @@ std::string changed_outside(const CPU& before, const CPU& after, const RegSpec& 
 }
 
 // A first event as a row writes it.
-struct EventSpec {
+struct StatedEvent {
     enum class Kind { Store, Push, In, Out, Call, None } kind = Kind::Store;
     int seg = SR_DS;
     std::string base;  // "" or a register sum: "bx", "si", "bx+si" ...
@@ -373,7 +373,7 @@ struct EventSpec {
     bool has_value = false;
 };
 
-std::string parse_event(const char* text, EventSpec& e) {
+std::string parse_event(const char* text, StatedEvent& e) {
     if (text == nullptr) return "no event";
     std::istringstream in(text);
     std::string verb, where, width;
@@ -383,7 +383,7 @@ std::string parse_event(const char* text, EventSpec& e) {
         v = static_cast<u32>(std::strtoul(s.c_str(), &end, 16));
         return !s.empty() && *end == '\0';
     };
-    auto port = [&](EventSpec::Kind k) {
+    auto port = [&](StatedEvent::Kind k) {
         e.kind = k;
         const size_t eq = where.find('=');
         if (eq != std::string::npos) {
@@ -393,11 +393,11 @@ std::string parse_event(const char* text, EventSpec& e) {
         return number(where.substr(0, eq), e.off);
     };
     const std::string bad = "cannot read the event \"" + std::string(text) + "\"";
-    if (verb == "push") return where.empty() ? (e.kind = EventSpec::Kind::Push, "") : bad;
-    if (verb == "none") return where.empty() ? (e.kind = EventSpec::Kind::None, "") : bad;
-    if (verb == "in") return port(EventSpec::Kind::In) ? "" : bad;
-    if (verb == "out") return port(EventSpec::Kind::Out) ? "" : bad;
-    if (verb == "call") return (e.kind = EventSpec::Kind::Call, number(where, e.off)) ? "" : bad;
+    if (verb == "push") return where.empty() ? (e.kind = StatedEvent::Kind::Push, "") : bad;
+    if (verb == "none") return where.empty() ? (e.kind = StatedEvent::Kind::None, "") : bad;
+    if (verb == "in") return port(StatedEvent::Kind::In) ? "" : bad;
+    if (verb == "out") return port(StatedEvent::Kind::Out) ? "" : bad;
+    if (verb == "call") return (e.kind = StatedEvent::Kind::Call, number(where, e.off)) ? "" : bad;
     if (verb != "store") return bad;
     static const std::map<std::string, int> kSeg = {{"ds", SR_DS}, {"es", SR_ES}, {"ss", SR_SS}, {"cs", SR_CS}};
     static const std::map<std::string, int> kWidth = {{"byte", 1}, {"word", 2}, {"dword", 4}};
@@ -439,27 +439,27 @@ u32 base_value(const CPU& c, u16 top, const std::string& base) {
 
 // "" when the first own events of a run (`own`, from its entry state `c`) are the event `e`.
 std::string match_first(const Recorder& r, const std::vector<const RunEvent*>& own, const CPU& c, u16 top,
-                        const EventSpec& e, const char* text) {
+                        const StatedEvent& e, const char* text) {
     const std::string want = std::string("its place says \"") + text + "\"";
-    if (e.kind == EventSpec::Kind::None)
+    if (e.kind == StatedEvent::Kind::None)
         return own.empty() ? "" : "its first event is " + describe(r, *own[0]) + "; " + want;
     if (own.empty()) return "it makes no store, port access or call; " + want;
     const RunEvent& a = *own[0];
     const bool is_push = a.kind == RunEvent::Kind::Store && a.width == 2 && a.a == c.sbase[SR_SS] + a.sp;
     bool ok = false;
     switch (e.kind) {
-        case EventSpec::Kind::Push: ok = is_push; break;
-        case EventSpec::Kind::None: break;
-        case EventSpec::Kind::In:
-        case EventSpec::Kind::Out:
-            ok = a.kind == (e.kind == EventSpec::Kind::In ? RunEvent::Kind::In : RunEvent::Kind::Port) &&
+        case StatedEvent::Kind::Push: ok = is_push; break;
+        case StatedEvent::Kind::None: break;
+        case StatedEvent::Kind::In:
+        case StatedEvent::Kind::Out:
+            ok = a.kind == (e.kind == StatedEvent::Kind::In ? RunEvent::Kind::In : RunEvent::Kind::Port) &&
                  a.a == e.off && (!e.has_value || a.b == e.value);
             break;
-        case EventSpec::Kind::Call:
+        case StatedEvent::Kind::Call:
             ok = (a.kind == RunEvent::Kind::Call && a.a == AT(e.off)) ||
                  (is_push && own.size() > 1 && own[1]->kind == RunEvent::Kind::Call && own[1]->a == AT(e.off));
             break;
-        case EventSpec::Kind::Store: {
+        case StatedEvent::Kind::Store: {
             const u32 off = (base_value(c, top, e.base) + e.off) & 0xFFFF;
             const u32 at = c.sbase[e.seg] + off;
             ok = a.kind == RunEvent::Kind::Store && a.width == e.width && a.a == at;
@@ -474,20 +474,20 @@ std::string match_first(const Recorder& r, const std::vector<const RunEvent*>& o
 
 // A case's place, read from its row.
 struct ParsedPlace {
-    RegSpec takes, sets;
+    RegSet takes, sets;
     bool takes_stated = false, sets_stated = false;
-    EventSpec first;
+    StatedEvent first;
     std::string error;
 };
 ParsedPlace parse_place(const Place& p) {
     ParsedPlace out;
-    auto regs = [&out](const RegList& l, RegSpec& spec, bool& stated, const char* field) {
+    auto regs = [&out](const RegList& l, RegSet& into, bool& stated, const char* field) {
         if (l.text == nullptr) {
             if (l.why == nullptr || !*l.why) out.error = std::string(field) + ": not stated, and no why";
             return;
         }
         stated = true;
-        const std::string e = parse_regs(l.text, spec);
+        const std::string e = parse_regs(l.text, into);
         if (!e.empty()) out.error = std::string(field) + ": " + e;
     };
     regs(p.takes, out.takes, out.takes_stated, "takes");
@@ -783,7 +783,7 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
                     fault = "the stack holds " + std::to_string(depth) +
                             " words above the routine's frame at the label (SP " + hex(sp) + ", " + hex(sp0) +
                             " at the head); its place says " + std::to_string(c.place->depth.words);
-                for (const RegSpec::Value& v : place.takes.values)
+                for (const RegSet::Value& v : place.takes.values)
                     if (fault.empty() && get_reg(at_label, v.name) != v.value)
                         fault = v.name + " is " + hex(get_reg(at_label, v.name)) +
                                 " at the label; its place says the entry takes it as " + hex(v.value);
@@ -840,7 +840,7 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
         if (place.takes_stated) {
             put_sentinels(start, 0xFFFF, true);
             for (int f = 0; f < 7; ++f) start.*kFlags[f] = f == 3 ? at_label.of : !(at_label.*kFlags[f]);
-            for (const RegSpec::Value& v : place.takes.values) set_reg(start, v.name, v.value);
+            for (const RegSet::Value& v : place.takes.values) set_reg(start, v.name, v.value);
         }
         const u32 ss = start.sbase[SR_SS];
         if (c.place->depth.words >= 0) {
@@ -852,7 +852,7 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
             for (size_t i = 0; i < stack.size(); ++i)
                 WR16(ss + static_cast<u16>(at_label.r[R_SP] + 2 * i), stack[i]);
         }
-        for (const RegSpec::Word& w : place.takes.stack) {
+        for (const RegSet::Word& w : place.takes.stack) {
             const size_t i = w.off / 2;
             WR16(ss + static_cast<u16>(start.r[R_SP] + w.off), w.stated ? w.value : i < stack.size() ? stack[i] : 0);
         }

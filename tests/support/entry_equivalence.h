@@ -40,9 +40,9 @@
 // ---- an entry's place ----
 //
 // A label one instruction off passes the comparison above: the head's run is stopped at the
-// same wrong place. A case's `place` pins the label to where the routine's description puts
+// same wrong place. A case's `place` pins the label to where its routine's table of entries puts
 // the entry, in four fields, each either stated or explicitly not stated (not_stated("why"):
-// the description says nothing of it; an absent field does not compile):
+// the table says nothing of it; an absent field does not compile):
 //
 //   depth  the words on the emulated stack at the label, counted from the routine's frame at
 //          its head: SP at the label = SP0 - 2 * depth, where SP0 is the SP with which the
@@ -88,16 +88,16 @@
 // `first`, with the same test of the registers. Only the first events of a cold entry are
 // watched: it is stopped there (and not made when `first` and `sets` are both not stated). A cold
 // entry that polls 16M times before them (a turned flag sends it round a wait that never ends)
-// fails as such. So a row states the value of each register the entry's way to
-// its first event depends on ("AX=0008" where an outcome bit decides), and an entry that
+// fails as such. So a row states the value of each register the entry's way to its first event
+// depends on ("AX=0008" where an outcome bit decides), and an entry that
 // recomputes what it should take (a flag from a register, a register from memory) or stands a
 // step off meets its sentinels there.
 //
-// Writing a row: read the entry's place in its routine's description (its table of entries, the
-// step it enters, what it expects, the stack of the routine); pick the pass of the head's run
-// whose state leads the entry to the same first event as the set-up's state does (the cold
-// entry starts from the set-up's memory, not from the memory at the label); write the four
-// fields. The check's messages name the field that disagrees.
+// Writing a row: read the entry's place in its routine's table of entries (the step it enters,
+// what it expects, the stack of the routine); pick the pass of the head's run whose state leads
+// the entry to the same first event as the set-up's state does (the cold entry starts from the
+// set-up's memory, not from the memory at the label); write the four fields. The check's
+// messages name the field that disagrees.
 //
 // A table that lists labels only takes Pins: `{0x3908, {0, "none", "none", "store ds:2c4e
 // word"}}` beside a bare `0x3989`. A case without a place is a row whose place is not written yet.
@@ -115,7 +115,7 @@
 
 namespace test {
 
-// A field the routine's description says nothing of; `why` says where it would be said.
+// A field the routine's table of entries says nothing of; `why` says where it would be said.
 struct NotStated {
     const char* why;
 };
