@@ -293,6 +293,107 @@ TEST_F(Seams, ColdEntriesTurnTheSignedConditionsAndStopARunaway) {
                             "without its first events (a loop that never ends)");
 }
 
+// 1:0100 writes the two bytes of a count, both 0, to port 42; stores 1, then 2, at DS:0800;
+// calls 1:0300 with AX = 6, then 7; sets DS = 3000 and DF, logs a line and stores AL = 9 twice
+// with STOSB from ES:DI = DS:0010 (backwards: 0010, then 000F).
+void stepped_callee() { RET(); }
+void steps(u16 entry) {
+    switch (entry) {
+        case 0x0100: goto L0100;
+        case 0x0102: goto L0102;
+        case 0x0104: goto L0104;
+        case 0x0109: goto L0109;
+        case 0x010e: goto L010e;
+        case 0x0114: goto L0114;
+        case 0x011a: goto L011a;
+        case 0x011d: goto L011d;
+        case 0x011e: goto L011e;
+        default: break;
+    }
+    AL = 0;
+    ENTRY(0100);  // AL = 0: the count's first byte
+    rt_out8(0x42, AL, AT(0x0101));
+    ENTRY(0102);  // the count's second byte
+    rt_out8(0x42, AL, AT(0x0103));
+    ENTRY(0104);  // the flag byte: 1, then 2
+    WR8(ds(0x0800), 1);
+    ENTRY(0109);
+    WR8(ds(0x0800), 2);
+    ENTRY(010e);  // the callee for 6, then 7
+    AX = 6;
+    call_near(stepped_callee, 0x0114);
+    ENTRY(0114);
+    AX = 7;
+    call_near(stepped_callee, 0x011a);
+    ENTRY(011a);  // the copy's segment, then its direction
+    DS = 0x3000;
+    ENTRY(011d);
+    cpu.df = 1;
+    ENTRY(011e);  // DS = 3000, DF = 1: the log line, then the two bytes
+    host_log("steps: the fill");
+    ES = DS;
+    DI = 0x0010;
+    AL = 9;
+    stosb();
+    stosb();
+    RET();
+}
+void steps_0000() { steps(0x0000); }
+void steps_0100() { steps(0x0100); }
+void steps_0102() { steps(0x0102); }
+void steps_0104() { steps(0x0104); }
+void steps_0109() { steps(0x0109); }
+void steps_010e() { steps(0x010e); }
+void steps_0114() { steps(0x0114); }
+void steps_011a() { steps(0x011a); }
+void steps_011d() { steps(0x011d); }
+void steps_011e() { steps(0x011e); }
+
+// The forms for a step that repeats the one before (the same port, address or callee): the
+// first events in order, a store's value, the registers at a call, DS and flags an entry sets.
+TEST_F(Seams, PlacesTellARepeatedStepFromTheOneBefore) {
+    Table table;
+    table.add(0x0300, stepped_callee).install();
+    EntryEquivalence eq = toy_equivalence(steps_0000);
+    const Place at_0100{0, "AL=00", "none", "out 42=00, out 42=00, store ds:0800 byte"};
+    const Place at_0104{0, "none", "none", "store ds:0800 byte=01"};
+    const Place at_010e{0, "none", "AX", "call 0300 AX=0006"};
+    const Place at_011a{0, "none", "DS AL DI ES", "store ds:0010 byte"};
+    const Place at_011d{0, "DS=3000", "DF AL DI ES", "store ds:0010 byte, store ds:000f byte"};
+    const Place at_011e{0, "DS=3000 DF=1", "AL DI ES", "store ds:0010 byte=09"};
+    eq.check({{0x0100, steps_0100, 1, {}, at_0100},
+              {0x0104, steps_0104, 1, {}, at_0104},
+              {0x010e, steps_010e, 1, {}, at_010e},
+              {0x011a, steps_011a, 1, {}, at_011a},
+              {0x011d, steps_011d, 1, {}, at_011d},
+              {0x011e, steps_011e, 1, {}, at_011e}});
+
+    // Each place given to the label one step further.
+    struct Moved {
+        EntryCase c;
+        const char* failure;
+    };
+    const Moved moved[] = {
+        {{0x0102, steps_0102, 1, {}, at_0100}, "its event 2 is store byte 01 at"},
+        {{0x0109, steps_0109, 1, {}, at_0104}, "its first event is store byte 02 at"},
+        {{0x0114, steps_0114, 1, {}, at_010e}, "finds AX = 0007"},
+        // The label past the load of DS: the sentinel DS takes the store elsewhere.
+        {{0x011d, steps_011d, 1, {}, at_011a}, "ends unlike the head's run"},
+        // The label past the setting of DF: DF turned, the second byte goes forward.
+        {{0x011e, steps_011e, 1, {}, at_011d}, "ends unlike the head's run"},
+        // A stack word stated with a value is checked at the label.
+        {{0x011e, steps_011e, 1, {}, Place{0, "SP+0=4321", "AL DI ES", "store ds:0010 byte"}},
+         "the stack word at SP+0 is"},
+        {{0x0100, steps_0100, 1, {}, Place{0, "none", "none", "call 1234=5"}}, "cannot read the event"},
+        {{0x0100, steps_0100, 1, {}, Place{0, "none", "none", "out 42 AX"}}, "need values"},
+        {{0x0100, steps_0100, 1, {}, Place{0, "none", "AX=1", "out 42"}}, "registers without values"},
+    };
+    for (const Moved& m : moved) {
+        SCOPED_TRACE(m.failure);
+        EXPECT_NONFATAL_FAILURE(eq.check({m.c}), m.failure);
+    }
+}
+
 // ---- the trampoline's stand-in ----
 
 int g_callee_runs = 0;

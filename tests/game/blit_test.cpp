@@ -402,7 +402,7 @@ TEST_F(Blit, EveryEntryEndsAsTheHeadsRun) {
            1,
            {},
            Place{13, "BP=07f8 SP+a SP+14 SP+16 SP+1c=0077 DF=0", "AX BX CX", "store cs:7275 word"}},
-          {0x6ed6, gm_01_6ed6, 1, {}, Place{14, "DF=0", "AX DI", not_stated(kCountInGameData)}},
+          {0x6ed6, gm_01_6ed6, 1, {}, Place{14, "DF=0", "AX DI DS", not_stated(kCountInGameData)}},
           {0x6f14, gm_01_6f14, 1, {}, Place{14, "DI=0618 BP=07f8 DF=0", "AX", "store ds:[di] word"}},
           {0x6f50, gm_01_6f50, 1, {}, Place{17, "BX=0000 CX=ff9c DF=0", "none", "call 70e2"}},
           {0x6f57, gm_01_6f57, 1, {}, Place{17, "CX=ff9c DF=0", "none", "call 70e2"}},

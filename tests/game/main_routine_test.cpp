@@ -221,29 +221,28 @@ protected:
 TEST_F(MainRoutineEntries, LoadsEndAsTheHeadsRun) {
     // Depth 1 inside a load (its saved DS), 2 from the push of the size's low word to its pop.
     // MAN.BNK and SFX.SMP each fill two 32 KB chunks before the last read; TITLE.MID is missing,
-    // so its find ends its load with the log line of a missing file, before the track's offset
-    // is stored. The entries inside the
+    // so its find ends its load at the tail: the saved DS popped, the track's offset stored as 0.
+    // Each load pops the DS it saved before it goes on. The entries inside the
     // paragraph count (1:0331, 1:0339, 1:03B9) have no stated registers: its instructions are
     // not given, only its result. Whether the open's handle goes to BX before or after the push
     // of SI is not said either.
     const NotStated count = not_stated("the paragraph count's instructions are not given");
-    const NotStated missing = not_stated("the missing file's log line comes first, and a place names no log line");
     const NotStated handle = not_stated("the copy of the handle to BX is not placed against the push of SI");
     check(
         30, {},
         {{0x0281, gm_01_0281, 1, {}, Place{0, "none", "AX BX", "store cs:0012 word"}},
          {0x028d, gm_01_028d, 1, {}, Place{0, "AX", "none", "store cs:0012 word"}},
          {0x029d, gm_01_029d, 1, {}, Place{0, "AX", "none", "store cs:0010 word"}},
-         {0x02f0, gm_01_02f0, 1, {}, Place{2, "SI BX DX=0000 DI=0002", "AX CX SI DI", "store cs:000e word"}},
-         {0x02f0, gm_01_02f0, 2, {}, Place{2, "SI BX DX=0000 DI=0001", "AX CX SI DI", "store cs:000e word"}},
-         {0x0300, gm_01_0300, 1, {}, Place{2, "ZF=0 CF=0 SI BX DX=0000 DI=0001", "AX CX SI DI", "store cs:000e word"}},
-         {0x0300, gm_01_0300, 2, {}, Place{2, "ZF=1 CF=0 SI BX DX=0000", "AX CX", "store cs:000e word"}},
-         {0x0305, gm_01_0305, 1, {}, Place{1, "BX CX DX=0000", "AX", "store cs:000e word"}},
+         {0x02f0, gm_01_02f0, 1, {}, Place{2, "SI BX DX=0000 DI=0002", "AX CX SI DI DS", "store cs:000e word"}},
+         {0x02f0, gm_01_02f0, 2, {}, Place{2, "SI BX DX=0000 DI=0001", "AX CX SI DI DS", "store cs:000e word"}},
+         {0x0300, gm_01_0300, 1, {}, Place{2, "ZF=0 CF=0 SI BX DX=0000 DI=0001", "AX CX SI DI DS", "store cs:000e word"}},
+         {0x0300, gm_01_0300, 2, {}, Place{2, "ZF=1 CF=0 SI BX DX=0000", "AX CX DS", "store cs:000e word"}},
+         {0x0305, gm_01_0305, 1, {}, Place{1, "BX CX DX=0000 DS", "AX DS", "store cs:000e word"}},
          {0x031f, gm_01_031f, 1, {}, Place{1, "AH=4e CX=0000 DX=08e0", "AX BX SI DI ES", "store ds:2c29 word"}},
          {0x0325, gm_01_0325, 1, {}, Place{1, "AH=2f DX=08e0", "AX BX SI DI ES", "store ds:2c29 word"}},
          {0x0331, gm_01_0331, 1, {}, Place{1, count, count, "store ds:2c29 word"}},
          {0x0339, gm_01_0339, 1, {}, Place{1, count, count, "store ds:2c29 word"}},
-         {0x0381, gm_01_0381, 1, {}, Place{1, "BX SP+0", "AH", "push"}},
+         {0x0381, gm_01_0381, 1, {}, Place{1, "BX SP+0", "AH DS", "push"}},
          {0x038e, gm_01_038e, 1, {}, Place{1, "none", "AX BX CX DX SI DI ES", "store cs:5284 word"}},
          {0x0391, gm_01_0391, 1, {}, Place{1, "DX=0e11", "AX BX CX SI DI ES", "store cs:5284 word"}},
          {0x03b9, gm_01_03b9, 1, {}, Place{1, count, count, "store cs:5284 word"}},
@@ -252,12 +251,12 @@ TEST_F(MainRoutineEntries, LoadsEndAsTheHeadsRun) {
          {0x03cc, gm_01_03cc, 1, {}, Place{1, "AX=3d00 DX=0e11", handle, "push"}},
          {0x03ce, gm_01_03ce, 1, {}, Place{1, "CF=0 AX", handle, "push"}},
          {0x03da, gm_01_03da, 1, {}, Place{2, "SI BX DX=0000 DI=0001 SP+2", "AX CX SI DI", "push"}},
-         {0x03e7, gm_01_03e7, 1, {}, Place{2, "CF=0 SI BX DX=0000 DI=0002 SP+2", "AX CX SI DI", "push"}},
-         {0x03e7, gm_01_03e7, 2, {}, Place{2, "CF=0 SI BX DX=0000 DI=0001 SP+2", "AX CX SI DI", "push"}},
-         {0x03fd, gm_01_03fd, 1, {}, Place{1, "SP+0", "none", "push"}},
+         {0x03e7, gm_01_03e7, 1, {}, Place{2, "CF=0 SI BX DX=0000 DI=0002 SP+2", "AX CX SI DI DS", "push"}},
+         {0x03e7, gm_01_03e7, 2, {}, Place{2, "CF=0 SI BX DX=0000 DI=0001 SP+2", "AX CX SI DI DS", "push"}},
+         {0x03fd, gm_01_03fd, 1, {}, Place{1, "SP+0", "DS", "push"}},
          {0x0403, gm_01_0403, 1, {}, Place{0, "ZF=1", "none", "push"}},
-         {0x040b, gm_01_040b, 1, {}, Place{1, "AH=4e DX=0e07", "AX CX", missing}},
-         {0x040d, gm_01_040d, 1, {}, Place{1, "AH=4e CX=0000 DX=0e07", "AX", missing}}});
+         {0x040b, gm_01_040b, 1, {}, Place{1, "AH=4e DX=0e07 DS", "AX CX DS", "store ds:9926 word=0000"}},
+         {0x040d, gm_01_040d, 1, {}, Place{1, "AH=4e CX=0000 DX=0e07 DS", "AX DS", "store ds:9926 word=0000"}}});
 }
 
 // Keys end both titles; the menu's key starts a new game, which the frame limit cuts short.

@@ -998,7 +998,7 @@ TEST_F(Panel, SlideBuildAndListEntriesEndAsTheHeadsRun) {
         // in BL (the slide-out's 28 rows), ES on the page and DF clear; the first pass begins
         // with the retrace wait's push of AX.
         if (offset == 0) {
-            in.check({{0xD94E, gm_01_d94e, 1, {}, Place{2, "AH=08 BL=04 ES DF=0", "SI DI", "push"}}});
+            in.check({{0xD94E, gm_01_d94e, 1, {}, Place{2, "AH=08 BL=04 ES DF=0", "SI DI DS", "push"}}});
             out.check({{0xDA6C, gm_01_da6c, 1, {}, Place{2, "BL=1c ES DF=0", "none", "push"}}});
         } else {
             out.check({{0xD9E5, gm_01_d9e5, 1, {}, Place{2, "BL=1c ES DF=0", "none", "push"}}});

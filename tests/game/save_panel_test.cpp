@@ -959,7 +959,7 @@ TEST_F(SaveEntries, RestorePanel) {
         set_script(keys({kDown, kEsc}));
     };
     EntryEquivalence(cancel, [this] { call(gm_01_e19f, 0x0667); })
-        .check({at(0xE2CC, gm_01_e2cc, 1, {kOddFrame, "none", "AX BX CX DI ES", "call 7636"}),
+        .check({at(0xE2CC, gm_01_e2cc, 1, {kOddFrame, "none", "AX BX CX DI ES DS", "call 7636"}),
                 at(0xE320, gm_01_e320, 1, {kOddFrame, "BP=07fc", "none", "none"})});
     auto failing = [this] {
         renew();
@@ -1021,7 +1021,7 @@ TEST_F(SaveEntries, SavePanel) {
                 at(0xE56B, gm_01_e56b, 2, {6, "AL=3b", "AX BX ES", "call e9d8"}),
                 at(0xE595, gm_01_e595, 1,
                    {6, "BP=07fc SP+0=0007", not_stated("the registers of the two divisions are not said"), "push"}),
-                at(0xE5BE, gm_01_e5be, 2, {6, "AL=85", "AX BX", kLogFirst}),
+                at(0xE5BE, gm_01_e5be, 2, {6, "AL=85", "AX BX ES", kLogFirst}),
                 at(0xE5C5, gm_01_e5c5, 1, {6, "AL=50 BP=07fc SP+0=0007", "AX BX", "push"}),
                 at(0xE5D0, gm_01_e5d0, 1, {6, "AL=50 BP=07fc SP+0=0007", "AX BX", "push"}),
                 at(0xE5DF, gm_01_e5df, 2, {6, "none", "none", "push"}),
@@ -1041,7 +1041,7 @@ TEST_F(SaveEntries, SavePanel) {
     EntryEquivalence(with_mouse, [this] { call(gm_01_e325, 0xDE2D); })
         .check(
             {at(0xE33A, gm_01_e33a, 1,
-                {6, "AX=0002 BP", "AH CX DX", not_stated("the DOS create's own log line comes first")}),
+                {6, "AX=0002 BP", "AX CX DX", not_stated("the DOS create's own log line comes first")}),
              at(0xE408, gm_01_e408, 1,
                 {6, not_stated("the register that carries the popped bit is not said"), "none", "store ds:b602 byte"}),
              at(0xE4C8, gm_01_e4c8, 2, {6, "BX=0000", "CX DX", "call 6b46"}),
@@ -1096,7 +1096,7 @@ TEST_F(SaveEntries, DeletePanel) {
     };
     EntryEquivalence(failing, [this] {
         call(gm_01_e793, 0xDE2D);
-    }).check({at(0xE896, gm_01_e896, 1, {2, "AX BX", "none", kLogFirst})});
+    }).check({at(0xE896, gm_01_e896, 1, {2, "AX BX", "AH", kLogFirst})});
 }
 
 TEST_F(SaveEntries, SlotList) {

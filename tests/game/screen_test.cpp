@@ -402,7 +402,7 @@ TEST_F(Screen, PointerEntriesEndAsTheHeadsRun) {
             rt_load_seg(SR_ES, kPage1);
         },
         [&] { call(gm_01_ea85, 0xEAE4); });
-    restore.check({{0xea9e, gm_01_ea9e, 1, {}, Place{0, "none", "AX BX CX DX SI DI ES", "call 76bc"}}});
+    restore.check({{0xea9e, gm_01_ea9e, 1, {}, Place{0, "none", "AX BX CX DX SI DI ES DS", "call 76bc"}}});
 }
 
 TEST_F(Screen, SceneAndSortEntriesEndAsTheHeadsRun) {

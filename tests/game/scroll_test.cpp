@@ -273,9 +273,9 @@ TEST_F(ScrollEntries, Left) {
     const Place column{1, "none", "none", "store ds:3597 byte"};
     const Place index5{1, "none", "AL DX", "out 3ce=05"};
     const Place mode{1, "none", "DX", "in 3cf"};
-    const Place copy{1, not_stated("the register that keeps the mode value read before is not said"), "BX CX SI DI ES",
+    const Place copy{1, not_stated("the register that keeps the mode value read before is not said"), "BX CX SI DI ES DS",
                      not_stated("the copy's first store lies in the segment the entry loads")};
-    const Place kept{1, "none", "AX BX CX DX SI DI ES", "call 76bc"};
+    const Place kept{1, "none", "AX BX CX DX SI DI ES DS", "call 76bc"};
     for (const EntryCase& c : std::initializer_list<EntryCase>{{0xef8a, gm_01_ef8a, 1, {}, column},
                                                                {0xef9d, gm_01_ef9d, 1, {}, index5},
                                                                {0xef9f, gm_01_ef9f, 1, {}, index5},

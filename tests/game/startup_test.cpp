@@ -327,10 +327,10 @@ TEST_F(StartUpEntries, EveryEntryEndsAsTheHeadsRun) {
     const Place low_byte{1, "none", "AX", "out 40=50"};
     const Place high_byte{1, "AH=42", "AL", "out 40=42"};
     const FirstEvent exit_log = not_stated("the exit's log line comes first, and a place names no log line");
-    const Place main_routine{1, "none", "none", "call 0276"};
+    const Place main_routine{1, "none", "DS", "call 0276"};
     const Place standard_rate{1, "none", "AL", "out 40=00"};
     const Place divisor_high{1, "AL=00", "none", "out 40=00"};
-    const Place handler_out{1, "none", "AX DX", "call 6a77"};
+    const Place handler_out{1, "none", "AX DX DS", "call 6a77"};
     const Place devices_stopped{0, "none", "none", "call 6a77"};
     const Place devices_branch{0, "ZF=0", "none", "call 6a77"};
     const Place dos_calls{0, "none", "AX", exit_log};
@@ -360,7 +360,7 @@ TEST_F(StartUpEntries, EveryEntryEndsAsTheHeadsRun) {
            {0x01d4, gm_01_01d4, 1, {}, divisor_high},
            {0x01d8, gm_01_01d8, 1, {}, handler_out},
            {0x01da, gm_01_01da, 1, {}, handler_out},
-           {0x01df, gm_01_01df, 1, {}, Place{1, "DX=8c51", "AX", "call 6a77"}},
+           {0x01df, gm_01_01df, 1, {}, Place{1, "DX=8c51", "AX DS", "call 6a77"}},
            {0x01f4, gm_01_01f4, 1, {}, devices_branch},
            {0x0203, gm_01_0203, 1, {}, devices_stopped},
            {0x020f, gm_01_020f, 1, {}, devices_branch},

@@ -639,8 +639,8 @@ TEST_F(Route, EntriesEndAsTheHeadsRun) {
     // DS and ES pushed; the foot point (40, 100), the pointer (250, 120), the areas from offset 100h.
     eq.check(
         {{0x89F4, gm_01_89f4, 1, {}, Place{2, "BX=0003 DI=9978", "AX CX DX SI", "push"}},
-         {0x8A20, gm_01_8a20, 1, {}, Place{2, "AX=0000 BX=0003 CX=0028 DX=0064 SI=0100 DI=9978", "AX SI", "push"}},
-         {0x8A2A, gm_01_8a2a, 1, {}, Place{2, "AX=0001", "none", "push"}},
+         {0x8A20, gm_01_8a20, 1, {}, Place{2, "AX=0000 BX=0003 CX=0028 DX=0064 SI=0100 DI=9978 DS", "AX SI DS", "push"}},
+         {0x8A2A, gm_01_8a2a, 1, {}, Place{2, "AX=0001 DS", "DS", "push"}},
          // Area 1 fails the pointer; area 2 holds it; the start area 1 waits on the stack.
          {0x8A87,
           gm_01_8a87,
@@ -649,7 +649,7 @@ TEST_F(Route, EntriesEndAsTheHeadsRun) {
           Place{3, "AX=0001 BX=0003 CX=00fa DX=0078 SI=0108 DI=9978 SP+0=0001", "AX CX DX SI", "store es:[di] word"}}});
     // The pointer in no area: the target scan runs out.
     EntryEquivalence none([&] { place({{0, 0, 100, 200}}); }, [&] { call(gm_01_89da); });
-    none.check({{0x8A87, gm_01_8a87, 1, {}, Place{3, "AX=0000 BX=0001 DI=9978", "AX", "store es:[di] word"}}});
+    none.check({{0x8A87, gm_01_8a87, 1, {}, Place{3, "AX=0000 BX=0001 DI=9978 DS", "AX DS", "store es:[di] word"}}});
 }
 
 // 1:89D9 lies inside the route builder's first bytes: nothing reaches it, and entering it ends

@@ -60,11 +60,11 @@ struct Recorder {
     bool stopped_in_irq = false;
     bool head_entered = false;  // SP0: the SP of the first function entered
     u16 head_sp = 0;
-    // The events outside interrupt handlers, and the registers at the first of them.
+    // The entry's own events: stores, port accesses and calls outside interrupt handlers (log
+    // lines are the runtime's, not the entry's), and the registers at the first of them.
     size_t own = 0;
     size_t stop_after_own = 0;  // a cold entry: stopped after this many; 0: never
-    bool have_first = false;
-    CPU at_first{};
+    std::vector<CPU> at_own;    // the registers at each of the first kOwnWatched own events
     // BRAK_UNSET_READS: the bytes loaded that the set-up left as the fill put them and the run
     // had not stored before (what the fixture relies on without saying so).
     bool watch_unset = false;
@@ -75,16 +75,17 @@ Recorder* g_rec = nullptr;
 // The stand-in a test had set before the watch: it still stands in for the functions it takes.
 bool (*g_test_standin)(fn) = nullptr;
 
+constexpr size_t kOwnWatched = 16;
+
+bool is_own(const RunEvent& e) { return !e.irq && e.kind != RunEvent::Kind::Log; }
+
 void note(RunEvent e) {
     Recorder& r = *g_rec;
     e.irq = in_irq != 0;
     if (r.events.size() >= kMaxEvents) throw TooManyEvents{};
     r.events.push_back(e);
-    if (e.irq) return;
-    if (!r.have_first) {
-        r.have_first = true;
-        r.at_first = cpu;
-    }
+    if (!is_own(e)) return;
+    if (r.at_own.size() < kOwnWatched) r.at_own.push_back(cpu);
     if (++r.own == r.stop_after_own) throw StopCold{};
 }
 
@@ -205,10 +206,11 @@ std::string describe(const Recorder& r, const RunEvent& e) {
 // ---- the fields of a place ----
 
 // A register list: bytes of the general registers (bit 2 * r + high, r in cpu.r's order), ES,
-// the flags, and the values stated for some of them.
+// DS, the flags, and the values stated for some of them.
 struct RegSet {
     u32 bytes = 0;
     bool es = false;
+    bool ds = false;
     u32 flags = 0;  // bit i: kFlags[i]
     struct Value {
         std::string name;
@@ -230,10 +232,11 @@ constexpr const char* kRegNames[8] = {"AX", "CX", "DX", "BX", "SP", "BP", "SI", 
 constexpr const char* kLowNames[4] = {"AL", "CL", "DL", "BL"};
 constexpr const char* kHighNames[4] = {"AH", "CH", "DH", "BH"};
 
-// What a register name stands for: bytes mask, or ES, or a flag.
+// What a register name stands for: bytes mask, or ES or DS, or a flag.
 struct RegName {
     u32 bytes = 0;
     bool es = false;
+    bool ds = false;
     int flag = -1;
 };
 bool reg_name(const std::string& n, RegName& out) {
@@ -244,6 +247,7 @@ bool reg_name(const std::string& n, RegName& out) {
         if (n == kHighNames[r]) return out.bytes = 2u << (2 * r), true;
     }
     if (n == "ES") return out.es = true, true;
+    if (n == "DS") return out.ds = true, true;
     for (int f = 0; f < 7; ++f)
         if (n == kFlagNames[f]) return out.flag = f, true;
     return false;
@@ -277,6 +281,7 @@ std::string parse_regs(const char* text, RegSet& out) {
         if (!reg_name(name, n)) return "unknown register \"" + name + "\" in \"" + text + "\"";
         out.bytes |= n.bytes;
         out.es |= n.es;
+        out.ds |= n.ds;
         if (n.flag >= 0) out.flags |= 1u << n.flag;
         if (eq != std::string::npos) {
             char* end = nullptr;
@@ -294,6 +299,7 @@ u32 get_reg(const CPU& c, const std::string& n) {
     RegName r;
     reg_name(n, r);
     if (r.es) return c.sreg[SR_ES];
+    if (r.ds) return c.sreg[SR_DS];
     if (r.flag >= 0) return c.*kFlags[r.flag];
     const int i = std::countr_zero(r.bytes) / 2;
     const u32 v = c.r[i] & 0xFFFF;
@@ -303,9 +309,10 @@ u32 get_reg(const CPU& c, const std::string& n) {
 void set_reg(CPU& c, const std::string& n, u32 v) {
     RegName r;
     reg_name(n, r);
-    if (r.es) {
-        c.sreg[SR_ES] = static_cast<u16>(v);
-        c.sbase[SR_ES] = (v & 0xFFFF) << 4;
+    if (r.es || r.ds) {
+        const int sr = r.es ? SR_ES : SR_DS;
+        c.sreg[sr] = static_cast<u16>(v);
+        c.sbase[sr] = (v & 0xFFFF) << 4;
         return;
     }
     if (r.flag >= 0) {
@@ -329,10 +336,11 @@ u8 sentinel_byte(int r, int high) {
     return static_cast<u8>((fill_pattern() == 2 ? 0x10 : 0xE0) + r + (high ? 8 : 0));
 }
 constexpr u16 kEsSentinel = 0x5EE5;
+constexpr u16 kDsSentinel = 0x5DD5;
 constexpr u16 kStackSentinel = 0xC0C0;
 
-// Replaces the bytes in `mask` by their sentinels, and ES when `es`.
-void put_sentinels(CPU& c, u32 mask, bool es) {
+// Replaces the bytes in `mask` by their sentinels, ES when `es`, DS when `ds`.
+void put_sentinels(CPU& c, u32 mask, bool es, bool ds) {
     for (int r = 0; r < 8; ++r)
         for (int h = 0; h < 2; ++h)
             if (r != R_SP && (mask >> (2 * r + h) & 1)) {
@@ -343,6 +351,19 @@ void put_sentinels(CPU& c, u32 mask, bool es) {
         c.sreg[SR_ES] = kEsSentinel;
         c.sbase[SR_ES] = static_cast<u32>(kEsSentinel) << 4;
     }
+    if (ds) {
+        c.sreg[SR_DS] = kDsSentinel;
+        c.sbase[SR_DS] = static_cast<u32>(kDsSentinel) << 4;
+    }
+}
+
+// What a row's `sets` replaces at the label: the registers it names and `takes` does not, by
+// sentinels, and the flags it names and `takes` does not, turned (an entry that sets a flag
+// itself must not find it already as it sets it).
+void replace_what_it_sets(CPU& c, const RegSet& sets, const RegSet& takes) {
+    put_sentinels(c, sets.bytes & ~takes.bytes, sets.es && !takes.es, sets.ds && !takes.ds);
+    for (int f = 0; f < 7; ++f)
+        if ((sets.flags & ~takes.flags) >> f & 1) c.*kFlags[f] = !(c.*kFlags[f]);
 }
 
 // The general registers (and ES) that changed from `before` to `after` outside `sets`.
@@ -359,70 +380,111 @@ std::string changed_outside(const CPU& before, const CPU& after, const RegSet& s
     }
     if (before.sreg[SR_ES] != after.sreg[SR_ES] && !sets.es)
         out += " ES " + hex(before.sreg[SR_ES]) + " -> " + hex(after.sreg[SR_ES]);
+    if (before.sreg[SR_DS] != after.sreg[SR_DS] && !sets.ds)
+        out += " DS " + hex(before.sreg[SR_DS]) + " -> " + hex(after.sreg[SR_DS]);
     return out;
 }
 
-// A first event as a row writes it.
+// A first event as a row writes it: the event, and the values some registers hold when it comes.
 struct StatedEvent {
     enum class Kind { Store, Push, In, Out, Call, None } kind = Kind::Store;
     int seg = SR_DS;
     std::string base;  // "" or a register sum: "bx", "si", "bx+si" ...
     u32 off = 0;
     int width = 0;
-    u32 value = 0;
+    u32 value = 0;  // the value stored, pushed, written or read
     bool has_value = false;
+    std::vector<RegSet::Value> regs;
 };
 
-std::string parse_event(const char* text, StatedEvent& e) {
-    if (text == nullptr) return "no event";
+bool hex_number(const std::string& s, u32& v) {
+    char* end = nullptr;
+    v = static_cast<u32>(std::strtoul(s.c_str(), &end, 16));
+    return !s.empty() && *end == '\0';
+}
+
+// "name=value": the name, and the value when there is one (false when it cannot be read).
+bool split_value(std::string& name, StatedEvent& e) {
+    const size_t eq = name.find('=');
+    if (eq == std::string::npos) return true;
+    e.has_value = true;
+    const bool ok = hex_number(name.substr(eq + 1), e.value);
+    name.resize(eq);
+    return ok;
+}
+
+std::string parse_event(const std::string& text, StatedEvent& e) {
     std::istringstream in(text);
-    std::string verb, where, width;
-    in >> verb >> where >> width;
-    auto number = [](const std::string& s, u32& v) {
-        char* end = nullptr;
-        v = static_cast<u32>(std::strtoul(s.c_str(), &end, 16));
-        return !s.empty() && *end == '\0';
-    };
-    auto port = [&](StatedEvent::Kind k) {
-        e.kind = k;
-        const size_t eq = where.find('=');
-        if (eq != std::string::npos) {
-            e.has_value = true;
-            if (!number(where.substr(eq + 1), e.value)) return false;
-        }
-        return number(where.substr(0, eq), e.off);
-    };
-    const std::string bad = "cannot read the event \"" + std::string(text) + "\"";
-    if (verb == "push") return where.empty() ? (e.kind = StatedEvent::Kind::Push, "") : bad;
-    if (verb == "none") return where.empty() ? (e.kind = StatedEvent::Kind::None, "") : bad;
-    if (verb == "in") return port(StatedEvent::Kind::In) ? "" : bad;
-    if (verb == "out") return port(StatedEvent::Kind::Out) ? "" : bad;
-    if (verb == "call") return (e.kind = StatedEvent::Kind::Call, number(where, e.off)) ? "" : bad;
-    if (verb != "store") return bad;
-    static const std::map<std::string, int> kSeg = {{"ds", SR_DS}, {"es", SR_ES}, {"ss", SR_SS}, {"cs", SR_CS}};
-    static const std::map<std::string, int> kWidth = {{"byte", 1}, {"word", 2}, {"dword", 4}};
-    const size_t colon = where.find(':');
-    if (colon == std::string::npos || !kSeg.count(where.substr(0, colon)) || !kWidth.count(width)) return bad;
-    e.seg = kSeg.at(where.substr(0, colon));
-    e.width = kWidth.at(width);
-    std::string addr = where.substr(colon + 1);
-    if (!addr.empty() && addr.front() == '[') {
-        if (addr.back() != ']') return bad;
-        addr = addr.substr(1, addr.size() - 2);
-        const size_t plus = addr.rfind('+');
-        u32 off = 0;
-        if (plus != std::string::npos && number(addr.substr(plus + 1), off)) {
-            e.off = off;
-            addr = addr.substr(0, plus);
-        }
-        static const char* const kBases[] = {"bx", "si", "di", "bp", "bx+si", "bx+di", "bp+si", "bp+di", "top"};
-        if (std::find_if(std::begin(kBases), std::end(kBases), [&](const char* b) { return addr == b; }) ==
-            std::end(kBases))
+    std::string verb;
+    in >> verb;
+    const std::string bad = "cannot read the event \"" + text + "\"";
+    if (!split_value(verb, e)) return bad;
+    std::string where, width;
+    if (verb == "push") {
+        e.kind = StatedEvent::Kind::Push;
+    } else if (verb == "none") {
+        e.kind = StatedEvent::Kind::None;
+        if (e.has_value) return bad;
+    } else if (verb == "in" || verb == "out" || verb == "call") {
+        e.kind = verb == "in" ? StatedEvent::Kind::In : verb == "out" ? StatedEvent::Kind::Out : StatedEvent::Kind::Call;
+        if (e.has_value || !(in >> where) || !split_value(where, e) || !hex_number(where, e.off)) return bad;
+        if (e.kind == StatedEvent::Kind::Call && e.has_value) return bad;
+    } else if (verb == "store") {
+        if (e.has_value || !(in >> where >> width) || !split_value(width, e)) return bad;
+        static const std::map<std::string, int> kSeg = {{"ds", SR_DS}, {"es", SR_ES}, {"ss", SR_SS}, {"cs", SR_CS}};
+        static const std::map<std::string, int> kWidth = {{"byte", 1}, {"word", 2}, {"dword", 4}};
+        const size_t colon = where.find(':');
+        if (colon == std::string::npos || !kSeg.count(where.substr(0, colon)) || !kWidth.count(width)) return bad;
+        e.seg = kSeg.at(where.substr(0, colon));
+        e.width = kWidth.at(width);
+        std::string addr = where.substr(colon + 1);
+        if (!addr.empty() && addr.front() == '[') {
+            if (addr.back() != ']') return bad;
+            addr = addr.substr(1, addr.size() - 2);
+            const size_t plus = addr.rfind('+');
+            u32 off = 0;
+            if (plus != std::string::npos && hex_number(addr.substr(plus + 1), off)) {
+                e.off = off;
+                addr = addr.substr(0, plus);
+            }
+            static const char* const kBases[] = {"bx", "si", "di", "bp", "bx+si", "bx+di", "bp+si", "bp+di", "top"};
+            if (std::find_if(std::begin(kBases), std::end(kBases), [&](const char* b) { return addr == b; }) ==
+                std::end(kBases))
+                return bad;
+            e.base = addr;
+        } else if (!hex_number(addr, e.off)) {
             return bad;
-        e.base = addr;
-        return "";
+        }
+    } else {
+        return bad;
     }
-    return number(addr, e.off) ? "" : bad;
+    // The registers as the event finds them: "AX=0006 DS=1f00".
+    std::string rest, tok;
+    size_t tokens = 0;
+    while (in >> tok) rest += " " + tok, ++tokens;
+    if (rest.empty()) return "";
+    RegSet regs;
+    if (const std::string err = parse_regs(rest.c_str(), regs); !err.empty()) return err + " in \"" + text + "\"";
+    if (!regs.stack.empty() || regs.values.size() != tokens)
+        return "registers at an event need values (\"AX=0006\"), in \"" + text + "\"";
+    e.regs = regs.values;
+    return "";
+}
+
+// A row's `first`: one event, or the entry's first events in order ("out 42=00, out 42=00").
+std::string parse_events(const char* text, std::vector<StatedEvent>& out) {
+    if (text == nullptr) return "no event";
+    std::string all(text);
+    for (size_t from = 0; from <= all.size();) {
+        size_t comma = all.find(',', from);
+        if (comma == std::string::npos) comma = all.size();
+        StatedEvent e;
+        if (const std::string err = parse_event(all.substr(from, comma - from), e); !err.empty()) return err;
+        if (e.kind == StatedEvent::Kind::None && !out.empty()) return "\"none\" after an event in \"" + all + "\"";
+        out.push_back(e);
+        from = comma + 1;
+    }
+    return "";
 }
 
 // A base's value at entry: registers of `c`, or `top`, the word at SS:SP.
@@ -437,46 +499,71 @@ u32 base_value(const CPU& c, u16 top, const std::string& base) {
     return v & 0xFFFF;
 }
 
-// "" when the first own events of a run (`own`, from its entry state `c`) are the event `e`.
+// "" when the first own events of a run (`own`, from its entry state `c`; `at` the registers at
+// each) are the events `stated`.
 std::string match_first(const Recorder& r, const std::vector<const RunEvent*>& own, const CPU& c, u16 top,
-                        const StatedEvent& e, const char* text) {
+                        const std::vector<StatedEvent>& stated, const char* text) {
     const std::string want = std::string("its place says \"") + text + "\"";
-    if (e.kind == StatedEvent::Kind::None)
-        return own.empty() ? "" : "its first event is " + describe(r, *own[0]) + "; " + want;
-    if (own.empty()) return "it makes no store, port access or call; " + want;
-    const RunEvent& a = *own[0];
-    const bool is_push = a.kind == RunEvent::Kind::Store && a.width == 2 && a.a == c.sbase[SR_SS] + a.sp;
-    bool ok = false;
-    switch (e.kind) {
-        case StatedEvent::Kind::Push: ok = is_push; break;
-        case StatedEvent::Kind::None: break;
-        case StatedEvent::Kind::In:
-        case StatedEvent::Kind::Out:
-            ok = a.kind == (e.kind == StatedEvent::Kind::In ? RunEvent::Kind::In : RunEvent::Kind::Port) &&
-                 a.a == e.off && (!e.has_value || a.b == e.value);
-            break;
-        case StatedEvent::Kind::Call:
-            ok = (a.kind == RunEvent::Kind::Call && a.a == AT(e.off)) ||
-                 (is_push && own.size() > 1 && own[1]->kind == RunEvent::Kind::Call && own[1]->a == AT(e.off));
-            break;
-        case StatedEvent::Kind::Store: {
-            const u32 off = (base_value(c, top, e.base) + e.off) & 0xFFFF;
-            const u32 at = c.sbase[e.seg] + off;
-            ok = a.kind == RunEvent::Kind::Store && a.width == e.width && a.a == at;
-            break;
+    size_t k = 0;  // the next own event
+    for (size_t n = 0; n < stated.size(); ++n) {
+        const StatedEvent& e = stated[n];
+        const std::string which = n == 0 ? "its first event" : "its event " + std::to_string(n + 1);
+        if (e.kind == StatedEvent::Kind::None)
+            return k >= own.size() ? "" : which + " is " + describe(r, *own[k]) + "; " + want;
+        if (k >= own.size())
+            return (n == 0 ? std::string("it makes no store, port access or call") : which + " never comes") + "; " +
+                   want;
+        const RunEvent& a = *own[k];
+        const bool is_push = a.kind == RunEvent::Kind::Store && a.width == 2 && a.a == c.sbase[SR_SS] + a.sp;
+        size_t used = 1;
+        bool ok = false;
+        switch (e.kind) {
+            case StatedEvent::Kind::Push: ok = is_push && (!e.has_value || a.b == e.value); break;
+            case StatedEvent::Kind::None: break;
+            case StatedEvent::Kind::In:
+            case StatedEvent::Kind::Out:
+                ok = a.kind == (e.kind == StatedEvent::Kind::In ? RunEvent::Kind::In : RunEvent::Kind::Port) &&
+                     a.a == e.off && (!e.has_value || a.b == e.value);
+                break;
+            case StatedEvent::Kind::Call:
+                if (a.kind == RunEvent::Kind::Call) {
+                    ok = a.a == AT(e.off);
+                } else if (is_push && k + 1 < own.size() && own[k + 1]->kind == RunEvent::Kind::Call) {
+                    ok = own[k + 1]->a == AT(e.off);
+                    used = 2;
+                }
+                break;
+            case StatedEvent::Kind::Store: {
+                // The offset from the registers at entry, the segment as the store finds it.
+                const u32 off = (base_value(c, top, e.base) + e.off) & 0xFFFF;
+                const u32 at = (k < r.at_own.size() ? r.at_own[k] : c).sbase[e.seg] + off;
+                ok = a.kind == RunEvent::Kind::Store && a.width == e.width && a.a == at &&
+                     (!e.has_value || a.b == e.value);
+                break;
+            }
         }
+        if (!ok) {
+            std::string got = describe(r, a);
+            if (is_push && k + 1 < own.size()) got += ", then " + describe(r, *own[k + 1]);
+            return which + " is " + got + "; " + want;
+        }
+        // The registers as the event finds them (a call: at the call, its return offset pushed).
+        const size_t at = k + used - 1;
+        if (at < r.at_own.size())
+            for (const RegSet::Value& v : e.regs)
+                if (get_reg(r.at_own[at], v.name) != v.value)
+                    return which + " (" + describe(r, *own[at]) + ") finds " + v.name + " = " +
+                           hex(get_reg(r.at_own[at], v.name)) + "; " + want;
+        k += used;
     }
-    if (ok) return "";
-    std::string got = describe(r, a);
-    if (is_push && own.size() > 1) got += ", then " + describe(r, *own[1]);
-    return "its first event is " + got + "; " + want;
+    return "";
 }
 
 // A case's place, read from its row.
 struct ParsedPlace {
     RegSet takes, sets;
     bool takes_stated = false, sets_stated = false;
-    StatedEvent first;
+    std::vector<StatedEvent> first;
     std::string error;
 };
 ParsedPlace parse_place(const Place& p) {
@@ -492,9 +579,10 @@ ParsedPlace parse_place(const Place& p) {
     };
     regs(p.takes, out.takes, out.takes_stated, "takes");
     regs(p.sets, out.sets, out.sets_stated, "sets");
-    if (out.sets.flags) out.error = "sets: only general registers and ES";
+    if (!out.sets.values.empty() || !out.sets.stack.empty())
+        out.error = "sets: registers without values (what the entry loads is its own)";
     if (p.first.text != nullptr) {
-        const std::string e = parse_event(p.first.text, out.first);
+        const std::string e = parse_events(p.first.text, out.first);
         if (!e.empty()) out.error = "first: " + e;
     } else if (p.first.why == nullptr || !*p.first.why) {
         out.error = "first: not stated, and no why";
@@ -514,7 +602,7 @@ const char* counted() {
 std::vector<const RunEvent*> own_events(const Recorder& r, size_t from = 0) {
     std::vector<const RunEvent*> out;
     for (size_t i = from; i < r.events.size(); ++i)
-        if (!r.events[i].irq) out.push_back(&r.events[i]);
+        if (is_own(r.events[i])) out.push_back(&r.events[i]);
     return out;
 }
 
@@ -525,8 +613,9 @@ std::string place_fault(const Recorder& r, const CPU& entered, u16 top, const Pa
         const std::string m = match_first(r, own_events(r), entered, top, place.first, p.first.text);
         if (!m.empty()) return m;
     }
-    if (place.sets_stated && r.have_first) {
-        const std::string ch = changed_outside(entered, r.at_first, place.sets);
+    if (place.sets_stated && !r.at_own.empty()) {
+        const CPU& at_first = r.at_own[0];
+        const std::string ch = changed_outside(entered, at_first, place.sets);
         if (!ch.empty())
             return "before its first event it changes" + ch +
                    ", which its place does not list among the registers it sets";
@@ -534,12 +623,14 @@ std::string place_fault(const Recorder& r, const CPU& entered, u16 top, const Pa
         const u32 loaded = place.sets.bytes & ~place.takes.bytes;
         for (int reg = 0; reg < 8; ++reg)
             for (int h = 0; h < 2; ++h)
-                if (loaded >> (2 * reg + h) & 1 && (r.at_first.r[reg] >> (8 * h) & 0xFF) == sentinel_byte(reg, h))
+                if (loaded >> (2 * reg + h) & 1 && (at_first.r[reg] >> (8 * h) & 0xFF) == sentinel_byte(reg, h))
                     return std::string("at its first event ") + (h ? kHighNames : kLowNames)[reg & 3] +
                            (reg < 4 ? "" : std::string(" (of ") + kRegNames[reg] + ")") +
                            " still holds its sentinel: its place says the entry loads it before then";
-        if (place.sets.es && !place.takes.es && r.at_first.sreg[SR_ES] == kEsSentinel)
+        if (place.sets.es && !place.takes.es && at_first.sreg[SR_ES] == kEsSentinel)
             return "at its first event ES still holds its sentinel: its place says the entry loads it before then";
+        if (place.sets.ds && !place.takes.ds && at_first.sreg[SR_DS] == kDsSentinel)
+            return "at its first event DS still holds its sentinel: its place says the entry loads it before then";
     }
     return "";
 }
@@ -787,12 +878,17 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
                     if (fault.empty() && get_reg(at_label, v.name) != v.value)
                         fault = v.name + " is " + hex(get_reg(at_label, v.name)) +
                                 " at the label; its place says the entry takes it as " + hex(v.value);
+                for (const RegSet::Word& w : place.takes.stack) {
+                    const u32 word = RD16(cpu.sbase[SR_SS] + static_cast<u16>(sp + w.off));
+                    if (fault.empty() && w.stated && word != w.value)
+                        fault = "the stack word at SP+" + hex(w.off, 1) + " is " + hex(word) +
+                                " at the label; its place says the entry takes it as " + hex(w.value);
+                }
                 if (!fault.empty()) {
                     CHECK_FAILURE() << name << ": " << fault;
                     continue;
                 }
-                if (place.sets_stated) put_sentinels(cpu, place.sets.bytes & ~place.takes.bytes,
-                                                     place.sets.es && !place.takes.es);
+                if (place.sets_stated) replace_what_it_sets(cpu, place.sets, place.takes);
             }
             rt_next = nullptr;
             r.recording = true;
@@ -823,8 +919,7 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
 
         // The place in the head's run: the first event, the registers until then.
         CPU entered = at_label;
-        if (place.sets_stated) put_sentinels(entered, place.sets.bytes & ~place.takes.bytes,
-                                             place.sets.es && !place.takes.es);
+        if (place.sets_stated) replace_what_it_sets(entered, place.sets, place.takes);
         if (const std::string f = place_fault(r, entered, stack.empty() ? 0 : stack[0], place, *c.place); !f.empty()) {
             CHECK_FAILURE() << name << ": " << f;
             continue;
@@ -834,11 +929,16 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
         // place states something it could show).
         if (c.place->first.text == nullptr && !place.sets_stated) continue;
         Recorder cold;
-        cold.stop_after_own = 2;
+        // Stopped as soon as the stated events can have come (a call with the push of its return
+        // offset): a cold entry that ran on into a callee could leave the callee's host state
+        // behind for the next case.
+        size_t needed = 0;
+        for (const StatedEvent& e : place.first) needed += e.kind == StatedEvent::Kind::Call ? 2 : 1;
+        cold.stop_after_own = std::max<size_t>(needed, 2);
         setup_();
         CPU start = at_label;
         if (place.takes_stated) {
-            put_sentinels(start, 0xFFFF, true);
+            put_sentinels(start, 0xFFFF, true, place.sets.ds && !place.takes.ds);
             for (int f = 0; f < 7; ++f) start.*kFlags[f] = f == 3 ? at_label.of : !(at_label.*kFlags[f]);
             for (const RegSet::Value& v : place.takes.values) set_reg(start, v.name, v.value);
         }

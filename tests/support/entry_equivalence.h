@@ -49,20 +49,27 @@
 //          trampoline enters the head's first function (the routine's head, whose return
 //          offset lies at SS:SP0 and is not counted). 0: nothing pushed; 1: one saved word ...
 //   takes  the registers the entry expects, as a list: "BX CX DX=3d4 ZF=1" (16-bit registers
-//          AX CX DX BX BP SI DI, their halves AL ... BH, ES, the flags CF ZF SF OF PF AF DF;
+//          AX CX DX BX BP SI DI, their halves AL ... BH, ES, DS, the flags CF ZF SF OF PF AF DF;
 //          "=value" in hex states the value) or "none". "SP+n" takes the stack word at SS:SP+n
 //          (n in hex): the cold entry gets the label's word there (or the stated one) instead of
-//          a sentinel, where the entry's way to its first event depends on it.
+//          a sentinel, where the entry's way to its first event depends on it; "SP+n=value"
+//          also states the word the head's run has there at the label.
 //   sets   the registers the entry changes itself before its first event, as a list ("AX SI")
-//          or "none": general registers, their halves, ES. Those it does not take must be
-//          loaded by then (they come in as sentinels); a register it takes may also be loaded
-//          later (DX of a push of DX that then sets DX = 3DA).
-//   first  the first store, port access or call the entry makes, outside interrupt handlers:
-//            "store ds:35ca byte"     a store (byte, word, dword) at a segment's offset
+//          or "none": general registers, their halves, ES, DS, flags. Those it does not take
+//          must be loaded by then (they come in as sentinels, a flag turned); a register it
+//          takes may also be loaded later (DX of a push of DX that then sets DX = 3DA).
+//   first  the first store, port access or call the entry makes, outside interrupt handlers
+//          (log lines are the runtime's and do not count), or its first few in order, separated
+//          by commas ("out 42=00, out 42=00, store cs:8ff6 word") where the first alone is one
+//          the step before makes too. Each may end with the values registers hold when it comes
+//          ("call 88f3 AX=0006"):
+//            "store ds:35ca byte"     a store (byte, word, dword) at a segment's offset (the
+//                                     segment as the store finds it)
+//            "store ds:35ca byte=05"  ... of that value
 //            "store ds:[si+13] byte"  ... at a register's value at entry plus an offset
 //                                     (bx, si, di, bp, bx+si, bx+di, bp+si, bp+di, or top:
 //                                     the word at SS:SP at entry)
-//            "push"                   a word stored at SS:SP as the store finds SP
+//            "push"  "push=1f00"      a word (that word) stored at SS:SP as the store finds SP
 //            "in 3da"  "out 3d4"      a port read or written (a value may follow: "out 3d4=0c")
 //            "call 88f3"              a function of the table entered (a call or a jump); the
 //                                     push of a near call's return offset before it is part of
@@ -71,19 +78,21 @@
 //
 // The place is checked twice.
 // At the label of the case's pass in the head's run: SP is SP0 - 2 * depth; each register
-// that `takes` gives a value has it; the registers that `sets` names and `takes` does not are
-// replaced by sentinels before the entry runs (its run must still end as the head's); the
-// entry's first event is `first`; and when it comes, every general register the row does not
-// name in `sets` still holds the value it had at the label.
+// and stack word that `takes` gives a value has it; the registers that `sets` names and `takes`
+// does not are replaced by sentinels (its flags turned) before the entry runs (its run must
+// still end as the head's); the entry's first events are `first`; and when the first comes,
+// every general register (and ES, DS) the row does not name in `sets` still holds the value it
+// had at the label.
 // Sentinels: register bytes E0h + register (+ 8 for a high byte) under the first fill pattern,
 // 10h + ... under the second (a compare with a small bound goes each way in one round), ES 5EE5h,
-// stack words C0C0h + i.
+// DS 5DD5h, stack words C0C0h + i.
 // In a cold entry: the set-up again (not the head), then SS:SP = SP0 - 2 * depth with `depth`
 // sentinel words above it and the head's return offset at SS:SP0 (a depth not stated: the
 // stack as the head's run has it at the label), DS, SS and CS as at the label, the registers
 // and flags that `takes` gives a value with that value, every other general register (and ES)
-// a sentinel and every other flag but OF the opposite of its value at the label (OF kept, so
-// that SF xor OF turns too and a signed condition goes the other way) (`takes` not stated:
+// a sentinel (DS too where `sets` names it and `takes` does not) and every other flag but OF
+// the opposite of its value at the label (OF kept, so that SF xor OF turns too and a signed
+// condition goes the other way) (`takes` not stated:
 // all registers and flags as at the label); then the entry is entered. Its first event must be
 // `first`, with the same test of the registers. Only the first events of a cold entry are
 // watched: it is stopped there (and not made when `first` and `sets` are both not stated). A cold
