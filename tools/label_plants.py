@@ -97,10 +97,10 @@ def find_tests(routine):
     """The gtest filter of the routine's entry tests, or "" when none names its entries."""
     if routine.name in TEST_OVERRIDES:
         return TEST_OVERRIDES[routine.name]
+    # The entries' functions and the body's labels (an entry function may live in another file).
     names = set()
-    for e in routine.entries[1:]:
-        off = e[-4:]
-        names.add(e)
+    for off in {e[-4:] for e in routine.entries[1:]} | {label for _, label in routine.labels}:
+        names.add("gm_01_" + off)
         names.add("0x" + off)
     pattern = re.compile(r"\b(" + "|".join(sorted(re.escape(n) for n in names)) + r")\b", re.I)
     tests = set()
@@ -115,6 +115,8 @@ def find_tests(routine):
                 if m:
                     current = m.group(1) + "." + m.group(2)
                     in_file.append(current)
+                elif line.startswith("}"):
+                    current = None  # the test's body ends: a table after it is the file's
                 if pattern.search(line):
                     if current:
                         tests.add(current)
