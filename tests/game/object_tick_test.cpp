@@ -843,7 +843,11 @@ const std::map<u16, Place> kTickPlaces = [] {
     // F8 and its bank number (record 3's F8 01): the number's fetch advances `index`, and each
     // bank's branch writes the command period first.
     m.emplace(0x8515, Place{1, "SI CX BX", "AL", "store ds:[si+12] byte"});
-    m.emplace(0x853d, Place{1, "SI CX BX AL", "none", "store ds:[si+14] byte"});
+    // Bank 01 at 1:853D goes past the room bank's test into the bank file's branch: both write
+    // the same four periods, and only the file's branch then stores the number as loaded.
+    m.emplace(0x853d, Place{1, "SI CX BX AL=01", "none",
+                            "store ds:[si+14] byte=02, store ds:[si+13] byte=02, store ds:[si+19] byte=02, "
+                            "store ds:[si+1e] byte=02, store ds:9974 byte=01"});
     m.emplace(0x855b, Place{1, "SI CX BX AL", "none", "store ds:[si+14] byte"});
     // The x channel of record 15 (80 7F, then 05): its countdown, the reload, the 7F test.
     m.emplace(0x860a, Place{1, "SI CX BX CF=0", "none", "store ds:[si+18] byte"});

@@ -469,8 +469,8 @@ TEST_F(AdlibEntries, InitialisationMeasurementAndTable) {
             set_table({0x2001, 0x00BD, 0xFFFF});
         },
         gm_01_8f4f,
-        {at(0x8f73, gm_01_8f73, 1, {1, "AL=00", "none", "out 42=00"}),
-         at(0x8f79, gm_01_8f79, 1, {1, "AL=00", "none", "out 42=00"}),
+        {at(0x8f73, gm_01_8f73, 1, {1, "AL=00", "none", "out 42=00, out 42=00, store cs:8ff6 word=0000"}),
+         at(0x8f79, gm_01_8f79, 1, {1, "AL=00", "none", "out 42=00, store cs:8ff6 word=0000"}),
          at(0x8f7d, gm_01_8f7d, 1,
             {1, "none", test::not_stated("the sum's zeroing names no register"), "store cs:8ff6 word"})});
     check([] {}, gm_01_8fd1, {at(0x8fd3, gm_01_8fd3, 1, {1, "none", "AL", "out 43=00"})});

@@ -149,6 +149,32 @@ TEST_F(Mpu, SetUpFailsWhenTheInterfaceNeverShowsReady) {
     }
 }
 
+// 1:7BD3 entered as the set-up leaves it after a wait that ran out: the six stubs on their
+// vectors, the old handlers in the stubs' slots, DS = the code segment, the caller's DS and ES on
+// the stack. The failure exit puts the six vectors back, leaves the mask alone and returns CF = 1
+// with DS and ES popped.
+TEST_F(Mpu, NeverReadyEntryRestoresTheProbeVectors) {
+    for (u16 v = 0x0A; v <= 0x0F; ++v) {
+        const u16 stub = static_cast<u16>(0x7C75 + 21 * (v - 0x0A));
+        set_cw(stub + 0x11, v * 0x0101);
+        set_cw(stub + 0x13, 0x1234);
+        set_vector(v, test::kCode, stub);
+    }
+    rt_load_seg(SR_DS, test::kCode);
+    const u16 sp = static_cast<u16>(cpu.r[R_SP]);
+    push16(0xFFFF);  // the caller's return offset, below the set-up's saves
+    push16(0x0777);
+    push16(0x0888);
+    cpu.cf = 0;
+    rt_run(gm_01_7bd3);
+    expect_probe_vectors_back("1:7BD3");
+    EXPECT_EQ(cpu.cf, 1u);
+    EXPECT_EQ(static_cast<u16>(DS), 0x0777);
+    EXPECT_EQ(static_cast<u16>(ES), 0x0888);
+    EXPECT_TRUE(g_ports.writes.empty()) << "no mask and no command";
+    EXPECT_EQ(static_cast<u16>(cpu.r[R_SP]), sp) << "the return";
+}
+
 // An interrupt during the wait for a stub (the interface's answer to the reset, on IRQ 5 here):
 // the stub records vector 0Dh and passes the interrupt on; the set-up restores the six vectors,
 // puts 1:7DBF on 0Dh with the stub's previous owner kept, opens only IRQ 5, sends the set-up

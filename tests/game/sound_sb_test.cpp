@@ -508,7 +508,7 @@ TEST_F(SbEntries, DspTimeOuts) {
             set_ports(0x220);
             no_card();
         },
-        [&] { call(gm_01_8357); }, {at(0x839c, gm_01_839c, 1, {2, "none", "AX DX", "none"})});
+        [&] { call(gm_01_8357); }, {at(0x839c, gm_01_839c, 1, {2, "none", "CF AX DX", "none"})});
     check(
         [] {
             set_ports(0x220);

@@ -187,10 +187,11 @@ TEST_F(Speaker, EveryEntryEndsAsTheHeadsRun) {
             set_cw(0x7B2A, 0xF000);
         },
         [&] { call(gm_01_7aa8); });
-    // The unused hook and its removal are told in a line each: where 1:7AB3 continues the removal,
-    // and what 1:7B1F saves and loads around its acknowledge, is not said.
+    // The unused hook and its removal are told in a line each. 1:7AB3 continues the removal behind
+    // the divisor's writes, where it puts the saved vector back: nothing of the writes is left on
+    // the stack there; what the restore saves around its DOS call is not said.
     const test::NotStated removal = test::not_stated("the unused hook and its removal are told in one line");
-    unhook.check({{0x7ab3, gm_01_7ab3, 1, nullptr, test::Place{removal, removal, removal, removal}}});
+    unhook.check({{0x7ab3, gm_01_7ab3, 1, nullptr, test::Place{0, "none", removal, removal}}});
     EntryEquivalence tick(
         [&] {
             fresh_models();
@@ -208,7 +209,9 @@ TEST_F(Speaker, EveryEntryEndsAsTheHeadsRun) {
             push_irq_frame();
         },
         [&] { rt_run(gm_01_7b0d); });
-    timer.check({{0x7b1f, gm_01_7b1f, 1, nullptr, test::Place{removal, removal, removal, removal}}});
+    // 1:7B1F acknowledges at the controller (port 20h := 20h) and returns from the interrupt: the
+    // tick's call is over, and as an interrupt handler it saves AX before it loads AL.
+    timer.check({{0x7b1f, gm_01_7b1f, 1, nullptr, test::Place{0, "none", "none", "push, out 20=20"}}});
 }
 
 }  // namespace

@@ -292,8 +292,8 @@ TEST_F(Helpers, InventoryEntries) {
         u16 item;
         Place place;
     } cases[] = {
-        // CX, DI and ES saved; the comparison left ZF = 1.
-        {gm_01_88bc, 0x88D4, gm_01_88d4, {5, 6, 7}, 7, {3, "ZF=1", "CX DI ES", "none"}},
+        // CX, DI and ES saved; the comparison left ZF = 1, and the entry clears CF itself.
+        {gm_01_88bc, 0x88D4, gm_01_88d4, {5, 6, 7}, 7, {3, "ZF=1", "CF CX DI ES", "none"}},
         // CX and DI saved; DI at slot 3.
         {gm_01_88d9, 0x88ED, gm_01_88ed, {5, 6, 7}, 8, {2, "AX=0008 DI=522b ZF=1", "none", "store ds:[di] word"}},
         // CX, SI, DI and ES saved; slot 1 found with CX = 9, and slot 9 with CX = 1 (nothing moves).
