@@ -97,13 +97,16 @@ def find_tests(routine):
     """The gtest filter of the routine's entry tests, or "" when none names its entries."""
     if routine.name in TEST_OVERRIDES:
         return TEST_OVERRIDES[routine.name]
-    # The entries' functions and the body's labels (an entry function may live in another file).
-    names = set()
-    for off in {e[-4:] for e in routine.entries[1:]} | {label for _, label in routine.labels}:
-        names.add("gm_01_" + off)
-        names.add("0x" + off)
-    pattern = re.compile(r"\b(" + "|".join(sorted(re.escape(n) for n in names)) + r")\b", re.I)
-    tests = set()
+    # The continuation entries, by the body's labels and the entries' functions (an entry
+    # function may live in another file). A test that names an entry's function enters it
+    # itself: it runs whatever its name. A bare number (0x601a) matches data too, so it counts
+    # only for the entry tests (names with "Entr").
+    offs = {e[-4:] for e in routine.entries[1:]} | {label for _, label in routine.labels}
+    def alternatives(names):
+        return re.compile(r"\b(" + "|".join(sorted(re.escape(n) for n in names)) + r")\b", re.I)
+    by_function = alternatives("gm_01_" + off for off in offs)
+    by_number = alternatives("0x" + off for off in offs)
+    direct, named = set(), set()
     for d in TEST_DIRS:
         for path in sorted(d.glob("*.cpp")):
             lines = path.read_text().splitlines()
@@ -117,16 +120,17 @@ def find_tests(routine):
                     in_file.append(current)
                 elif line.startswith("}"):
                     current = None  # the test's body ends: a table after it is the file's
-                if pattern.search(line):
+                fn_hit = by_function.search(line)
+                if fn_hit or by_number.search(line):
                     if current:
-                        tests.add(current)
+                        (direct if fn_hit else named).add(current)
                     else:
                         hits_outside = True
             if hits_outside:
-                tests.update(t for t in in_file if "Entr" in t)
-    # The entry tests among them (the numbers match elsewhere too), else all.
-    entry_tests = {t for t in tests if "Entr" in t}
-    return ":".join(sorted(entry_tests or tests))
+                named.update(t for t in in_file if "Entr" in t)
+    entry_tests = {t for t in direct | named if "Entr" in t}
+    # The entry tests and the direct entries, else whatever names the numbers.
+    return ":".join(sorted((entry_tests | direct) or named))
 
 
 def movable(lines, i, direction):
