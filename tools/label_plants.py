@@ -221,7 +221,9 @@ def main():
                 if dst.is_file() and dst.read_bytes() == (ROOT / name).read_bytes():
                     continue
                 dst.parent.mkdir(parents=True, exist_ok=True)
-                shutil.copy2(ROOT / name, dst)
+                # A new time, not the tree's: a file changed in the tree after the copy's last
+                # build may be older than the objects built from its old text.
+                shutil.copy(ROOT / name, dst)
         build = scratch / "build"
         log = scratch / "plants.log"
         if run(["cmake", "-S", str(src), "-B", str(build), "-DBRAK_SANITIZE=ON", "-DCMAKE_BUILD_TYPE=Debug"],
