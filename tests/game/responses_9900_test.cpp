@@ -182,7 +182,7 @@ TEST_F(FirstResponses, EntriesEndAsTheHeadRun) {
                         set_inventory({6, 9, 7});
                         place(1, 50, 60);
                     },
-                    {P(0x999e, "none", "AX", "call 88f3"), P(0x99cb, "none", "none", "store ds:2c61 word")}}});
+                    {P(0x999e, "none", "AX", "call 88f3 AX=0006"), P(0x99cb, "none", "none", "store ds:2c61 word")}}});
     check_entries(gm_01_9a48,
                   {{[&] {
                         w8(dv::record(3), 1);

@@ -307,8 +307,9 @@ TEST_F(GroupResponses, EntriesTakeTheRegistersAndFlagsTheyAreGiven) {
         u16 ax, bx;
         u32 sf, of, zf;
         std::vector<Store> stores;
+        u8 group2 = 0;  // group 2's counter
     };
-    // Counters 2, 0, 0 and every object present: a clear at n = 1 of group 1 is record 4.
+    // Counters 2, 0, 2 and every object present: a clear at n = 1 of group 1 is record 4.
     const Case cases[] = {
         {"1:9F42 below 0", gm_01_9f42, 0, 0, 1, 0, 0, cat({T(190, 154), A(0x9EE2, 0x9EEF)})},
         {"1:9F42 at or above", gm_01_9f42, 0, 0, 1, 1, 0,
@@ -319,6 +320,13 @@ TEST_F(GroupResponses, EntriesTakeTheRegistersAndFlagsTheyAreGiven) {
          cat({{B(dv::record(8), 0)}, A(0x9EE2, 0x9EEF)})},
         {"1:9F7D less or equal", gm_01_9f7d, 0, 0, 0, 0, 1, cat({A(0x9EFD, 0x9F0A)})},
         {"1:9F7D greater", gm_01_9f7d, 0, 0, 0, 0, 0, cat({A(0x9EE2, 0x9EEF)})},
+        // 1:9F93 reads group 2's counter itself, whatever flags it comes with; one above 3 names
+        // no object.
+        {"1:9F93 counter 0, flags of below 0", gm_01_9f93, 0, 0, 1, 0, 0,
+         cat({{B(template_state(1, 0), 0), B(dv::record(7), 0)}, A(0x9EE2, 0x9EEF)})},
+        {"1:9F93 counter 2", gm_01_9f93, 0, 0, 0, 0, 0,
+         cat({{B(template_state(1, 2), 0), B(dv::record(9), 0)}, A(0x9EE2, 0x9EEF)}), 2},
+        {"1:9F93 counter 5", gm_01_9f93, 0, 0, 0, 0, 0, cat({A(0x9EE2, 0x9EEF)}), 5},
         {"1:9FA8 AX = 99", gm_01_9fa8, 99, 0, 0, 0, 0, cat({{B(dv::record(10), 0)}, A(0x9EE2, 0x9EEF)})},
         {"1:9FD6 below 0", gm_01_9fd6, 0, 0, 0, 1, 0, cat({A(0x9EE2, 0x9EEF)})},
         {"1:9FE3 BX = template 2 of group 3", gm_01_9fe3, 0, static_cast<u16>(template_state(2, 2) - 1), 0, 0, 0,
@@ -331,6 +339,7 @@ TEST_F(GroupResponses, EntriesTakeTheRegistersAndFlagsTheyAreGiven) {
     for (const Case& c : cases) {
         reset();
         objects(2, 0, 2);
+        w8(kCounters + 1, c.group2);
         w8(kCounters + 2, 2);
         // 1:9FE3 reads group 3's counter again for its record: 2.
         cpu.sf = c.sf;

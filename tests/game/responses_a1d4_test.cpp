@@ -1,6 +1,8 @@
 // The item joins 1:A1D4 to 1:A3B7 (the combining family with its tail, the item set of 1:A2D8,
 // 1:A383) and the responses 1:A3B8 to 1:A598 (room 13, record 5 at y 76, item 0x56, the four
 // toggles with their tail, item 0x57); and their entries.
+#include <cstdio>
+
 #include "response_fixture.h"
 
 using namespace test;
@@ -345,11 +347,13 @@ TEST_F(JoinResponses, EntriesEndAsTheHeadRun) {
     const u16 steps[] = {0xa1e5, 0xa20b, 0xa231, 0xa256, 0xa27b, 0xa2a0};
     for (size_t i = 0; i < 6; ++i) {
         const Join& j = kJoins[i];
+        char first[32];
+        std::snprintf(first, sizeof first, "call 88f3 AX=%04x", j.first);
         check_entries(j.head, {{[&] {
                                     w8(dv::walk_enabled, 1);
                                     set_inventory({j.first, j.second});
                                 },
-                                {P(steps[i], "none", "AX", "call 88f3")}}});
+                                {P(steps[i], "none", "AX", first)}}});
     }
     check_entries(gm_01_a220, {{[&] {
                                     set_inventory({0x40, 0x31});
@@ -361,13 +365,13 @@ TEST_F(JoinResponses, EntriesEndAsTheHeadRun) {
                                 },
                                 {P(0xa240, "AX=0049", "none", "call 88d9")}}});
     check_entries(gm_01_a245, {{[&] { w8(dv::player_bank, 14); }, {P(0xa265, "AX=004a", "none", "call 88d9")}}});
-    check_entries(gm_01_a2b4, {{[&] { w8(dv::player_bank, 0xFF); }, {P(0xa2c0, "none", "none", "store ds:2c3b word")}},
-                               {[] {}, {P(0xa2cf, "none", "none", "store ds:2c3b word")}}});
+    check_entries(gm_01_a2b4, {{[&] { w8(dv::player_bank, 0xFF); }, {P(0xa2c0, "none", "none", "store ds:2c3b word=9fd6")}},
+                               {[] {}, {P(0xa2cf, "none", "none", "store ds:2c3b word=9fed")}}});
     check_entries(gm_01_a2d8, {{[&] {
                                     w8(dv::player_bank, 14);
                                     set_inventory({0x2B, 0x1C, 0x2E, 0x4A});
                                 },
-                                {P(0xa2e2, "none", "AX", "call 88f3"), P(0xa306, "none", "AX", "call 88f3"),
+                                {P(0xa2e2, "none", "AX", "call 88f3 AX=004a"), P(0xa306, "none", "AX", "call 88f3"),
                                  P(0xa309, "AX=002b", "none", "call 88f3"), P(0xa30c, "none", "AX", "call 88f3"),
                                  P(0xa30f, "AX=002e", "none", "call 88f3"), P(0xa312, "none", "AX", "call 88f3")}}});
     check_entries(gm_01_a383, {{[&] {

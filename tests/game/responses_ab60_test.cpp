@@ -314,7 +314,16 @@ TEST_F(BoxResponses, EntriesEndAsTheHeadRun) {
                                 {P(0xabdf, "none", pos, "call 88f3"), P(0xabe9, "SF=1 OF=0", pos, "call 88f3"),
                                  P(0xac07, "none", "AX", "call 88f3"), P(0xac11, "none", "AX", "call 88f3"),
                                  P(0xac38, "none", "none", "store ds:0adc word"),
-                                 P(0xac50, "none", "none", "store ds:00a4 word")}}});
+                                 P(0xac50, "none", "none", "store ds:00a4 word")}},
+                               // Right of world x 735 and low, record 7 far to the right: step 2
+                               // passes on the player's own x; an x below 735 in its place goes to
+                               // step 3, which refuses.
+                               {[&] {
+                                    w8(dv::record(3), 1);
+                                    place(7, 1000, 50, 40, 10);
+                                    place(1, 740, 130);
+                                },
+                                {P(0xabdf, "none", pos, "call 88f3 AX=006c")}}});
     check_entries(gm_01_ac8f,
                   {{[&] {
                         set_inventory({0x75});

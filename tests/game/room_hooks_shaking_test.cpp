@@ -685,7 +685,7 @@ TEST_F(ShakingHook, EntriesEndAsTheirRuns) {
          },
          gm_01_befd,
          0xbefd,
-         {at(0xbf9f, gm_01_bf9f, kSumsUnnamed, "store ds:2c6f word")}},
+         {at(0xbf9f, gm_01_bf9f, kSumsUnnamed, "store ds:2c6f word=00c8")}},  // player x 100 + 100
         {[this] {
              quiet();
              set8(rec(13), 0x01);
