@@ -543,7 +543,7 @@ TEST_F(Blit, EveryEntryEndsAsTheHeadsRun) {
 // as the pass leaves it, DS:SI at the next row's codes: a run of one byte, then the row's end.
 // The entry must go on at the row end: the next row starts 112 bytes below DX and draws its
 // byte there, its end closes the plane, and the common exit returns with the saved registers.
-TEST_F(Blit, RowEndJumpsBehindTheRestPassEndTheRow) {
+TEST_F(Blit, RowEndEntriesBehindTheRestPassEndTheRow) {
     const struct {
         const char* what;
         fn entry;
