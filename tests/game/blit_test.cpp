@@ -346,7 +346,9 @@ TEST_F(Blit, PlanesAndSequencerLeftBehind) {
 // SP+a at depth 13; x above the frame where mirroring moved it to the right edge) and the
 // registers of its step, valued from the sprite's geometry and its streams' codes; the top
 // clip's rows take the counts still pushed, and every row takes DF clear, as the routine and its
-// drawers rely on it. The crossing copy's rows set what their steps change up to that copy.
+// drawers rely on it. The crossing copy's rows set what their steps change up to that copy; the
+// edge drawers' crossing runs of stream 0 (columns 0, 4, 8, 12, 16 of row 0, two of them cut)
+// store column 8's colour first, 8 * 3 = 18h.
 TEST_F(Blit, EveryEntryEndsAsTheHeadsRun) {
     static constexpr const char* kAfterJump =
         "a jump to the row's end after the unconditional jump that closes the rest-of-row pass: only a transfer "
