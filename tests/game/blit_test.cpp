@@ -346,7 +346,9 @@ TEST_F(Blit, PlanesAndSequencerLeftBehind) {
 // SP+a at depth 13; x above the frame where mirroring moved it to the right edge) and the
 // registers of its step, valued from the sprite's geometry and its streams' codes; the top
 // clip's rows take the counts still pushed, and every row takes DF clear, as the routine and its
-// drawers rely on it. The crossing copy's rows set what their steps change up to that copy.
+// drawers rely on it. The crossing copy's rows set what their steps change up to that copy; the
+// edge drawers' crossing runs of stream 0 (columns 0, 4, 8, 12, 16 of row 0, two of them cut)
+// store column 8's colour first, 8 * 3 = 18h.
 TEST_F(Blit, EveryEntryEndsAsTheHeadsRun) {
     static constexpr const char* kAfterJump =
         "a jump to the row's end after the unconditional jump that closes the rest-of-row pass: only a transfer "
@@ -448,7 +450,7 @@ TEST_F(Blit, EveryEntryEndsAsTheHeadsRun) {
            gm_01_6ffb,
            1,
            {},
-           Place{22, "AX=0005 BX=0002 SI=002b DI=15de ES=a001 DF=0", "AX BX CX SI DI", "store es:[di+2] byte"}}}},
+           Place{22, "AX=0005 BX=0002 SI=002b DI=15de ES=a001 DF=0", "AX BX CX SI DI", "store es:[di+2] byte=18"}}}},
         {"right cut",
          306,
          50,
@@ -490,7 +492,7 @@ TEST_F(Blit, EveryEntryEndsAsTheHeadsRun) {
            1,
            {},
            Place{22, "AX=0005 BX=0002 DX=1631 SI=002b DI=1631 ES=a001 DF=0", "AX BX CX SI DI",
-                 "store es:[di+fffe] byte"}}}},
+                 "store es:[di+fffe] byte=18"}}}},
         {"mirrored, left cut",
          -7,
          50,
@@ -533,6 +535,64 @@ TEST_F(Blit, EveryEntryEndsAsTheHeadsRun) {
             },
             [&] { call(gm_01_6d8c, 0xEC05); });
         eq.check(f.cases);
+    }
+}
+
+// The jumps to the row's end that close the first rest-of-row pass of the two edge drawers lie
+// behind an unconditional jump, so no run of the blitter reaches them: each is entered here as
+// the row end expects. The stack holds the blitter's frame and saved registers, the last
+// plane's words (one plane left) and the row's words (two rows left); DX is the row start, AX 0
+// as the pass leaves it, DS:SI at the next row's codes: a run of one byte, then the row's end.
+// The entry must go on at the row end: the next row starts 112 bytes below DX and draws its
+// byte there, its end closes the plane, and the common exit returns with the saved registers.
+TEST_F(Blit, RowEndEntriesBehindTheRestPassEndTheRow) {
+    const struct {
+        const char* what;
+        fn entry;
+    } cases[] = {{"1:708B, right-cut drawer", gm_01_708b}, {"1:7215, mirrored left-cut drawer", gm_01_7215}};
+    constexpr u16 kRowStart = 20 * 112 + 10, kCodes = 0x100;
+    constexpr u8 kColour = 0x5A;
+    constexpr u32 kPlane = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        put(lin(bank_, kCodes), {0x01, kColour, 0x00});
+        for (u16 i = 3; i < 0x200; ++i) WR8(lin(bank_, kCodes + i), 0);
+        rt_load_seg(SR_DS, bank_);
+        rt_load_seg(SR_ES, kPage0);
+        vga_reg(0x3C4, 2, 1u << kPlane);
+        push16(20);      // y
+        push16(40);      // x
+        push16(0xEC05);  // the blitter's return offset
+        const u16 sp_after = static_cast<u16>(cpu.r[R_SP] + 2);
+        push16(0x7777);  // the caller's BP
+        cpu.r[R_BP] = cpu.r[R_SP];
+        cpu.r[R_SP] -= 14;                                              // the blitter's locals
+        const u16 saved[5] = {0x1111, 0x2222, 0x3333, 0x4444, 0x8888};  // AX BX CX DX DI
+        for (u16 w : saved) push16(w);
+        push16(1);                               // planes left
+        push16(kRowStart);                       // the plane's first page byte
+        push16(static_cast<u16>(1u << kPlane));  // its mask
+        push16(7);                               // visible width + 3 - planes drawn
+        push16(2);                               // the row's visible column count
+        push16(2);                               // rows left
+        cpu.r[R_AX] = 0;
+        cpu.r[R_BX] = 2;
+        cpu.r[R_CX] = 0x0E0E;
+        cpu.r[R_DX] = kRowStart;
+        cpu.r[R_SI] = kCodes;
+        cpu.r[R_DI] = kRowStart + 3;
+        cpu.df = 0;
+        rt_run(c.entry);
+        Planes want = background_;
+        want[kPlane][kPage0Base + kRowStart + 112] = kColour;
+        expect_planes(want, c.what);
+        EXPECT_EQ(static_cast<u16>(cpu.r[R_SI]), kCodes + 3) << "the next row's codes read, and nothing else";
+        EXPECT_EQ(static_cast<u16>(cpu.r[R_SP]), sp_after);
+        EXPECT_EQ(static_cast<u16>(cpu.r[R_BP]), 0x7777);
+        const int regs_back[5] = {R_AX, R_BX, R_CX, R_DX, R_DI};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(static_cast<u16>(cpu.r[regs_back[i]]), saved[i]) << i;
+        cpu.r[R_SP] += 4;
     }
 }
 

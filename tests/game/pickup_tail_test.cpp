@@ -271,7 +271,20 @@ TEST_F(ApproachRoutine, WalksToTheRecordAndTakesItsObjectOut) {
 }
 
 TEST_F(ApproachRoutine, EntriesEndAsTheHeadRun) {
-    for (const Approach& a : kApproaches) {
+    // The continuation writes the routine's second pair for the record in SI, channel 0's word
+    // of the arrival first, then goes on to the walk.
+    const struct {
+        fn head;
+        EntryCase entry;
+    } runs[] = {
+        {gm_01_615c,
+         {0x6191, gm_01_6191, 1, {}, Place{0, "SI=2d96", "none", "store ds:0ad7 word=96f6, store ds:0adc word=96ff"}}},
+        {gm_01_61a7,
+         {0x61dc, gm_01_61dc, 1, {}, Place{0, "SI=2d96", "none", "store ds:0ad7 word=9705, store ds:0adc word=970e"}}},
+        {gm_01_61f2,
+         {0x6227, gm_01_6227, 1, {}, Place{0, "SI=2d96", "none", "store ds:0ad7 word=96de, store ds:0adc word=96e7"}}},
+    };
+    for (const auto& r : runs) {
         EntryEquivalence run(
             [&] {
                 reset();
@@ -283,11 +296,9 @@ TEST_F(ApproachRoutine, EntriesEndAsTheHeadRun) {
                 AX = 5;
                 BX = 1;
                 SI = dv::record(12);
-                call(a.f, 0xDE2D);
+                call(r.head, 0xDE2D);
             });
-        // The continuation writes the routine's second pair for the record in SI, first the
-        // channel-0 word of the arrival.
-        run.check({{a.cont, find_fn(a.cont), 1, {}, Place{0, "SI=2d96", "none", "store ds:0ad7 word"}}});
+        run.check({r.entry});
     }
 }
 

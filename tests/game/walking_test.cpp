@@ -589,7 +589,9 @@ TEST_F(Walking, EntriesOfTheDirectionSelectionEndAsItsRun) {
     const Place x_word{0, "none", "none", "store ds:2c40 word"};
     const Place y_word{0, "none", "none", "store ds:2c45 word"};
     const Place command_word{0, "none", "none", "store ds:2c3b word"};
-    const Place frame_byte{0, "none", "none", "store ds:2c2c byte"};
+    // The stop's tests of frame 0x85 end at the last step, which writes 0x80: an entry placed
+    // past a test would take its outcome from the flags it is given.
+    const Place frame_byte{0, "none", "none", "store ds:2c2c byte=80"};
     const Place room_restart{0, "none", "none", "store ds:2c42 byte"};
     const Place returns{0, "none", "none", "none"};
     // The slow-bank tests read the command word that the family's start wrote just before; the
