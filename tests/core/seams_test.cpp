@@ -394,6 +394,40 @@ TEST_F(Seams, PlacesTellARepeatedStepFromTheOneBefore) {
     }
 }
 
+// 1:00D0 compares AX = 1 with 2 and stores at DS:0700 when above (unsigned), else at DS:0701.
+void unsigned_branch(u16 entry) {
+    switch (entry) {
+        case 0x00dc: goto L00dc;
+        case 0x00e0: goto L00e0;
+        default: break;
+    }
+    AX = 1;
+    cmp16(AX, 2);
+    ENTRY(00dc);  // the flags of the compare: below
+    if (ja()) {
+        WR8(ds(0x0700), 1);
+        RET();
+        return;
+    }
+    ENTRY(00e0);  // not above
+    WR8(ds(0x0701), 1);
+    RET();
+}
+void unsigned_branch_0000() { unsigned_branch(0x0000); }
+void unsigned_branch_00dc() { unsigned_branch(0x00dc); }
+void unsigned_branch_00e0() { unsigned_branch(0x00e0); }
+
+// A label above a branch of two flags that the head's run does not take: turned, the flags of
+// "below" (CF = 1, ZF = 0) are those of "equal", still not above; cleared, they are above.
+TEST_F(Seams, ColdEntriesClearTheFlagsTheyDoNotTake) {
+    EntryEquivalence eq = toy_equivalence(unsigned_branch_0000);
+    const Place not_above{0, "none", "none", "store ds:0701 byte"};
+    eq.check({{0x00dc, unsigned_branch_00dc, 1, {}, Place{0, "CF=1 ZF=0", "none", "store ds:0701 byte"}},
+              {0x00e0, unsigned_branch_00e0, 1, {}, not_above}});
+    EXPECT_NONFATAL_FAILURE(eq.check({{0x00dc, unsigned_branch_00dc, 1, {}, not_above}}),
+                            "with the flags it does not take cleared: its first event is store byte 01 at");
+}
+
 // ---- the trampoline's stand-in ----
 
 int g_callee_runs = 0;

@@ -928,59 +928,68 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
         // The cold entry: the set-up, the stated stack and registers, then the entry (when the
         // place states something it could show).
         if (c.place->first.text == nullptr && !place.sets_stated) continue;
-        Recorder cold;
         // Stopped as soon as the stated events can have come (a call with the push of its return
         // offset): a cold entry that ran on into a callee could leave the callee's host state
         // behind for the next case.
         size_t needed = 0;
         for (const StatedEvent& e : place.first) needed += e.kind == StatedEvent::Kind::Call ? 2 : 1;
-        cold.stop_after_own = std::max<size_t>(needed, 2);
-        setup_();
-        CPU start = at_label;
-        if (place.takes_stated) {
-            put_sentinels(start, 0xFFFF, true, place.sets.ds && !place.takes.ds);
-            for (int f = 0; f < 7; ++f) start.*kFlags[f] = f == 3 ? at_label.of : !(at_label.*kFlags[f]);
-            for (const RegSet::Value& v : place.takes.values) set_reg(start, v.name, v.value);
-        }
-        const u32 ss = start.sbase[SR_SS];
-        if (c.place->depth.words >= 0) {
-            const int d = c.place->depth.words;
-            start.r[R_SP] = (start.r[R_SP] & 0xFFFF0000u) | static_cast<u16>(sp0 - 2 * d);
-            for (int i = 0; i < d; ++i) WR16(ss + static_cast<u16>(sp0 - 2 * d + 2 * i), kStackSentinel + i);
-            WR16(ss + sp0, return_word);
-        } else {
-            for (size_t i = 0; i < stack.size(); ++i)
-                WR16(ss + static_cast<u16>(at_label.r[R_SP] + 2 * i), stack[i]);
-        }
-        for (const RegSet::Word& w : place.takes.stack) {
-            const size_t i = w.off / 2;
-            WR16(ss + static_cast<u16>(start.r[R_SP] + w.off), w.stated ? w.value : i < stack.size() ? stack[i] : 0);
-        }
-        const u16 top = static_cast<u16>(RD16(ss + static_cast<u16>(start.r[R_SP])));
-        cpu = start;
-        bool ran_away = false;
-        {
-            Watch w(cold);
-            cold.skip_next_call = true;
-            g_cold_polls = 0;
-            g_clock_of_machine = dos_clock_hook;
-            dos_clock_hook = counting_clock;
-            try {
-                exit_code_of([&] { rt_run(c.entry); });
-            } catch (const StopCold&) {
-            } catch (const ColdRunsAway&) {
-                ran_away = true;
+        // Twice where `takes` is stated: the flags it does not give turned (OF kept), then cleared
+        // (DF turned still). A condition of two flags that the head's run did not take (ja on the
+        // flags of "below", jg on those of "equal") stays untaken with both turned; cleared, it is
+        // taken, so a label above such a branch shows.
+        for (int round = 0; round < (place.takes_stated ? 2 : 1); ++round) {
+            Recorder cold;
+            cold.stop_after_own = std::max<size_t>(needed, 2);
+            setup_();
+            CPU start = at_label;
+            if (place.takes_stated) {
+                put_sentinels(start, 0xFFFF, true, place.sets.ds && !place.takes.ds);
+                for (int f = 0; f < 7; ++f)
+                    start.*kFlags[f] = f == 6 ? !at_label.df : round == 1 ? 0 : f == 3 ? at_label.of : !(at_label.*kFlags[f]);
+                for (const RegSet::Value& v : place.takes.values) set_reg(start, v.name, v.value);
             }
-            dos_clock_hook = g_clock_of_machine;
+            const u32 ss = start.sbase[SR_SS];
+            if (c.place->depth.words >= 0) {
+                const int d = c.place->depth.words;
+                start.r[R_SP] = (start.r[R_SP] & 0xFFFF0000u) | static_cast<u16>(sp0 - 2 * d);
+                for (int i = 0; i < d; ++i) WR16(ss + static_cast<u16>(sp0 - 2 * d + 2 * i), kStackSentinel + i);
+                WR16(ss + sp0, return_word);
+            } else {
+                for (size_t i = 0; i < stack.size(); ++i)
+                    WR16(ss + static_cast<u16>(at_label.r[R_SP] + 2 * i), stack[i]);
+            }
+            for (const RegSet::Word& w : place.takes.stack) {
+                const size_t i = w.off / 2;
+                WR16(ss + static_cast<u16>(start.r[R_SP] + w.off),
+                     w.stated ? w.value : i < stack.size() ? stack[i] : 0);
+            }
+            const u16 top = static_cast<u16>(RD16(ss + static_cast<u16>(start.r[R_SP])));
+            cpu = start;
+            bool ran_away = false;
+            {
+                Watch w(cold);
+                cold.skip_next_call = true;
+                g_cold_polls = 0;
+                g_clock_of_machine = dos_clock_hook;
+                dos_clock_hook = counting_clock;
+                try {
+                    exit_code_of([&] { rt_run(c.entry); });
+                } catch (const StopCold&) {
+                } catch (const ColdRunsAway&) {
+                    ran_away = true;
+                }
+                dos_clock_hook = g_clock_of_machine;
+            }
+            rt_next = nullptr;
+            const char* how = round == 0 ? ", entered cold from its place: " : ", entered cold from its place with the flags it does not take cleared: ";
+            std::string f = ran_away ? "it polls " + std::to_string(kMaxColdPolls) +
+                                           " times without its first events (a loop that never ends)"
+                                     : place_fault(cold, start, top, place, *c.place);
+            if (!f.empty()) {
+                CHECK_FAILURE() << name << how << f;
+                break;
+            }
         }
-        rt_next = nullptr;
-        if (ran_away) {
-            CHECK_FAILURE() << name << ", entered cold from its place: it polls " << kMaxColdPolls
-                            << " times without its first events (a loop that never ends)";
-            continue;
-        }
-        if (const std::string f = place_fault(cold, start, top, place, *c.place); !f.empty())
-            CHECK_FAILURE() << name << ", entered cold from its place: " << f;
     }
 }
 
