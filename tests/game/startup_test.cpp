@@ -326,14 +326,16 @@ TEST_F(StartUpEntries, EveryEntryEndsAsTheHeadsRun) {
     const Place reset{0, "none", "AX BX", "store ds:0ad2 byte"};
     const Place low_byte{1, "none", "AX", "out 40=50"};
     const Place high_byte{1, "AH=42", "AL", "out 40=42"};
-    const FirstEvent exit_log = not_stated("the exit's log line comes first, and a place names no log line");
+    // The directory, the text mode and the end are DOS and BIOS calls alone: no store, port
+    // access or call of the game's comes after them.
+    const FirstEvent dos_and_bios_alone = "none";
     const Place main_routine{1, "none", "DS", "call 0276"};
     const Place standard_rate{1, "none", "AL", "out 40=00"};
     const Place divisor_high{1, "AL=00", "none", "out 40=00"};
     const Place handler_out{1, "none", "AX DX DS", "call 6a77"};
     const Place devices_stopped{0, "none", "none", "call 6a77"};
     const Place devices_branch{0, "ZF=0", "none", "call 6a77"};
-    const Place dos_calls{0, "none", "AX", exit_log};
+    const Place dos_calls{0, "none", "AX", dos_and_bios_alone};
     check({0, 0, 0, 0, 0, 0, 0, 0, 2, 4, 1, 1}, false, {{gm_01_8f4f, carry_set}},
           {{0x010b, gm_01_010b, 1, {}, reset},
            {0x010d, gm_01_010d, 1, {}, Place{0, "AX=0000", "AX BX", "store ds:0ad2 byte"}},
@@ -365,12 +367,12 @@ TEST_F(StartUpEntries, EveryEntryEndsAsTheHeadsRun) {
            {0x0203, gm_01_0203, 1, {}, devices_stopped},
            {0x020f, gm_01_020f, 1, {}, devices_branch},
            {0x021a, gm_01_021a, 1, {}, Place{0, "AX=0305", "BX", "call 8c44"}},
-           {0x0229, gm_01_0229, 1, {}, Place{0, "AX=3b41", "AX DX", exit_log}},
-           {0x022c, gm_01_022c, 1, {}, Place{0, "AX=3b41 DX=0088", "AX", exit_log}},
+           {0x0229, gm_01_0229, 1, {}, Place{0, "AX=3b41", "AX DX", dos_and_bios_alone}},
+           {0x022c, gm_01_022c, 1, {}, Place{0, "AX=3b41 DX=0088", "AX", dos_and_bios_alone}},
            {0x022e, gm_01_022e, 1, {}, dos_calls},
-           {0x0231, gm_01_0231, 1, {}, Place{0, "AX=0003", "AX", exit_log}},
+           {0x0231, gm_01_0231, 1, {}, Place{0, "AX=0003", "AX", dos_and_bios_alone}},
            {0x0233, gm_01_0233, 1, {}, dos_calls},
-           {0x0236, gm_01_0236, 1, {}, Place{0, "AX=4c00", "none", exit_log}}});
+           {0x0236, gm_01_0236, 1, {}, Place{0, "AX=4c00", "none", dos_and_bios_alone}}});
     // No mouse driver with the mouse chosen; an MPU-401 that answers (music), stopped at the end.
     check({0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 1, 1}, true, {{gm_01_7b2e, carry_clear}, {gm_01_7cf3}},
           {{0x0104, gm_01_0104, 1, {}, Place{0, "none", "none", "store ds:0ad5 byte"}},
