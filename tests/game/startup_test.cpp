@@ -379,3 +379,41 @@ TEST_F(StartUpEntries, EveryEntryEndsAsTheHeadsRun) {
            {0x0109, gm_01_0109, 1, {}, Place{0, "none", "AH DX", "call 8c26"}},
            {0x0211, gm_01_0211, 1, {}, Place{0, "none", "none", "call 7cf3"}}});
 }
+
+// The exit's last steps make DOS and BIOS calls that no store, port access or call shows: each
+// entry, entered with the registers its step has, changes to `exit_dir_name`, sets text mode 3
+// and ends with code 0, as far as its step reaches. The registers an entry loads itself come in
+// with values that would show a skipped load: DX off the name, AX the game's mode 13h, the end
+// with code 1.
+TEST_F(StartUpEntries, TheExitsLastStepsMakeTheirCalls) {
+    const struct {
+        u16 label;
+        fn entry;
+        u16 ax, dx;
+        bool changes_dir, sets_text_mode;
+    } cases[] = {
+        {0x0229, gm_01_0229, 0x3B41, 0x0000, true, true},  {0x022c, gm_01_022c, 0x3B41, 0x0088, true, true},
+        {0x022e, gm_01_022e, 0x0013, 0x0000, false, true}, {0x0231, gm_01_0231, 0x0003, 0x0000, false, true},
+        {0x0233, gm_01_0233, 0x4C01, 0x0000, false, false}, {0x0236, gm_01_0236, 0x4C00, 0x0000, false, false},
+    };
+    constexpr u16 kProbe = 0x0100;  // a file name to open after the exit, at DS:0100
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        load_image();
+        write_file(game_dir() / "EXITDIR" / "MARK", {1});
+        put_string(lin(kData) + 0x0088, "\\EXITDIR");
+        put_string(lin(kData) + kProbe, "MARK");
+        vga_set_mode(0x13);
+        rt_load_seg(SR_DS, kData);
+        AX = c.ax;
+        DX = c.dx;
+        EXPECT_EQ(exit_code_of([&] { rt_run(c.entry); }), 0);
+        EXPECT_EQ(vga_mode, c.sets_text_mode ? 3 : 0x13);
+        // A name without a path opens in the current directory.
+        rt_load_seg(SR_DS, kData);
+        AX = 0x3D00;
+        DX = kProbe;
+        rt_int(0x21, AT(0));
+        EXPECT_EQ(cpu.cf, c.changes_dir ? 0 : 1);
+    }
+}
