@@ -383,8 +383,8 @@ TEST_F(StartUpEntries, EveryEntryEndsAsTheHeadsRun) {
 // The exit's last steps make DOS and BIOS calls that no store, port access or call shows: each
 // entry, entered with the registers its step has, changes to `exit_dir_name`, sets text mode 3
 // and ends with code 0, as far as its step reaches. The registers an entry loads itself come in
-// with values that would show a skipped load: DX off the name, AX the game's mode 13h, the end
-// with code 1.
+// with values that would show a skipped load or a call made twice: DX off the name, AX the
+// game's mode 13h where the mode is set next, mode 12h where the end comes next.
 TEST_F(StartUpEntries, TheExitsLastStepsMakeTheirCalls) {
     const struct {
         u16 label;
@@ -394,7 +394,7 @@ TEST_F(StartUpEntries, TheExitsLastStepsMakeTheirCalls) {
     } cases[] = {
         {0x0229, gm_01_0229, 0x3B41, 0x0000, true, true},  {0x022c, gm_01_022c, 0x3B41, 0x0088, true, true},
         {0x022e, gm_01_022e, 0x0013, 0x0000, false, true}, {0x0231, gm_01_0231, 0x0003, 0x0000, false, true},
-        {0x0233, gm_01_0233, 0x4C01, 0x0000, false, false}, {0x0236, gm_01_0236, 0x4C00, 0x0000, false, false},
+        {0x0233, gm_01_0233, 0x0012, 0x0000, false, false}, {0x0236, gm_01_0236, 0x4C00, 0x0000, false, false},
     };
     constexpr u16 kProbe = 0x0100;  // a file name to open after the exit, at DS:0100
     for (const auto& c : cases) {
