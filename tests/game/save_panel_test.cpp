@@ -1101,6 +1101,34 @@ TEST_F(SaveEntries, DeletePanel) {
                               "code without a function of the table that a place could name")})});
 }
 
+// Two of the close-and-fail exits entered with the handle of the open SaveFile in BX: each
+// closes it and ends the game through the fatal-error exit; the restore panel's sets its result
+// to 0 first.
+TEST_F(SaveEntries, CloseAndFailExitsCloseTheFileAndEndTheGame) {
+    for (fn exit_entry : {gm_01_e2c0, gm_01_e896}) {
+        renew();
+        write_save(save_file(0x01, 1));
+        put_string(data_lin(0x0100), "GLOAM.SAV");
+        rt_load_seg(SR_DS, kData);
+        rt_load_seg(SR_ES, kData);
+        AX = 0x3D02;
+        DX = 0x0100;
+        rt_int(0x21, AT(0));
+        ASSERT_FALSE(cpu.cf);
+        BX = AX;
+        BP = static_cast<u16>(SP + 0x20);  // a frame above the exit's own stack
+        WR16(ss(BP - 2), 0x5A5A);
+        cpu.df = 0;
+        EXPECT_EQ(exit_code_of([&] { call(exit_entry, 0xDE2D); }), 0);
+        EXPECT_TRUE(fatal_reached);
+        EXPECT_TRUE(log_has("fatal error: FATAL"));
+        if (exit_entry == gm_01_e2c0) {
+            EXPECT_EQ(RD16(ss(BP - 2)), 0u);
+        }
+        EXPECT_TRUE(file_closed());
+    }
+}
+
 TEST_F(SaveEntries, SlotList) {
     auto keyboard = [this] {
         renew();
