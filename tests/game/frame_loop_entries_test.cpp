@@ -209,6 +209,23 @@ TEST_F(FrameLoopEntries, MouseRunWithTheZones) {
     EXPECT_EQ(dw(0x2D12 + 16), 0x1A2F);  // the cue
 }
 
+// The label 1:08DF is a jump to the walk step, whatever the input device: entered cold from a
+// set-up with the joystick as the device (the mouse's run, the mouse chosen at its first pass's
+// screen update), it goes on to the object tick and reads no joystick.
+TEST_F(FrameLoopEntries, WalkStepJumpReadsNoJoystick) {
+    EntryEquivalence eq(
+        [this] {
+            mouse_run();
+            set_b(fl::input_device, 2);
+            at_pass = [this, mouse_input = at_pass](int n) {
+                if (n == 1) set_b(fl::input_device, 1);
+                mouse_input(n);
+            };
+        },
+        [this] { call(gm_01_0b82, 0x01C3); });
+    eq.check({{0x08df, gm_01_08df, 4, {}, Place{0, "none", "SI", "call 83de"}}});
+}
+
 TEST_F(FrameLoopEntries, KeyboardAndJoystickRun) {
     check_all([this] { keyboard_run(); },
               {

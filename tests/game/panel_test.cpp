@@ -995,13 +995,15 @@ TEST_F(Panel, SlideBuildAndListEntriesEndAsTheHeadsRun) {
         EntryEquivalence in(setup, [&] { call(gm_01_d8c4); });
         EntryEquivalence out(setup, [&] { call(gm_01_d99f); });
         // Each branch below the slide's saved DS and ES, with the pass count in AH and the rows
-        // in BL (the slide-out's 28 rows), ES on the page and DF clear; the first pass begins
-        // with the retrace wait's push of AX.
+        // in BL (the slide-out's 28 rows) and ES on the page; the first pass begins with the
+        // retrace wait's push of AX. The top branches copy forwards with DF clear as they find
+        // it; the slide-out's bottom branch sets DF itself before its first wait, and copies
+        // backwards.
         if (offset == 0) {
             in.check({{0xD94E, gm_01_d94e, 1, {}, Place{2, "AH=08 BL=04 ES DF=0", "SI DI DS", "push"}}});
-            out.check({{0xDA6C, gm_01_da6c, 1, {}, Place{2, "BL=1c ES DF=0", "none", "push"}}});
+            out.check({{0xDA6C, gm_01_da6c, 1, {}, Place{2, "BL=1c ES DF=0", "none", "push DF=0"}}});
         } else {
-            out.check({{0xD9E5, gm_01_d9e5, 1, {}, Place{2, "BL=1c ES DF=0", "none", "push"}}});
+            out.check({{0xD9E5, gm_01_d9e5, 1, {}, Place{2, "BL=1c ES", "DF", "push DF=1"}}});
         }
     }
     EntryEquivalence build(

@@ -933,9 +933,6 @@ protected:
     // entry from the set-up's state (no key held) goes another way.
     static constexpr NotStated kScripted =
         not_stated("the pass's scripted key, which the set-up's state has not, decides it");
-    // A mend that refuses or cuts data logs its line before anything else: a log line is no
-    // first event a row can name.
-    static constexpr NotStated kLogFirst = not_stated("the mend's log line comes first");
     static EntryCase at(u16 label, fn entry, int pass, Place p) { return EntryCase{label, entry, pass, {}, p}; }
 };
 
@@ -981,7 +978,7 @@ TEST_F(SaveEntries, RestorePanel) {
     };
     EntryEquivalence(failing, [this] {
         call(gm_01_e19f, 0x0667);
-    }).check({at(0xE2C0, gm_01_e2c0, 1, {kOddFrame, "AX BX BP", "AH", kLogFirst})});
+    }).check({at(0xE2C0, gm_01_e2c0, 1, {kOddFrame, "AX BX BP", "AH", "store ss:[bp+fffe] word=0000"})});
 }
 
 TEST_F(SaveEntries, SavePanel) {
@@ -1021,12 +1018,13 @@ TEST_F(SaveEntries, SavePanel) {
                 at(0xE56B, gm_01_e56b, 2, {6, "AL=3b", "AX BX ES", "call e9d8"}),
                 at(0xE595, gm_01_e595, 1,
                    {6, "BP=07fc SP+0=0007", not_stated("the registers of the two divisions are not said"), "push"}),
-                at(0xE5BE, gm_01_e5be, 2, {6, "AL=85", "AX BX ES", kLogFirst}),
+                // The code 85h lies beyond glyph_map: dropped, the pass ends in the pointer pass.
+                at(0xE5BE, gm_01_e5be, 2, {6, "AL=85", "AX BX ES", "call e9d8"}),
                 at(0xE5C5, gm_01_e5c5, 1, {6, "AL=50 BP=07fc SP+0=0007", "AX BX", "push"}),
                 at(0xE5D0, gm_01_e5d0, 1, {6, "AL=50 BP=07fc SP+0=0007", "AX BX", "push"}),
                 at(0xE5DF, gm_01_e5df, 2, {6, "none", "none", "push"}),
                 at(0xE637, gm_01_e637, 1, delete_one),
-                at(0xE641, gm_01_e641, 1, {6, "AX=0006 BP=07fc", "AX", "store ss:[bp+fff6] word"}),
+                at(0xE641, gm_01_e641, 1, {6, "AX=0006 BP=07fc", "AX", "store ss:[bp+fff6] word=0005"}),
                 at(0xE690, gm_01_e690, 1, space_cell),
                 at(0xE699, gm_01_e699, 1, space_cell),
                 at(0xE6C0, gm_01_e6c0, 5, pointer_pass),
@@ -1041,7 +1039,7 @@ TEST_F(SaveEntries, SavePanel) {
     EntryEquivalence(with_mouse, [this] { call(gm_01_e325, 0xDE2D); })
         .check(
             {at(0xE33A, gm_01_e33a, 1,
-                {6, "AX=0002 BP", "AX CX DX", not_stated("the DOS create's own log line comes first")}),
+                {6, "AX=0002 BP", "AX CX DX", "store ss:[bp+fffe] word"}),
              at(0xE408, gm_01_e408, 1,
                 {6, not_stated("the register that carries the popped bit is not said"), "none", "store ds:b602 byte"}),
              at(0xE4C8, gm_01_e4c8, 2, {6, "BX=0000", "CX DX", "call 6b46"}),
@@ -1060,9 +1058,10 @@ TEST_F(SaveEntries, SavePanel) {
     lim.rlim_cur = 20000;
     auto* old_handler = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &lim);
+    // Before the close, the slot written in part is freed again in the slot mask.
     EntryEquivalence(failing, [this] {
         call(gm_01_e325, 0xDE2D);
-    }).check({at(0xE78C, gm_01_e78c, 1, {6, "BX", "none", kLogFirst})});
+    }).check({at(0xE78C, gm_01_e78c, 1, {6, "BX", "none", "store ds:b602 byte"})});
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_handler);
 #endif
@@ -1096,7 +1095,38 @@ TEST_F(SaveEntries, DeletePanel) {
     };
     EntryEquivalence(failing, [this] {
         call(gm_01_e793, 0xDE2D);
-    }).check({at(0xE896, gm_01_e896, 1, {2, "AX BX", "AH", kLogFirst})});
+    }).check({at(0xE896, gm_01_e896, 1,
+                  {2, "AX BX", "AH",
+                   not_stated("after the close (a DOS call) the jump into the fatal-error exit comes first, "
+                              "code without a function of the table that a place could name")})});
+}
+
+// Two of the close-and-fail exits entered with the handle of the open SaveFile in BX: each
+// closes it and ends the game through the fatal-error exit; the restore panel's sets its result
+// to 0 first.
+TEST_F(SaveEntries, CloseAndFailExitsCloseTheFileAndEndTheGame) {
+    for (fn exit_entry : {gm_01_e2c0, gm_01_e896}) {
+        renew();
+        write_save(save_file(0x01, 1));
+        put_string(data_lin(0x0100), "GLOAM.SAV");
+        rt_load_seg(SR_DS, kData);
+        rt_load_seg(SR_ES, kData);
+        AX = 0x3D02;
+        DX = 0x0100;
+        rt_int(0x21, AT(0));
+        ASSERT_FALSE(cpu.cf);
+        BX = AX;
+        BP = static_cast<u16>(SP + 0x20);  // a frame above the exit's own stack
+        WR16(ss(BP - 2), 0x5A5A);
+        cpu.df = 0;
+        EXPECT_EQ(exit_code_of([&] { call(exit_entry, 0xDE2D); }), 0);
+        EXPECT_TRUE(fatal_reached);
+        EXPECT_TRUE(log_has("fatal error: FATAL"));
+        if (exit_entry == gm_01_e2c0) {
+            EXPECT_EQ(RD16(ss(BP - 2)), 0u);
+        }
+        EXPECT_TRUE(file_closed());
+    }
 }
 
 TEST_F(SaveEntries, SlotList) {

@@ -326,14 +326,16 @@ TEST_F(StartUpEntries, EveryEntryEndsAsTheHeadsRun) {
     const Place reset{0, "none", "AX BX", "store ds:0ad2 byte"};
     const Place low_byte{1, "none", "AX", "out 40=50"};
     const Place high_byte{1, "AH=42", "AL", "out 40=42"};
-    const FirstEvent exit_log = not_stated("the exit's log line comes first, and a place names no log line");
+    // The directory, the text mode and the end are DOS and BIOS calls alone: no store, port
+    // access or call of the game's comes after them.
+    const FirstEvent dos_and_bios_alone = "none";
     const Place main_routine{1, "none", "DS", "call 0276"};
     const Place standard_rate{1, "none", "AL", "out 40=00"};
     const Place divisor_high{1, "AL=00", "none", "out 40=00"};
     const Place handler_out{1, "none", "AX DX DS", "call 6a77"};
     const Place devices_stopped{0, "none", "none", "call 6a77"};
     const Place devices_branch{0, "ZF=0", "none", "call 6a77"};
-    const Place dos_calls{0, "none", "AX", exit_log};
+    const Place dos_calls{0, "none", "AX", dos_and_bios_alone};
     check({0, 0, 0, 0, 0, 0, 0, 0, 2, 4, 1, 1}, false, {{gm_01_8f4f, carry_set}},
           {{0x010b, gm_01_010b, 1, {}, reset},
            {0x010d, gm_01_010d, 1, {}, Place{0, "AX=0000", "AX BX", "store ds:0ad2 byte"}},
@@ -365,15 +367,53 @@ TEST_F(StartUpEntries, EveryEntryEndsAsTheHeadsRun) {
            {0x0203, gm_01_0203, 1, {}, devices_stopped},
            {0x020f, gm_01_020f, 1, {}, devices_branch},
            {0x021a, gm_01_021a, 1, {}, Place{0, "AX=0305", "BX", "call 8c44"}},
-           {0x0229, gm_01_0229, 1, {}, Place{0, "AX=3b41", "AX DX", exit_log}},
-           {0x022c, gm_01_022c, 1, {}, Place{0, "AX=3b41 DX=0088", "AX", exit_log}},
+           {0x0229, gm_01_0229, 1, {}, Place{0, "AX=3b41", "AX DX", dos_and_bios_alone}},
+           {0x022c, gm_01_022c, 1, {}, Place{0, "AX=3b41 DX=0088", "AX", dos_and_bios_alone}},
            {0x022e, gm_01_022e, 1, {}, dos_calls},
-           {0x0231, gm_01_0231, 1, {}, Place{0, "AX=0003", "AX", exit_log}},
+           {0x0231, gm_01_0231, 1, {}, Place{0, "AX=0003", "AX", dos_and_bios_alone}},
            {0x0233, gm_01_0233, 1, {}, dos_calls},
-           {0x0236, gm_01_0236, 1, {}, Place{0, "AX=4c00", "none", exit_log}}});
+           {0x0236, gm_01_0236, 1, {}, Place{0, "AX=4c00", "none", dos_and_bios_alone}}});
     // No mouse driver with the mouse chosen; an MPU-401 that answers (music), stopped at the end.
     check({0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 1, 1}, true, {{gm_01_7b2e, carry_clear}, {gm_01_7cf3}},
           {{0x0104, gm_01_0104, 1, {}, Place{0, "none", "none", "store ds:0ad5 byte"}},
            {0x0109, gm_01_0109, 1, {}, Place{0, "none", "AH DX", "call 8c26"}},
            {0x0211, gm_01_0211, 1, {}, Place{0, "none", "none", "call 7cf3"}}});
+}
+
+// The exit's last steps make DOS and BIOS calls that no store, port access or call shows: each
+// entry, entered with the registers its step has, changes to `exit_dir_name`, sets text mode 3
+// and ends with code 0, as far as its step reaches. The registers an entry loads itself come in
+// with values that would show a skipped load or a call made twice: DX off the name, AX the
+// game's mode 13h where the mode is set next, mode 12h where the end comes next.
+TEST_F(StartUpEntries, TheExitsLastStepsMakeTheirCalls) {
+    const struct {
+        u16 label;
+        fn entry;
+        u16 ax, dx;
+        bool changes_dir, sets_text_mode;
+    } cases[] = {
+        {0x0229, gm_01_0229, 0x3B41, 0x0000, true, true},  {0x022c, gm_01_022c, 0x3B41, 0x0088, true, true},
+        {0x022e, gm_01_022e, 0x0013, 0x0000, false, true}, {0x0231, gm_01_0231, 0x0003, 0x0000, false, true},
+        {0x0233, gm_01_0233, 0x0012, 0x0000, false, false}, {0x0236, gm_01_0236, 0x4C00, 0x0000, false, false},
+    };
+    constexpr u16 kProbe = 0x0100;  // a file name to open after the exit, at DS:0100
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        load_image();
+        write_file(game_dir() / "EXITDIR" / "MARK", {1});
+        put_string(lin(kData) + 0x0088, "\\EXITDIR");
+        put_string(lin(kData) + kProbe, "MARK");
+        vga_set_mode(0x13);
+        rt_load_seg(SR_DS, kData);
+        AX = c.ax;
+        DX = c.dx;
+        EXPECT_EQ(exit_code_of([&] { rt_run(c.entry); }), 0);
+        EXPECT_EQ(vga_mode, c.sets_text_mode ? 3 : 0x13);
+        // A name without a path opens in the current directory.
+        rt_load_seg(SR_DS, kData);
+        AX = 0x3D00;
+        DX = kProbe;
+        rt_int(0x21, AT(0));
+        EXPECT_EQ(cpu.cf, c.changes_dir ? 0 : 1);
+    }
 }
