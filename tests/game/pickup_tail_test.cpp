@@ -29,6 +29,9 @@ protected:
     };
     static inline std::vector<Transfer> transfers;
     std::vector<Transfer> follow(u16 at, u16 ax, u16 si = 0x7777, u16 bx = 0x5555) {
+        return follow(find_fn(at), ax, si, bx);
+    }
+    std::vector<Transfer> follow(fn entry, u16 ax, u16 si = 0x7777, u16 bx = 0x5555) {
         transfers.clear();
         static bool first = true;
         first = true;
@@ -46,7 +49,7 @@ protected:
         AX = ax;
         BX = bx;
         SI = si;
-        call(find_fn(at), 0xDE2D);
+        call(entry, 0xDE2D);
         rt_standin = Neighbours::standin;
         return transfers;
     }
@@ -72,7 +75,7 @@ TEST_F(PickupTail, Room56FindsTheRecordOfTheFourObjects) {
     EXPECT_EQ(follow(0x6052, 0x96), (T{{0x6154, 0x96, 0x5555, 0x7777}}));
     // Object 0xA7 in room 56: the second list from 0xA1 on.
     EXPECT_EQ(follow(0x600f, 0xA7), (T{{0x615c, 5, 0xFFFE, dv::record(12)}}));
-    EXPECT_EQ(follow(0x6060, 0x96, 0x4444), (T{{0x6154, 0x96, 0x5555, 0x4444}}))
+    EXPECT_EQ(follow(gm_01_6060, 0x96, 0x4444), (T{{0x6154, 0x96, 0x5555, 0x4444}}))
         << "the second list's links for the four objects are not run in room 56";
 }
 
@@ -146,8 +149,9 @@ TEST_F(PickupTail, EntriesEndAsTheHeadRun) {
         std::vector<Pin> labels;
     };
     // Object 0x9A in room 56, in none of records 7 and 9: the tests of the kinds pick record 8,
-    // whose approach the four-object test loads; those test entries take the record in SI.
-    const Place to_record_8{0, "AX=009a", "SI AX BX", "call 61a7"};
+    // whose approach the four-object test loads; those test entries take the record in SI. An
+    // entry that skipped record 9's test would go by the flags it came with: record 9 in SI.
+    const Place to_record_8{0, "AX=009a", "SI AX BX", "call 61a7 AX=0005 BX=0001 SI=2d12"};
     const Place from_record_8{0, "AX=009a SI=2d12", "AX BX", "call 61a7"};
     const Place to_record_12{0, "AX=00a7 SI=2d12", "AX BX SI", "call 615c"};
     // Object 0xB0 has no link: each link it passes takes it in AX and goes on to the final miss.
