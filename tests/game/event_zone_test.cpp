@@ -160,6 +160,9 @@ TEST_F(EventZone, EntriesEndAsTheHeadRun) {
         {3, 0, {{0x5482, {0, "AL=03", "none", "call 8822"}}, {0x54f0, passed}, {0x559f, passed}, {0x560b, passed}}},
         {9, 30, {{0x54f7, {0, "none", "none", "call 8822"}}, {0x5525, reread}, {0x5550, reread}, {0x557b, last_set}}},
         {10, 30, {{0x55c1, reread}, {0x55dc, reread}, {0x55f7, last_set}}},
+        // Id 11 reaches its own test: the entry there stops the player, where the return
+        // before it would make no call.
+        {11, 0, {{0x560b, {0, "AL=0b", "none", "call 8822"}}}},
     };
     std::set<u16> covered;
     for (const Fixture& f : fixtures) {
