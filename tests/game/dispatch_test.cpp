@@ -538,8 +538,9 @@ TEST_F(Reaction989e, RefusedWithAnotherPlayerBank) {
 
 TEST_F(Reaction989e, EntryEndsAsTheHeadRun) {
     EntryEquivalence eq([&] { prepare(0, 5, {1, 5, 7}); }, [&] { pick(1, 0); });
-    // The chain's tail jumps keep the panel's frame: the entry is the accept call itself.
-    eq.check({{0x98ec, gm_01_98ec, 1, nullptr, Place{0, "none", "none", "call 886b"}}});
+    // The chain's tail jumps keep the panel's frame: the entry is the accept call itself, a near
+    // call (its return offset pushed), where a frame of 0 tail-jumps to the same reply.
+    eq.check({{0x98ec, gm_01_98ec, 1, nullptr, Place{0, "none", "none", "push=98ef, call 886b"}}});
 }
 
 }  // namespace
