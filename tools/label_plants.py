@@ -16,10 +16,11 @@ end unless --keep is given.
            --jobs N (default $BRAK_JOBS or 6), --keep, --scratch DIR (reuse a scratch copy, brought up to
            the tree, and its build), --filter GTEST_FILTER (instead of the tests found for the routine)
 
-A routine's tests are found by name: the entry tests (names with "Entr") of tests/game whose
-bodies name one of the routine's entries (gm_01_xxxx or 0xxxxx), or, where the entries are
-named outside a test body (a fixture's table), the entry tests of that file; every test that
-names them where no entry test does. A plant that does not build (a label
+A routine's tests are found by name (its continuation entries by their labels and functions):
+every test of tests/game whose body names an entry's function (gm_01_xxxx: it enters it), and
+the entry tests (names with "Entr") whose bodies name an entry's offset (0xxxxx), or, where the
+offsets are named outside a test body (a fixture's table), the entry tests of that file; every
+test that names the offsets where none of these does. A plant that does not build (a label
 moved past a declaration) is reported as such and counts as neither caught nor missed.
 """
 

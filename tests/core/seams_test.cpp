@@ -387,6 +387,9 @@ TEST_F(Seams, PlacesTellARepeatedStepFromTheOneBefore) {
         {{0x0100, steps_0100, 1, {}, Place{0, "none", "none", "call 1234=5"}}, "cannot read the event"},
         {{0x0100, steps_0100, 1, {}, Place{0, "none", "none", "out 42 AX"}}, "need values"},
         {{0x0100, steps_0100, 1, {}, Place{0, "none", "AX=1", "out 42"}}, "registers without values"},
+        {{0x0100, steps_0100, 1, {}, Place{0, "SP+0=12g4", "none", "out 42"}}, "a bad stack word"},
+        {{0x0100, steps_0100, 1, {}, Place{0, "none", "none", "push, push, push, push, push, push, push, push, push"}},
+         "more than 8 events"},
     };
     for (const Moved& m : moved) {
         SCOPED_TRACE(m.failure);

@@ -253,6 +253,13 @@ bool reg_name(const std::string& n, RegName& out) {
     return false;
 }
 
+// A hex number, the whole of `s`.
+bool hex_number(const std::string& s, u32& v) {
+    char* end = nullptr;
+    v = static_cast<u32>(std::strtoul(s.c_str(), &end, 16));
+    return !s.empty() && *end == '\0';
+}
+
 // Parses "BX CX DX=3d4 ZF=1" or "none"; "" on success, else what is wrong.
 std::string parse_regs(const char* text, RegSet& out) {
     if (text == nullptr || *text == '\0') return "an empty register list (write \"none\")";
@@ -269,11 +276,9 @@ std::string parse_regs(const char* text, RegSet& out) {
         const size_t eq = tok.find('=');
         const std::string name = tok.substr(0, eq);
         if (name.rfind("SP+", 0) == 0) {
-            char* end = nullptr;
-            const unsigned long off = std::strtoul(name.c_str() + 3, &end, 16);
-            if (end == name.c_str() + 3 || *end != '\0' || off % 2) return "a bad stack word \"" + tok + "\"";
-            RegSet::Word w{static_cast<u32>(off), eq != std::string::npos, 0};
-            if (w.stated) w.value = static_cast<u32>(std::strtoul(tok.c_str() + eq + 1, nullptr, 16));
+            RegSet::Word w{0, eq != std::string::npos, 0};
+            if (!hex_number(name.substr(3), w.off) || w.off % 2 || (w.stated && !hex_number(tok.substr(eq + 1), w.value)))
+                return "a bad stack word \"" + tok + "\"";
             out.stack.push_back(w);
             continue;
         }
@@ -284,10 +289,9 @@ std::string parse_regs(const char* text, RegSet& out) {
         out.ds |= n.ds;
         if (n.flag >= 0) out.flags |= 1u << n.flag;
         if (eq != std::string::npos) {
-            char* end = nullptr;
-            const unsigned long v = std::strtoul(tok.c_str() + eq + 1, &end, 16);
-            if (end == tok.c_str() + eq + 1 || *end != '\0') return "a bad value in \"" + tok + "\"";
-            out.values.push_back({name, static_cast<u32>(v)});
+            u32 v = 0;
+            if (!hex_number(tok.substr(eq + 1), v)) return "a bad value in \"" + tok + "\"";
+            out.values.push_back({name, v});
         }
     }
     if (none && count > 1) return "\"none\" with registers in \"" + std::string(text) + "\"";
@@ -397,12 +401,6 @@ struct StatedEvent {
     std::vector<RegSet::Value> regs;
 };
 
-bool hex_number(const std::string& s, u32& v) {
-    char* end = nullptr;
-    v = static_cast<u32>(std::strtoul(s.c_str(), &end, 16));
-    return !s.empty() && *end == '\0';
-}
-
 // "name=value": the name, and the value when there is one (false when it cannot be read).
 bool split_value(std::string& name, StatedEvent& e) {
     const size_t eq = name.find('=');
@@ -481,6 +479,8 @@ std::string parse_events(const char* text, std::vector<StatedEvent>& out) {
         StatedEvent e;
         if (const std::string err = parse_event(all.substr(from, comma - from), e); !err.empty()) return err;
         if (e.kind == StatedEvent::Kind::None && !out.empty()) return "\"none\" after an event in \"" + all + "\"";
+        // The registers are kept for the first kOwnWatched events, a call with its push two.
+        if (out.size() == kOwnWatched / 2) return "more than " + std::to_string(kOwnWatched / 2) + " events";
         out.push_back(e);
         from = comma + 1;
     }
@@ -499,8 +499,8 @@ u32 base_value(const CPU& c, u16 top, const std::string& base) {
     return v & 0xFFFF;
 }
 
-// "" when the first own events of a run (`own`, from its entry state `c`; `at` the registers at
-// each) are the events `stated`.
+// "" when the first own events of a run (`own`, from its entry state `c`; the registers at each in
+// the recorder) are the events `stated`.
 std::string match_first(const Recorder& r, const std::vector<const RunEvent*>& own, const CPU& c, u16 top,
                         const std::vector<StatedEvent>& stated, const char* text) {
     const std::string want = std::string("its place says \"") + text + "\"";
@@ -536,7 +536,7 @@ std::string match_first(const Recorder& r, const std::vector<const RunEvent*>& o
             case StatedEvent::Kind::Store: {
                 // The offset from the registers at entry, the segment as the store finds it.
                 const u32 off = (base_value(c, top, e.base) + e.off) & 0xFFFF;
-                const u32 at = (k < r.at_own.size() ? r.at_own[k] : c).sbase[e.seg] + off;
+                const u32 at = r.at_own[k].sbase[e.seg] + off;
                 ok = a.kind == RunEvent::Kind::Store && a.width == e.width && a.a == at &&
                      (!e.has_value || a.b == e.value);
                 break;
@@ -549,11 +549,10 @@ std::string match_first(const Recorder& r, const std::vector<const RunEvent*>& o
         }
         // The registers as the event finds them (a call: at the call, its return offset pushed).
         const size_t at = k + used - 1;
-        if (at < r.at_own.size())
-            for (const RegSet::Value& v : e.regs)
-                if (get_reg(r.at_own[at], v.name) != v.value)
-                    return which + " (" + describe(r, *own[at]) + ") finds " + v.name + " = " +
-                           hex(get_reg(r.at_own[at], v.name)) + "; " + want;
+        for (const RegSet::Value& v : e.regs)
+            if (get_reg(r.at_own[at], v.name) != v.value)
+                return which + " (" + describe(r, *own[at]) + ") finds " + v.name + " = " +
+                       hex(get_reg(r.at_own[at], v.name)) + "; " + want;
         k += used;
     }
     return "";
@@ -633,6 +632,77 @@ std::string place_fault(const Recorder& r, const CPU& entered, u16 top, const Pa
             return "at its first event DS still holds its sentinel: its place says the entry loads it before then";
     }
     return "";
+}
+
+// What a case's head run has at its label: the registers, the words from SP up to SS:SP0 (SP0's
+// included), the head's return offset at SS:SP0, and SP0.
+struct LabelState {
+    CPU cpu;
+    std::vector<u16> stack;
+    u16 return_word;
+    u16 sp0;
+};
+
+// The flags a cold entry gets where its place does not give them.
+enum class ColdFlags { turned, cleared };
+
+// Enters the case's entry cold: the set-up again, the stated stack and registers (sentinels for
+// the rest, the flags as `flags` says), then the entry, stopped as soon as its stated events can
+// have come (a call with the push of its return offset), so that it does not run on into a
+// callee and leave the callee's host state behind for the next case. "" when its first events
+// and registers are as its place says.
+std::string cold_fault(const std::function<void()>& setup, const EntryCase& c, const ParsedPlace& place,
+                       const LabelState& at, ColdFlags flags) {
+    size_t needed = 0;
+    for (const StatedEvent& e : place.first) needed += e.kind == StatedEvent::Kind::Call ? 2 : 1;
+    Recorder cold;
+    cold.stop_after_own = std::max<size_t>(needed, 2);
+    setup();
+    CPU start = at.cpu;
+    if (place.takes_stated) {
+        put_sentinels(start, 0xFFFF, true, place.sets.ds && !place.takes.ds);
+        for (int f = 0; f < 7; ++f) {
+            const u32 label = at.cpu.*kFlags[f];
+            const bool keep = f == 3 && flags == ColdFlags::turned;  // OF: SF xor OF turns
+            start.*kFlags[f] = f == 6 ? !label : flags == ColdFlags::cleared ? 0 : keep ? label : !label;
+        }
+        for (const RegSet::Value& v : place.takes.values) set_reg(start, v.name, v.value);
+    }
+    const u32 ss = start.sbase[SR_SS];
+    if (c.place->depth.words >= 0) {
+        const int d = c.place->depth.words;
+        start.r[R_SP] = (start.r[R_SP] & 0xFFFF0000u) | static_cast<u16>(at.sp0 - 2 * d);
+        for (int i = 0; i < d; ++i) WR16(ss + static_cast<u16>(at.sp0 - 2 * d + 2 * i), kStackSentinel + i);
+        WR16(ss + at.sp0, at.return_word);
+    } else {
+        for (size_t i = 0; i < at.stack.size(); ++i)
+            WR16(ss + static_cast<u16>(at.cpu.r[R_SP] + 2 * i), at.stack[i]);
+    }
+    for (const RegSet::Word& w : place.takes.stack) {
+        const size_t i = w.off / 2;
+        WR16(ss + static_cast<u16>(start.r[R_SP] + w.off), w.stated ? w.value : i < at.stack.size() ? at.stack[i] : 0);
+    }
+    const u16 top = static_cast<u16>(RD16(ss + static_cast<u16>(start.r[R_SP])));
+    cpu = start;
+    bool ran_away = false;
+    {
+        Watch w(cold);
+        cold.skip_next_call = true;
+        g_cold_polls = 0;
+        g_clock_of_machine = dos_clock_hook;
+        dos_clock_hook = counting_clock;
+        try {
+            exit_code_of([&] { rt_run(c.entry); });
+        } catch (const StopCold&) {
+        } catch (const ColdRunsAway&) {
+            ran_away = true;
+        }
+        dos_clock_hook = g_clock_of_machine;
+    }
+    rt_next = nullptr;
+    if (ran_away)
+        return "it polls " + std::to_string(kMaxColdPolls) + " times without its first events (a loop that never ends)";
+    return place_fault(cold, start, top, place, *c.place);
 }
 
 // The loads of unset bytes, as runs of addresses (with their offsets in the data segment of
@@ -928,65 +998,17 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
         // The cold entry: the set-up, the stated stack and registers, then the entry (when the
         // place states something it could show).
         if (c.place->first.text == nullptr && !place.sets_stated) continue;
-        // Stopped as soon as the stated events can have come (a call with the push of its return
-        // offset): a cold entry that ran on into a callee could leave the callee's host state
-        // behind for the next case.
-        size_t needed = 0;
-        for (const StatedEvent& e : place.first) needed += e.kind == StatedEvent::Kind::Call ? 2 : 1;
         // Twice where `takes` is stated: the flags it does not give turned (OF kept), then cleared
         // (DF turned still). A condition of two flags that the head's run did not take (ja on the
         // flags of "below", jg on those of "equal") stays untaken with both turned; cleared, it is
         // taken, so a label above such a branch shows.
-        for (int round = 0; round < (place.takes_stated ? 2 : 1); ++round) {
-            Recorder cold;
-            cold.stop_after_own = std::max<size_t>(needed, 2);
-            setup_();
-            CPU start = at_label;
-            if (place.takes_stated) {
-                put_sentinels(start, 0xFFFF, true, place.sets.ds && !place.takes.ds);
-                for (int f = 0; f < 7; ++f)
-                    start.*kFlags[f] = f == 6 ? !at_label.df : round == 1 ? 0 : f == 3 ? at_label.of : !(at_label.*kFlags[f]);
-                for (const RegSet::Value& v : place.takes.values) set_reg(start, v.name, v.value);
-            }
-            const u32 ss = start.sbase[SR_SS];
-            if (c.place->depth.words >= 0) {
-                const int d = c.place->depth.words;
-                start.r[R_SP] = (start.r[R_SP] & 0xFFFF0000u) | static_cast<u16>(sp0 - 2 * d);
-                for (int i = 0; i < d; ++i) WR16(ss + static_cast<u16>(sp0 - 2 * d + 2 * i), kStackSentinel + i);
-                WR16(ss + sp0, return_word);
-            } else {
-                for (size_t i = 0; i < stack.size(); ++i)
-                    WR16(ss + static_cast<u16>(at_label.r[R_SP] + 2 * i), stack[i]);
-            }
-            for (const RegSet::Word& w : place.takes.stack) {
-                const size_t i = w.off / 2;
-                WR16(ss + static_cast<u16>(start.r[R_SP] + w.off),
-                     w.stated ? w.value : i < stack.size() ? stack[i] : 0);
-            }
-            const u16 top = static_cast<u16>(RD16(ss + static_cast<u16>(start.r[R_SP])));
-            cpu = start;
-            bool ran_away = false;
-            {
-                Watch w(cold);
-                cold.skip_next_call = true;
-                g_cold_polls = 0;
-                g_clock_of_machine = dos_clock_hook;
-                dos_clock_hook = counting_clock;
-                try {
-                    exit_code_of([&] { rt_run(c.entry); });
-                } catch (const StopCold&) {
-                } catch (const ColdRunsAway&) {
-                    ran_away = true;
-                }
-                dos_clock_hook = g_clock_of_machine;
-            }
-            rt_next = nullptr;
-            const char* how = round == 0 ? ", entered cold from its place: " : ", entered cold from its place with the flags it does not take cleared: ";
-            std::string f = ran_away ? "it polls " + std::to_string(kMaxColdPolls) +
-                                           " times without its first events (a loop that never ends)"
-                                     : place_fault(cold, start, top, place, *c.place);
-            if (!f.empty()) {
-                CHECK_FAILURE() << name << how << f;
+        const LabelState label{at_label, stack, return_word, sp0};
+        for (const ColdFlags flags : {ColdFlags::turned, ColdFlags::cleared}) {
+            if (flags == ColdFlags::cleared && !place.takes_stated) break;
+            if (const std::string f = cold_fault(setup_, c, place, label, flags); !f.empty()) {
+                CHECK_FAILURE() << name << ", entered cold from its place"
+                                << (flags == ColdFlags::cleared ? " with the flags it does not take cleared" : "")
+                                << ": " << f;
                 break;
             }
         }

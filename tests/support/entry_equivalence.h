@@ -59,9 +59,9 @@
 //          must be loaded by then (they come in as sentinels, a flag turned); a register it
 //          takes may also be loaded later (DX of a push of DX that then sets DX = 3DA).
 //   first  the first store, port access or call the entry makes, outside interrupt handlers
-//          (log lines are the runtime's and do not count), or its first few in order, separated
-//          by commas ("out 42=00, out 42=00, store cs:8ff6 word") where the first alone is one
-//          the step before makes too. Each may end with the values registers hold when it comes
+//          (log lines are the runtime's and do not count), or its first few in order (up to 8),
+//          separated by commas ("out 42=00, out 42=00, store cs:8ff6 word") where the first alone
+//          is one the step before makes too. Each may end with the values registers hold when it comes
 //          ("call 88f3 AX=0006"):
 //            "store ds:35ca byte"     a store (byte, word, dword) at a segment's offset (the
 //                                     segment as the store finds it)
@@ -92,9 +92,11 @@
 // and flags that `takes` gives a value with that value, every other general register (and ES)
 // a sentinel (DS too where `sets` names it and `takes` does not) and every other flag but OF
 // the opposite of its value at the label (OF kept, so that SF xor OF turns too and a signed
-// condition goes the other way) (`takes` not stated:
-// all registers and flags as at the label); then the entry is entered. Its first event must be
-// `first`, with the same test of the registers. Only the first events of a cold entry are
+// condition goes the other way) (`takes` not stated: all registers and flags as at the label);
+// then the entry is entered. Its first event must be `first`, with the same test of the
+// registers. Where `takes` is stated the cold entry is made a second time with those flags
+// cleared (DF still turned): a branch on two flags that the head's run did not take (ja on the
+// flags of "below", jg on those of "equal") stays untaken with both turned, and is taken then. Only the first events of a cold entry are
 // watched: it is stopped there (and not made when `first` and `sets` are both not stated). A cold
 // entry that polls 16M times before them (a turned flag sends it round a wait that never ends)
 // fails as such. So a row states the value of each register the entry's way to its first event
