@@ -286,6 +286,40 @@ TEST_F(ImportTest, SyntheticGameFloppies) {
     expect_game(files);
 }
 
+// The synthetic game as make_game --installed writes it: the importer takes GLOAM.EXE and the files
+// of DATA, and builds the folder that the floppies give but for GLOAM.CFG, which an installed copy
+// keeps beside GLOAM.EXE and the first start writes.
+TEST_F(ImportTest, SyntheticGameInstalled) {
+    synthetic::Options opt;
+    opt.music_device = 2;
+    opt.effects_device = 3;
+    const fs::path inst = copy_ / "GLOAM";
+    std::string error;
+    ASSERT_TRUE(synthetic::write_installed(inst, opt, &error)) << error;
+    EXPECT_EQ(run(inst / "GLOAM.EXE"), 1) << log_text();
+    EXPECT_EQ(log_lines(), std::vector<std::string>{"import: copied " + std::to_string(synthetic::kArchiveFiles - 1) +
+                                                    " files from installed copy " + inst.string()});
+    const fs::path installed = game();
+
+    set_program_folder(root_ / "prog2");
+    std::vector<synth::File> files;
+    for (const auto& f : synthetic::archive_files(opt)) files.push_back({f.name, f.bytes, f.method});
+    write_floppies(synth::volumes(synth::archive(files)), copy_ / "floppies");
+    EXPECT_EQ(run(copy_ / "floppies" / "disk1.img"), 1) << log_text();
+    int compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(game())) {
+        if (e.is_directory()) continue;
+        const fs::path rel = fs::relative(e.path(), game());
+        if (rel == "GLOAM.CFG") continue;
+        EXPECT_TRUE(synth::read(installed / rel) == synth::read(e.path())) << rel.string();
+        compared++;
+    }
+    EXPECT_EQ(compared, synthetic::kArchiveFiles - 1);
+    int installed_files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(installed)) installed_files += !e.is_directory();
+    EXPECT_EQ(installed_files, compared);
+}
+
 // Archives made of the standard game's files and some records of a test's own.
 Bytes archive_with(const std::vector<Bytes>& extra, bool extra_first = false) {
     const Game& g = standard_game();
