@@ -18,10 +18,7 @@
 # "fatal error" line, under 100 KB; no misses.txt, no sanitizer report; and after the first
 # twelfth of its samples (the warm-up: the rooms and panels played the first time) its memory (the
 # Windows side's resident memory, natively the allocator's bytes in use) may grow by less than
-# 1 MB. A run that reaches a
-# placeholder of src/game/pending.cpp (game code not built yet) has reached the road's end for
-# now: the script says so and the other checks apply to what it played. A failing seed replays
-# exactly and fast in the harness, which the script names.
+# 1 MB. A failing seed replays exactly and fast in the harness, which the script names.
 #
 # BRAK_SOAK_KINDS chooses the programs ("wine native" by default); BRAK_SOAK_KEEP=DIR keeps the
 # runs' folders there. The programs must be built (scripts/test.sh builds them).
@@ -47,9 +44,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export BRAK_SOAK_TAG=brackwold-soak-$$
 minutes=$(((frames * 1000 / 70086 + 59) / 60))
 period=${BRAK_SOAK_PERIOD:-5}
-
-# The entries of pending.cpp, whose missing code is the road's end for now.
-placeholders=$({ grep -o 'rt_pending(0x[0-9a-f]*)' src/game/pending.cpp || true; } | sed 's/rt_pending(0x\(.*\))/\1/' | tr '\n' ' ')
 
 # The pid of the program the run started: the process carrying this run's tag whose name is the
 # program's (under Wine, the Windows process, not the loader that starts it).
@@ -138,18 +132,11 @@ for k in $kinds; do
   log=$dir/brackwold.log
   rc=$(cat "$dir/rc")
   problems=()
-  road_end=""
   if [ -f "$dir/misses.txt" ]; then
-    for off in $(tr -d '\r' <"$dir/misses.txt"); do
-      if [[ " $placeholders " == *" $off "* ]]; then road_end="$road_end $off"; else problems+=("missing code at 1010:$off"); fi
-    done
+    for off in $(tr -d '\r' <"$dir/misses.txt"); do problems+=("missing code at 1010:$off"); done
   fi
-  if [ -n "$road_end" ]; then
-    [ "$rc" = 3 ] || problems+=("exit code $rc at a placeholder")
-  else
-    [ "$rc" = 0 ] || problems+=("exit code $rc")
-    has_line "$log" "test run done: $frames frames" || problems+=("no \"test run done: $frames frames\"")
-  fi
+  [ "$rc" = 0 ] || problems+=("exit code $rc")
+  has_line "$log" "test run done: $frames frames" || problems+=("no \"test run done: $frames frames\"")
   if [ -f "$log" ]; then
     bad=$(tr -d '\r' <"$log" | grep -E "divide error|bad code|fell off|fatal error" | head -3 || true)
     [ -z "$bad" ] || problems+=("log: $bad")
@@ -174,7 +161,6 @@ for k in $kinds; do
   elif [ "$rc" = 0 ]; then
     echo "soak ($k): $(cat "$samples" 2>/dev/null | wc -l) samples of $what, too few to judge its growth"
   fi
-  [ -n "$road_end" ] && echo "soak ($k): the road's end for now: placeholder$road_end of pending.cpp reached ($(tr -d '\r' <"$log" | grep -m1 "MISSING CODE"))"
   if [ ${#problems[@]} -eq 0 ]; then
     echo "soak ($k): passed, exit code $rc, log $(stat -c %s "$log") bytes"
   else

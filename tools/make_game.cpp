@@ -4,6 +4,7 @@
 //   make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]
 //                      [--hook ROOM:OFFSET] [--no-config] [--roam]
 //   make_game --floppies DIR [the same options]
+//   make_game --installed DIR [the same options]
 //   make_game --probes N      (title N's probe points: "x y rrggbb" per line)
 //   make_game --probes intro  (the intro pictures' probe points, each picture as its palette
 //                              lights it: "slot x y rrggbb" per line, slots 0 to 15 in order)
@@ -32,7 +33,9 @@
 // play to roam for hours: rooms joined both ways, no end zone, a SaveFile with used slots.
 // --floppies writes the same game as a player's copy instead: DIR/disk1.img to disk4.img, four
 // 1.44 MB FAT12 images holding the archive volumes GLOAM.1 to GLOAM.4, with filler records of
-// our own so that the importer finds as many files as in a complete copy.
+// our own so that the importer finds as many files as in a complete copy. --installed writes the
+// same files as an installed DOS copy: DIR/GLOAM.EXE, DIR/GLOAM.CFG and DIR/DATA/... (the importer
+// takes GLOAM.EXE and the files of DATA; the first start then writes the default GLOAM.CFG).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +63,7 @@ int usage() {
         "usage: make_game GAME_DIR [--music N] [--effects N] [--input N] [--optional N] [--room N]\n"
         "                 [--hook ROOM:OFFSET] [--no-config] [--roam]\n"
         "       make_game --floppies DIR [the same options]\n"
+        "       make_game --installed DIR [the same options]\n"
         "       make_game --probes 1|2|intro|room|objects|panel|items|savelist|zones2|walk|pickup|responses|hooks\n"
         "       make_game --melody\n"
         "       make_game --player-colour pair|event|head\n");
@@ -172,10 +176,12 @@ int main(int argc, char** argv) try {
         return 0;
     }
     const bool floppies = argc >= 3 && std::strcmp(argv[1], "--floppies") == 0;
-    if (argc < 2 || (argv[1][0] == '-' && !floppies)) return usage();
-    const char* target = floppies ? argv[2] : argv[1];
+    const bool installed = argc >= 3 && std::strcmp(argv[1], "--installed") == 0;
+    const bool copy = floppies || installed;
+    if (argc < 2 || (argv[1][0] == '-' && !copy)) return usage();
+    const char* target = copy ? argv[2] : argv[1];
     synthetic::Options opt;
-    for (int i = floppies ? 3 : 2; i < argc; ++i) {
+    for (int i = copy ? 3 : 2; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> u8 { return i + 1 < argc ? static_cast<u8>(std::atoi(argv[++i])) : 0; };
         if (a == "--music")
@@ -208,6 +214,15 @@ int main(int argc, char** argv) try {
     if (floppies) {
         if (!write_floppies(target, opt)) return 1;
         std::printf("synthetic game written to %s as four floppy images\n", target);
+        return 0;
+    }
+    if (installed) {
+        std::string error;
+        if (!synthetic::write_installed(target, opt, &error)) {
+            std::fprintf(stderr, "make_game: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("synthetic game written to %s as an installed copy\n", target);
         return 0;
     }
     std::string error;

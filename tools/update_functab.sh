@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # Writes src/game/functab.cpp (the sorted table of game entries) and src/game/gm_decls.h (the
 # declarations of every game function) from the definitions in the sources. An entry is a
-# definition `void gm_01_xxxx() {` at the start of a line; placeholders in pending.cpp are
-# declared but not listed in the table, so a computed transfer to them misses as it should.
+# definition `void gm_01_xxxx() {` at the start of a line.
 # With --check it only reports whether the two files are up to date.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 defs() { grep -h -o -E '^void gm_01_[0-9a-f]{4}(_[a-z]+)?\(\)' "$@" 2>/dev/null | sed -E 's/^void (gm_01_[0-9a-f_a-z]+)\(\)/\1/' | sort -u || true; }
 
-mapfile -t table < <(defs $(ls src/game/*.cpp src/rt/*.cpp | grep -v -e 'src/game/pending.cpp' -e 'src/game/functab.cpp') | grep -E '^gm_01_[0-9a-f]{4}$')
+mapfile -t table < <(defs $(ls src/game/*.cpp src/rt/*.cpp | grep -v -e 'src/game/functab.cpp') | grep -E '^gm_01_[0-9a-f]{4}$')
 mapfile -t all < <(defs src/game/*.cpp src/rt/*.cpp)
 
 tab=$(mktemp)

@@ -52,11 +52,6 @@ std::string damaged_copy_text() {
            "To build the copy again, delete the folder game (copy your saved games out of it first)\n"
            "and start Gloam of Brackwold: it asks for your disk images or installed copy.";
 }
-// What the first start's dialog asks for.
-const char kExpectedCopy[] =
-    "disk 1 of the four floppy disk images (.img, .ima, .dsk, .vfd or .flp; all four in one folder) "
-    "or GLOAM.EXE of an installed DOS copy";
-
 // The import from the file the player picked failed; the importer's lines in the log say why.
 std::string import_failed_text(const std::string& pick) {
     return "The game files could not be built from\n" + pick +

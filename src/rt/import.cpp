@@ -19,6 +19,9 @@
 // makes the next start take the folder as complete, is written last and only when everything else was written. An
 // existing GLOAM.CFG (the player's device choice) is kept, and nothing that the import does not write (the player's
 // save files) is touched.
+//
+// When no volume set is found, the log names the missing volume (or the images in the folder that are too short to
+// be a floppy disk), the path given, the folder searched and what a copy must be.
 #include "import.h"
 
 #include <algorithm>
@@ -53,6 +56,7 @@ constexpr const char* kTempSuffix = "~";     // a file being written stands unde
 constexpr u64 kMaxSourceFile = 64ull << 20;  // largest image, volume or copied file read
 constexpr int kMinFiles = 101;               // a complete copy has more than 100 files
 constexpr const char* kPatterns[] = {".img", ".ima", ".dsk", ".vfd", ".flp"};
+constexpr std::size_t kSmallestFloppy = 160 * 1024;  // a single-sided 5.25" disk: 40 tracks of 8 sectors
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -287,6 +291,24 @@ int copy_installed(const std::string& dir, const std::string& game) {
     return n >= kMinFiles && path_exists(start_file(game)) ? 1 : 0;
 }
 
+// A path made absolute (from the working folder, which is the program's folder), without "." and
+// ".." parts or a separator at its end; the path as it is when that fails.
+std::string resolved(const std::string& p) {
+    std::error_code ec;
+    fs::path a = fs::absolute(fs::path(p), ec);
+    if (ec) return p;
+    a = a.lexically_normal();
+    if (!a.has_filename() && a.has_relative_path()) a = a.parent_path();
+    return narrow(a);
+}
+
+// The path the importer was given, for the log: as given, and resolved when that differs.
+std::string given(const std::string& src) {
+    const std::string full = resolved(src);
+    if (full == src) return printable(src);
+    return printable(src) + " (" + printable(full) + ")";
+}
+
 // The folder of the copy: src itself when it is a folder, else the part of src before its
 // last separator (the current folder for a bare file name).
 std::string source_dir(const std::string& src) {
@@ -327,24 +349,34 @@ std::vector<std::pair<std::string, fs::path>> list_images(const std::string& dir
 // loops"; slot k for GLOAM.k, empty while no image had a damaged entry of it.
 using Damage = std::array<std::string, 5>;
 
+// An image of the folder that gave nothing and is shorter than any floppy disk: its name and size.
+struct ShortImage {
+    std::string name;
+    std::size_t bytes = 0;
+};
+
 // Fills the empty volume slots from the disk images of the folder.
-void search_images(const std::string& dir, Volumes& part, Damage& damage) {
+void search_images(const std::string& dir, Volumes& part, Damage& damage, std::vector<ShortImage>& shorts) {
     for (const char* pattern : kPatterns) {
         for (const auto& [name, path] : list_images(dir, pattern)) {
             if (all_found(part)) return;
             const std::optional<std::vector<u8>> img = slurp(path);
             if (!img) continue;
+            bool gave = false;
             for (int k = 1; k <= 4; k++) {
                 if (part[k]) continue;
                 const std::string want = "GLOAM." + std::to_string(k);
                 Fat12File f = fat12_find(*img, want);
                 if (f.status == Fat12Status::found) {
                     part[k] = std::move(f.bytes);
+                    gave = true;
                     host_log("import: %s from %s", want.c_str(), printable(name).c_str());
-                } else if (f.status == Fat12Status::damaged && damage[k].empty()) {
-                    damage[k] = printable(name) + ": " + f.damage;
+                } else if (f.status == Fat12Status::damaged) {
+                    gave = true;
+                    if (damage[k].empty()) damage[k] = printable(name) + ": " + f.damage;
                 }
             }
+            if (!gave && img->size() < kSmallestFloppy) shorts.push_back({printable(name), img->size()});
         }
     }
 }
@@ -474,20 +506,34 @@ int import_copy(const std::string& source) {
 
     Volumes part;
     Damage damage;
+    std::vector<ShortImage> shorts;
     for (int k = 1; k <= 4; k++) part[k] = slurp(fs::path(join(dir, "GLOAM." + std::to_string(k))));
-    if (!all_found(part)) search_images(dir, part, damage);
+    if (!all_found(part)) search_images(dir, part, damage, shorts);
     for (int k = 1; k <= 4; k++) {
         if (part[k]) continue;
-        if (!damage[k].empty())
+        if (!damage[k].empty()) {
             host_log("import: GLOAM.%d in %s is damaged (%s)", k, printable(dir).c_str(), damage[k].c_str());
-        else
-            host_log("import: GLOAM.%d not found in %s", k, printable(dir).c_str());
+            return 0;
+        }
+        // A short image is most likely the copy itself, cut off: it is named instead of the volume.
+        if (shorts.empty()) host_log("import: GLOAM.%d not found in %s", k, printable(dir).c_str());
+        for (const ShortImage& s : shorts)
+            host_log("import: %s is too short to be a floppy disk image (%llu bytes)", s.name.c_str(),
+                     static_cast<unsigned long long>(s.bytes));
+        host_log(
+            "import: no game was built from %s: %s was searched for GLOAM.1 to GLOAM.4, as files and in disk "
+            "images (.img, .ima, .dsk, .vfd, .flp); expected %s",
+            given(source).c_str(), printable(resolved(dir)).c_str(), kExpectedCopy);
         return 0;
     }
     return import_archive(part, game);
 }
 
 }  // namespace
+
+const char kExpectedCopy[] =
+    "disk 1 of the four floppy disk images (.img, .ima, .dsk, .vfd or .flp; all four in one folder) "
+    "or GLOAM.EXE of an installed DOS copy";
 
 void (*import_held_hook)(unsigned long long held) = nullptr;
 

@@ -6,6 +6,9 @@
 // written and game\GLOAM.EXE present), else 0; every finding goes to the log as "import: ...".
 int game_import(const char* src);
 
+// What a copy must be, in the words of the first start's dialog, its failure box and the log.
+extern const char kExpectedCopy[];
+
 // Test seam: called with the bytes of unpacked records that the import holds at once, each time
 // that changes. The records are unpacked one at a time, so it never exceeds the largest.
 extern void (*import_held_hook)(unsigned long long held);

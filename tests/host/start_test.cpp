@@ -79,6 +79,10 @@ TEST_F(Start, AWrongPickIsNamed) {
     EXPECT_EQ(log_lines(), (std::vector<std::string>{
                                need,
                                "import: GLOAM.1 not found in " + copy.string(),
+                               "import: no game was built from " + pick + ": " + copy.string() +
+                                   " was searched for GLOAM.1 to GLOAM.4, as files and in disk images (.img, .ima, "
+                                   ".dsk, .vfd, .flp); expected " +
+                                   expected,
                                "start: no game could be built from the file picked, " + pick + "; expected " + expected,
                                "message box: The game files could not be built from " + pick +
                                    " See brackwold.log for what was missing.  Brackwold needs " + expected + ".",

@@ -2,10 +2,12 @@
 // FAT entries, and images that are refused (layout, cut short, broken or looping chains).
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "fat12.h"
 #include "synth.h"
+#include "synthetic_game.h"
 
 namespace {
 
@@ -117,6 +119,49 @@ TEST(Fat12, RefusesBrokenImages) {
         Bytes& b = img.bytes();
         c.alter(img, b);
         EXPECT_EQ(read(b, "GLOAM.1"), std::nullopt) << c.what;
+    }
+}
+
+// The boot sector of the floppy images that make_game --floppies writes: every BIOS parameter field
+// as a 1.44 MB disk has it (FAT tools refuse a disk without its geometry), the extended boot record
+// (no label), the signature, and the media byte again at the head of each FAT; the reader still
+// finds the volume on each disk.
+TEST(Fat12, FloppiesHaveTheBootSectorOfA144MbDisk) {
+    std::vector<synth::File> files;
+    for (const auto& f : synthetic::archive_files({})) files.push_back({f.name, f.bytes, f.method});
+    const synth::Volumes v = synth::volumes(synth::archive(files));
+    const struct {
+        const char* field;
+        std::size_t at, size;
+        u32 want;
+    } kFields[] = {
+        {"bytes a sector", 0x0B, 2, 512},
+        {"sectors a cluster", 0x0D, 1, 1},
+        {"reserved sectors", 0x0E, 2, 1},
+        {"FATs", 0x10, 1, 2},
+        {"root entries", 0x11, 2, 224},
+        {"sectors", 0x13, 2, 2880},
+        {"media", 0x15, 1, 0xF0},
+        {"sectors a FAT", 0x16, 2, 9},
+        {"sectors a track", 0x18, 2, 18},
+        {"heads", 0x1A, 2, 2},
+        {"hidden sectors", 0x1C, 4, 0},
+        {"drive", 0x24, 1, 0},
+        {"extended boot signature", 0x26, 1, 0x29},
+        {"signature", 0x1FE, 2, 0xAA55},
+        {"first FAT's media", 0x200, 1, 0xF0},
+        {"second FAT's media", 0x200 + 9 * 512, 1, 0xF0},
+    };
+    for (int k = 1; k <= 4; k++) {
+        const Bytes img = synth::floppy(v, {k});
+        ASSERT_EQ(img.size(), 2880u * 512u);
+        for (const auto& f : kFields) {
+            u32 got = 0;
+            for (std::size_t i = 0; i < f.size; i++) got |= static_cast<u32>(img[f.at + i]) << (8 * i);
+            EXPECT_EQ(got, f.want) << "disk " << k << ": " << f.field;
+        }
+        EXPECT_EQ(std::string(img.begin() + 0x2B, img.begin() + 0x3E), "NO NAME    FAT12   ") << "disk " << k;
+        EXPECT_EQ(read(img, ("GLOAM." + std::to_string(k)).c_str()), v[k - 1]) << "disk " << k;
     }
 }
 

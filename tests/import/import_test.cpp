@@ -137,6 +137,65 @@ TEST_F(ImportTest, MissingVolume) {
     EXPECT_TRUE(strays().empty());
 }
 
+// A copy that gives no game is named in the log: the path given (and where it leads), the folder
+// searched and what a copy must be; an image there that is too short to be a floppy disk and gave
+// nothing is named instead of the volume missing.
+TEST_F(ImportTest, NoCopyIsNamed) {
+    const Game& g = standard_game();
+    const std::string dir = copy_.string();
+    const std::string searched =
+        " was searched for GLOAM.1 to GLOAM.4, as files and in disk images (.img, .ima, "
+        ".dsk, .vfd, .flp); expected disk 1 of the four floppy disk images (.img, .ima, .dsk, "
+        ".vfd or .flp; all four in one folder) or GLOAM.EXE of an installed DOS copy";
+    const std::string disk1 = (copy_ / "disk1.img").string();
+    const std::vector<std::string> found = {"import: GLOAM.2 from disk2.img", "import: GLOAM.3 from disk3.img",
+                                            "import: GLOAM.4 from disk4.img"};
+    auto with = [](std::vector<std::string> v, const std::vector<std::string>& more) {
+        v.insert(v.end(), more.begin(), more.end());
+        return v;
+    };
+    const struct {
+        const char* what;
+        std::size_t disk1_bytes;  // disk1.img of zeros, or none (0)
+        bool disk2_to_4;
+        const char* src;  // from the working folder, the copy's folder
+        std::vector<std::string> log;
+    } cases[] = {
+        {"a text file named from the working folder",
+         0,
+         false,
+         "notes.txt",
+         {"import: GLOAM.1 not found in .",
+          "import: no game was built from notes.txt (" + (copy_ / "notes.txt").string() + "): " + dir + searched}},
+        {"disk 1 cut off", 1000, true, nullptr,
+         with(found, {"import: disk1.img is too short to be a floppy disk image (1000 bytes)",
+                      "import: no game was built from " + disk1 + ": " + dir + searched})},
+        {"one byte short of a 160 KB disk", 163839, true, nullptr,
+         with(found, {"import: disk1.img is too short to be a floppy disk image (163839 bytes)",
+                      "import: no game was built from " + disk1 + ": " + dir + searched})},
+        {"a 160 KB disk of zeros", 163840, true, nullptr,
+         with(found, {"import: GLOAM.1 not found in " + dir,
+                      "import: no game was built from " + disk1 + ": " + dir + searched})},
+    };
+    const fs::path cwd = fs::current_path();
+    for (const auto& c : cases) {
+        fs::remove_all(copy_);
+        fs::create_directories(copy_);
+        set_program_folder(prog_);
+        synth::write(copy_ / "notes.txt", Bytes{'n', 'o', 't', 'e', 's'});
+        if (c.disk1_bytes) synth::write(copy_ / "disk1.img", Bytes(c.disk1_bytes, 0));
+        if (c.disk2_to_4)
+            for (int k = 2; k <= 4; k++)
+                synth::write(copy_ / ("disk" + std::to_string(k) + ".img"), synth::floppy(g.volumes, {k}));
+        fs::current_path(copy_);
+        const int built = c.src ? game_import(c.src) : run(copy_ / "disk1.img");
+        fs::current_path(cwd);
+        EXPECT_EQ(built, 0) << c.what;
+        EXPECT_EQ(log_lines(), c.log) << c.what;
+        EXPECT_EQ(game_file_count(), 0) << c.what;
+    }
+}
+
 // A volume whose directory entry is there but whose size, chain or data cannot give the file is
 // reported as damaged, with the image and the cause, not as missing.
 TEST_F(ImportTest, DamagedVolumeIsNamed) {
@@ -225,6 +284,40 @@ TEST_F(ImportTest, SyntheticGameFloppies) {
     EXPECT_EQ(compared, static_cast<int>(synthetic::data_files().size()) + 2);  // GLOAM.EXE, GLOAM.CFG
     EXPECT_EQ(game_file_count(), synthetic::kArchiveFiles);
     expect_game(files);
+}
+
+// The synthetic game as make_game --installed writes it: the importer takes GLOAM.EXE and the files
+// of DATA, and builds the folder that the floppies give but for GLOAM.CFG, which an installed copy
+// keeps beside GLOAM.EXE and the first start writes.
+TEST_F(ImportTest, SyntheticGameInstalled) {
+    synthetic::Options opt;
+    opt.music_device = 2;
+    opt.effects_device = 3;
+    const fs::path inst = copy_ / "GLOAM";
+    std::string error;
+    ASSERT_TRUE(synthetic::write_installed(inst, opt, &error)) << error;
+    EXPECT_EQ(run(inst / "GLOAM.EXE"), 1) << log_text();
+    EXPECT_EQ(log_lines(), std::vector<std::string>{"import: copied " + std::to_string(synthetic::kArchiveFiles - 1) +
+                                                    " files from installed copy " + inst.string()});
+    const fs::path installed = game();
+
+    set_program_folder(root_ / "prog2");
+    std::vector<synth::File> files;
+    for (const auto& f : synthetic::archive_files(opt)) files.push_back({f.name, f.bytes, f.method});
+    write_floppies(synth::volumes(synth::archive(files)), copy_ / "floppies");
+    EXPECT_EQ(run(copy_ / "floppies" / "disk1.img"), 1) << log_text();
+    int compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(game())) {
+        if (e.is_directory()) continue;
+        const fs::path rel = fs::relative(e.path(), game());
+        if (rel == "GLOAM.CFG") continue;
+        EXPECT_TRUE(synth::read(installed / rel) == synth::read(e.path())) << rel.string();
+        compared++;
+    }
+    EXPECT_EQ(compared, synthetic::kArchiveFiles - 1);
+    int installed_files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(installed)) installed_files += !e.is_directory();
+    EXPECT_EQ(installed_files, compared);
 }
 
 // Archives made of the standard game's files and some records of a test's own.

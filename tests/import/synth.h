@@ -191,6 +191,10 @@ struct Fat12Layout {
     u16 roots = 224;
     u16 spf = 9;
     u32 sectors = 2880;
+    u8 media = 0xF0;
+    u16 track_sectors = 18;  // the geometry that FAT tools check: sectors a track, heads, hidden sectors
+    u16 heads = 2;
+    u32 hidden = 0;
 };
 
 // Writes FAT12 images: root-directory files stored in the clusters asked for (or the next free
@@ -208,13 +212,20 @@ public:
         img_[0x10] = l.nfat;
         put16(0x11, l.roots);
         put16(0x13, static_cast<u16>(l.sectors));
-        img_[0x15] = 0xF0;
+        img_[0x15] = l.media;
         put16(0x16, l.spf);
+        put16(0x18, l.track_sectors);
+        put16(0x1A, l.heads);
+        for (int i = 0; i < 4; i++) img_[0x1C + i] = static_cast<u8>(l.hidden >> (8 * i));
+        // The extended boot record of DOS 4 on: drive 0, a serial number, no label, the FAT type.
+        img_[0x26] = 0x29;
+        for (int i = 0; i < 4; i++) img_[0x27 + i] = static_cast<u8>(0x19940601u >> (8 * i));
+        std::memcpy(&img_[0x2B], "NO NAME    FAT12   ", 19);
         img_[510] = 0x55;
         img_[511] = 0xAA;
         for (int f = 0; f < l.nfat; f++) {
             const std::size_t at = fat_offset(f);
-            img_[at] = 0xF0;
+            img_[at] = l.media;
             img_[at + 1] = 0xFF;
             img_[at + 2] = 0xFF;
         }

@@ -2456,6 +2456,26 @@ std::vector<ArchiveFile> archive_files(const Options& opt) {
     return files;
 }
 
+bool write_installed(const std::filesystem::path& dir, const Options& opt, std::string* error) {
+    for (const ArchiveFile& f : archive_files(opt)) {
+        std::filesystem::path p = dir;
+        for (size_t from = 0;;) {  // the name's folders, separated by '\'
+            const size_t to = f.name.find('\\', from);
+            p /= f.name.substr(from, to == std::string::npos ? std::string::npos : to - from);
+            if (to == std::string::npos) break;
+            from = to + 1;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(p.parent_path(), ec);
+        if (ec) {
+            if (error) *error = "cannot create " + p.parent_path().string();
+            return false;
+        }
+        if (!write_bytes(p, f.bytes, error)) return false;
+    }
+    return true;
+}
+
 bool write_game(const std::filesystem::path& game_dir, const Options& opt, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(game_dir / kDataDir, ec);

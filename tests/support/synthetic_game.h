@@ -88,6 +88,10 @@ struct ArchiveFile {
 constexpr int kArchiveFiles = 110;
 std::vector<ArchiveFile> archive_files(const Options& opt);
 
+// Writes the archive's files as an installed DOS copy: dir/GLOAM.EXE, dir/GLOAM.CFG and dir/DATA/...
+// Returns false with a message in *error when a file cannot be written.
+bool write_installed(const std::filesystem::path& dir, const Options& opt, std::string* error);
+
 // The unpacked 320 x 200 chunky pixels of title picture 1 or 2, and its 768-byte palette.
 std::vector<u8> title_pixels(int n);
 std::vector<u8> title_palette(int n);

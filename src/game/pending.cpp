@@ -1,3 +1,0 @@
-// Entries that built game code calls before their own code exists. Each ends the run as a
-// transfer to missing code does: its offset goes to misses.txt and the process ends with 3.
-#include "gm.h"
