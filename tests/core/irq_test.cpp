@@ -564,14 +564,18 @@ double service_clock() {
     }
     return idle_clock();
 }
+// The loops below give up when the host's clock passes this, so that frames that stop coming
+// fail the test instead of hanging it.
+constexpr double kHostLimit = 300;
+
 // From frame g_from on: the frames served in the next second of the host's time, and the host's
 // time at frame g_from and 140 frames later.
 void frames_loop() {
-    while (host.frames < g_from) POLL();
+    while (host.frames < g_from && g_idle_now < kHostLimit) POLL();
     g_host_at[0] = g_idle_now;
     while (g_idle_now < g_host_at[0] + 1.0) POLL();
     g_frames_in_second = host.frames - g_from;
-    while (host.frames < g_from + 140) POLL();
+    while (host.frames < g_from + 140 && g_idle_now < kHostLimit) POLL();
     g_host_at[1] = g_idle_now;
     ret_near();
 }
@@ -604,6 +608,7 @@ TEST_F(IdleWait, AfterAStallTheGameGoesOnAtItsOwnSpeed) {
         start_costly_service(c.cost);
         g_from = c.from;
         call(frames_loop);
+        ASSERT_EQ(host.frames, c.from + 140) << c.what;
         // The next second of the host's time carries a second of frames.
         EXPECT_NEAR(g_frames_in_second, 70, 2) << c.what;
         // 140 frames are 2 s of the game; of that, at most two frame periods pass without a wait.
@@ -616,11 +621,11 @@ TEST_F(IdleWait, AfterAStallTheGameGoesOnAtItsOwnSpeed) {
 // 300 frames; the game's speed between frames 100 and 240 as the host's clock sees it.
 double g_speed = 0;
 void frames_300_loop() {
-    while (host.frames < 100) POLL();
+    while (host.frames < 100 && g_idle_now < kHostLimit) POLL();
     const double emu0 = dos_now(), host0 = g_idle_now;
-    while (host.frames < 240) POLL();
+    while (host.frames < 240 && g_idle_now < kHostLimit) POLL();
     g_speed = (dos_now() - emu0) / (g_idle_now - host0);
-    while (host.frames < 300) POLL();
+    while (host.frames < 300 && g_idle_now < kHostLimit) POLL();
     ret_near();
 }
 
@@ -647,6 +652,7 @@ TEST_F(IdleWait, ASlowFrameServiceIsLoggedOnce) {
         start_costly_service(c.cost);
         const int before = log_count(head);
         call(frames_300_loop);
+        ASSERT_EQ(host.frames, 300) << c.what;
         ASSERT_EQ(log_count(head) - before, c.line_ms > 0 ? 1 : 0) << c.what;
         if (c.line_ms == 0) continue;
         const std::string line = log_lines().back();
