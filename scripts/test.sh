@@ -92,7 +92,7 @@ native_tests() {
 tsan_tests() {
   cmake -S . -B build-tsan -DBRAK_TSAN=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build-tsan -j"$side_jobs" --target test_sound
-  TSAN_OPTIONS=halt_on_error=1 build-tsan/test_sound --gtest_filter='Audio.StressOfBothThreads' --gtest_brief=1
+  TSAN_OPTIONS=halt_on_error=1 build-tsan/test_sound --gtest_filter='Audio.StressOfBothThreads:Audio.ARecordingWithSoundEqualsOneWithout' --gtest_brief=1
 }
 release_build() {
   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DBRAK_BENCH=ON -DBRAK_TESTS=OFF >/dev/null

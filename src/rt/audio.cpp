@@ -11,10 +11,14 @@
 // could be opened, nobody but the WAV capture, and OPL writes then go straight into the model.
 //
 // A WAV capture always renders on the main thread, in game time, so that the recording is the
-// same whether or not sound is heard. In a run with sound the first capture takes the renderer
-// over from the audio thread: from then on the thread plays the captured samples, a few
-// buffers behind, instead of rendering its own. The render lock makes the two never render at
-// the same time and orders the take-over against the thread's refills.
+// same whether or not sound is heard. In a run with sound the thread then plays the captured
+// samples, a few buffers behind, instead of rendering its own (silence until the first have come
+// in). When audio_init is told a recording follows, the captures own the renderer before the
+// thread starts, so that the thread renders nothing at all: every sample the chip makes, and so
+// the phases of its tremolo and vibrato oscillators and its noise generator, is a captured one,
+// and the recording equals that of a muted run. A capture without that notice takes the renderer
+// over from the thread at its first call. The render lock makes the two never render at the same
+// time and orders the take-over against the thread's refills.
 //
 // Locks, always taken in this order: the render lock (draining and rendering: fill_n, the
 // take-over, the play ring), the audio lock (the Sound Blaster mixing state, which the game
@@ -68,7 +72,7 @@ struct Audio {
     void (*sink)(int r, int v) = opl2_write;
 
     std::mutex render_lock;
-    int capturing = 0;  // a capture has taken over the renderer (under the render lock)
+    int capturing = 0;  // the captures own the renderer (under the render lock once the thread runs)
     PlayRing play;      // under the render lock
 
     std::mutex cs;  // the audio lock: the Sound Blaster mixing state below
@@ -172,7 +176,7 @@ void thread_body() {
 
 }  // namespace
 
-void audio_init(int muted) {
+void audio_init(int muted, bool recording) {
     opl2_reset();
     audio_muted = muted;
     if (muted) return;
@@ -184,6 +188,7 @@ void audio_init(int muted) {
     }
     au.dev = &dev;
     au.started = 1;
+    if (recording) au.capturing = 1;  // before the thread's first refill
     try {
         au.thread = new std::thread(thread_body);
     } catch (const std::system_error& e) {

@@ -11,8 +11,10 @@
 extern int audio_muted;
 
 // Resets the OPL2 and, unless muted, opens the output device and starts the audio thread. When
-// the device cannot be opened it logs one line and the run goes on silent.
-void audio_init(int muted);
+// the device cannot be opened it logs one line and the run goes on silent. recording: WAV
+// captures will follow from the first frame on; they own the renderer from the start, and the
+// thread only plays what they rendered.
+void audio_init(int muted, bool recording = false);
 // Renders n samples on the calling thread and appends them to f as 16-bit little-endian mono
 // samples at 49716 Hz (a null f only renders them).
 void audio_capture(std::FILE* f, int n);

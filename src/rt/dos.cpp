@@ -7,7 +7,9 @@
 // game loop calls irq_poll, which presents a frame every 1/70.086 s (host_frame) and delivers
 // at most one keyboard, Sound Blaster and timer interrupt per call into the game's handlers.
 // The emulated clocks leave out the time the frame services take; a poll that finds the game
-// spinning with nothing due sleeps until just before the next due event (the idle wait).
+// spinning with nothing due sleeps until just before the next due event (the idle wait), less
+// what was left out, up to two frame periods of it: after a stall the game goes on at its own
+// pace. A frame service that keeps taking longer than a frame period is logged once.
 //
 // The steady clock (BRAK_STEADY=1, for unattended runs) replaces the host's time altogether:
 // emulated time moves on by a fixed step at every poll and jumps to the next due event where the
@@ -65,9 +67,14 @@ constexpr double kClockTick = static_cast<double>(Clock::period::num) / static_c
 const FuncEnt* functab_override = nullptr;
 int nfuncs_override = 0;
 
-// A timer further behind than this drops its backlog; of the time left out of the emulated
-// clocks, at most this much is made up later.
+// A timer further behind than this drops its backlog. Only polls that come late for emulated
+// time (a long host call between two of them) put it behind: a frame service's time is left out
+// of the emulated clocks, and the idle wait never makes up time past the next tick.
 constexpr double kTimerCatchUp = 0.5;
+// Of the time left out of the emulated clocks, at most this much is made up later by not
+// sleeping: enough for a frame service that costs up to a frame period, or a sleep that ended
+// late, and short of a rush.
+constexpr double kMakeUpLimit = 2 * FRAME_PERIOD;
 
 // Seconds left out of the emulated clocks: the time the frame services took. The game sees the
 // vertical retrace only in the last 8 % of each frame period (dos_retrace); a frame service
@@ -77,15 +84,67 @@ constexpr double kTimerCatchUp = 0.5;
 // every retrace whatever the service costs, at the same emulated moment as with a free one,
 // and runs slower instead of stalling.
 double clock_skip = 0;
-// The part of clock_skip that the idle wait may still make up by not sleeping, at most the
-// catch-up limit: after a stall (a window dragged for seconds, a frame service slower than the
-// frame period) the game goes on at its own speed instead of running through the lost time in a
-// rush. The rest stays left out for good, as missed frames are not made up.
+// The part of clock_skip that the idle wait may still make up by not sleeping, at most
+// kMakeUpLimit: after a stall (a window dragged for seconds, a frame service slower than the
+// frame period) the game goes on at its own pace, at most two frames ahead, instead of running
+// through the lost time in a rush. The rest stays left out for good, as missed frames are not
+// made up.
 double skip_owed = 0;
 
 void leave_out(double sec) {
     clock_skip += sec;
-    skip_owed = std::min(skip_owed + sec, kTimerCatchUp);
+    skip_owed = std::min(skip_owed + sec, kMakeUpLimit);
+}
+
+// What the frame service costs, judged over windows of kCostWindow frames (a second of them):
+// when more than half of a window's frames took longer than a frame period and so did their
+// average without the costliest one, the game runs slower than full speed, and the log says so
+// once. A single stall (a window dragged) is one costly frame and never counts. On the steady
+// clock the service costs no emulated time, and nothing is judged.
+constexpr int kCostWindow = 70;
+struct FrameCost {
+    int frames = 0;      // frames of the window so far
+    int slow = 0;        // of them, those that took longer than a frame period
+    double sum_s = 0;    // their cost
+    double max_s = 0;    // the costliest one's
+    double emu0_s = 0;   // emulated time at the poll of the window's first frame
+    double host0_s = 0;  // the host's time there
+    bool logged = false;
+};
+FrameCost frame_cost;
+
+// At the poll of a frame at emulated time t, before its service: judges a full window and
+// starts the next one with this frame.
+void frame_cost_window(double t) {
+    if (frame_cost.logged) return;
+    const double host_s = t + clock_skip;
+    if (frame_cost.frames == kCostWindow) {
+        const double avg_s = (frame_cost.sum_s - frame_cost.max_s) / (kCostWindow - 1);
+        if (2 * frame_cost.slow > kCostWindow && avg_s > FRAME_PERIOD) {
+            // The speed over the window, its costliest frame counted at the average.
+            const double speed = (t - frame_cost.emu0_s) / (host_s - frame_cost.host0_s - frame_cost.max_s + avg_s);
+            host_log(
+                "frame service: a frame takes %.1f ms, longer than the %.1f ms frame period; the game runs at "
+                "%.0f %% speed",
+                avg_s * 1e3, FRAME_PERIOD * 1e3, speed * 100);
+            frame_cost.logged = true;
+            return;
+        }
+    }
+    if (frame_cost.frames == 0 || frame_cost.frames == kCostWindow) {
+        frame_cost = FrameCost{};
+        frame_cost.emu0_s = t;
+        frame_cost.host0_s = host_s;
+    }
+}
+
+// After the service of that frame, which took sec.
+void frame_cost_note(double sec) {
+    if (frame_cost.logged) return;
+    frame_cost.frames += 1;
+    frame_cost.slow += sec > FRAME_PERIOD;
+    frame_cost.sum_s += sec;
+    frame_cost.max_s = std::max(frame_cost.max_s, sec);
 }
 
 // The steady clock's time and its step at every poll: the time a poll of the game's busy loops
@@ -354,6 +413,7 @@ void dos_machine_init(const u8* image, u32 imglen, u16 load, u16 cs, u16 ss, u16
     in_irq = 0;
     clock_skip = 0;
     skip_owed = 0;
+    frame_cost = FrameCost{};
     steady_t = 0;
     idle = IdleState{};
     dos_quit = 0;
@@ -443,9 +503,12 @@ void irq_poll() {
     bool served = false;
     if (t >= next_frame) {
         next_frame = t + FRAME_PERIOD;
+        if (!dos_steady) frame_cost_window(t);
         vga_retrace();
         host_frame();
-        leave_out(dos_now() - t);  // the emulated clocks go on from t
+        const double service_s = dos_now() - t;
+        leave_out(service_s);  // the emulated clocks go on from t
+        if (!dos_steady) frame_cost_note(service_s);
         served = true;
     }
     if (kq_r != kq_w && vector_seg(9) == load_seg) {

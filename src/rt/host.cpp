@@ -192,7 +192,7 @@ int host_main(const char* program_path, int argc, char** argv) {
         host.captured = 1;
         capture(1);
     }
-    audio_init(host.hidden);  // a hidden run is silent
+    audio_init(host.hidden, host.wavf != nullptr);  // a hidden run is silent; a recording renders from the start
     platform_timer_resolution();
     dos_idle_wait = true;  // a game that waits sleeps instead of spinning
     if (const char* steady = std::getenv("BRAK_STEADY"); steady && std::strcmp(steady, "1") == 0) {

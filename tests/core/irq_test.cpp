@@ -2,6 +2,7 @@
 // default actions, the timer's catch-up, and software INTs into hooked vectors.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "gm.h"
 #include "host_state.h"
@@ -536,33 +537,60 @@ TEST_F(IdleWait, LateWakesAreLeftOut) {
     EXPECT_LT(g_idle_now - 1.0 - took[1], 0.02);
 }
 
-// A frame service that stalls (a window dragged for two seconds) or keeps taking longer than
-// the frame period: what it took is left out of the emulated clocks, and afterwards at most the
-// timer's catch-up limit of it is made up by not sleeping, so that the game goes on at its own
-// speed instead of rushing through the lost time.
+// A frame service that stalls (a window dragged for seconds) or keeps taking longer than the
+// frame period: what it took is left out of the emulated clocks, and afterwards at most two frame
+// periods of it are made up by not sleeping, so that the game goes on at its own pace instead
+// of rushing through the lost time.
 struct ServiceCost {
-    double stall = 0;     // seconds, once, at frame 10
-    int slow_until = 0;   // frames 1 to this one take ...
-    double slow_s = 0;    // ... this long each
+    double stall = 0;         // seconds, once, at frame 10 ...
+    int second_stall_at = 0;  // ... and once more at this frame, when not 0
+    int slow_until = 0;       // frames 1 to this one take ...
+    double slow_s = 0;        // ... this long each, but ...
+    int fast_every = 0;       // ... every this-th of them, when not 0, ...
+    double fast_s = 0;        // ... which takes this long
 };
 ServiceCost g_cost;
 int g_clock_frames = 0;
 int g_from = 0;
 double g_host_at[2] = {};
+int g_frames_in_second = 0;
 double service_clock() {
     if (host.frames != g_clock_frames) {  // the first reading after a frame's service
         g_clock_frames = host.frames;
-        if (host.frames == 10) g_idle_now += g_cost.stall;
-        if (host.frames <= g_cost.slow_until) g_idle_now += g_cost.slow_s;
+        if (host.frames == 10 || (g_cost.second_stall_at && host.frames == g_cost.second_stall_at))
+            g_idle_now += g_cost.stall;
+        if (host.frames <= g_cost.slow_until)
+            g_idle_now += g_cost.fast_every && host.frames % g_cost.fast_every == 0 ? g_cost.fast_s : g_cost.slow_s;
     }
     return idle_clock();
 }
-void frames_loop() {  // the host's time at frame g_from and 140 frames later
-    while (host.frames < g_from) POLL();
+// The loops below give up when the host's clock passes this, so that frames that stop coming
+// fail the test instead of hanging it.
+constexpr double kHostLimit = 300;
+
+// From frame g_from on: the frames served in the next second of the host's time, and the host's
+// time at frame g_from and 140 frames later.
+void frames_loop() {
+    while (host.frames < g_from && g_idle_now < kHostLimit) POLL();
     g_host_at[0] = g_idle_now;
-    while (host.frames < g_from + 140) POLL();
+    while (g_idle_now < g_host_at[0] + 1.0) POLL();
+    g_frames_in_second = host.frames - g_from;
+    while (host.frames < g_from + 140 && g_idle_now < kHostLimit) POLL();
     g_host_at[1] = g_idle_now;
     ret_near();
+}
+
+// Starts a machine whose frame service costs what c says, on the idle wait's clock.
+void start_costly_service(const ServiceCost& c) {
+    host_reset();
+    g_idle_now = 1.0;
+    g_cost = c;
+    g_clock_frames = 0;
+    dos_clock_hook = service_clock;
+    dos_idle_wait = true;
+    dos_sleep_hook = idle_sleep;
+    next_frame = dos_now();
+    next_timer = 1e9;
 }
 
 TEST_F(IdleWait, AfterAStallTheGameGoesOnAtItsOwnSpeed) {
@@ -571,26 +599,76 @@ TEST_F(IdleWait, AfterAStallTheGameGoesOnAtItsOwnSpeed) {
         ServiceCost cost;
         int from;
     } cases[] = {
-        {"a stall of 2 s", {2.0, 0, 0}, 10},
-        {"1000 frames of a 20 ms service", {0, 1000, 0.020}, 1000},
+        {"a stall of 0.3 s", {0.3, 0, 0, 0, 0, 0}, 10},
+        {"a stall of 2 s", {2.0, 0, 0, 0, 0, 0}, 10},
+        {"1000 frames of a 20 ms service", {0, 0, 1000, 0.020, 0, 0}, 1000},
     };
     for (const auto& c : cases) {
         start_machine();
-        host_reset();
-        g_idle_now = 1.0;
-        g_cost = c.cost;
-        g_clock_frames = 0;
+        start_costly_service(c.cost);
         g_from = c.from;
-        dos_clock_hook = service_clock;
-        dos_idle_wait = true;
-        dos_sleep_hook = idle_sleep;
-        next_frame = dos_now();
-        next_timer = 1e9;
         call(frames_loop);
-        // 140 frames are 2 s of the game; of that, at most 0.5 s may pass without a wait.
+        ASSERT_EQ(host.frames, c.from + 140) << c.what;
+        // The next second of the host's time carries a second of frames.
+        EXPECT_NEAR(g_frames_in_second, 70, 2) << c.what;
+        // 140 frames are 2 s of the game; of that, at most two frame periods pass without a wait.
         const double took = g_host_at[1] - g_host_at[0];
-        EXPECT_GE(took, 140 * FRAME_PERIOD - 0.5 - 0.01) << c.what;
+        EXPECT_GE(took, 138 * FRAME_PERIOD - 0.01) << c.what;
         EXPECT_LE(took, 140 * FRAME_PERIOD + 0.01) << c.what;
+    }
+}
+
+// 300 frames; the game's speed between frames 100 and 240 as the host's clock sees it.
+double g_speed = 0;
+void frames_300_loop() {
+    while (host.frames < 100 && g_idle_now < kHostLimit) POLL();
+    const double emu0 = dos_now(), host0 = g_idle_now;
+    while (host.frames < 240 && g_idle_now < kHostLimit) POLL();
+    g_speed = (dos_now() - emu0) / (g_idle_now - host0);
+    while (host.frames < 300 && g_idle_now < kHostLimit) POLL();
+    ret_near();
+}
+
+// A frame service that keeps taking longer than the frame period slows the game down, and the
+// log says once what a frame costs and how fast the game runs; a fast one, stalls and a service
+// slower than the period only now and then say nothing.
+TEST_F(IdleWait, ASlowFrameServiceIsLoggedOnce) {
+    const struct {
+        const char* what;
+        ServiceCost cost;
+        double line_ms;  // the cost the line gives; 0: no line
+    } cases[] = {
+        {"a 30 ms service", {0, 0, 100000, 0.030, 0, 0}, 30.0},
+        {"a 30 ms service and a stall of 2 s", {2.0, 0, 100000, 0.030, 0, 0}, 30.0},
+        {"a 20 ms service", {0, 0, 100000, 0.020, 0, 0}, 20.0},
+        {"a free service", {0, 0, 0, 0, 0, 0}, 0},
+        {"a stall of 2 s", {2.0, 0, 0, 0, 0, 0}, 0},
+        {"a 10 ms service and two stalls of 1 s", {1.0, 20, 100000, 0.010, 0, 0}, 0},
+        {"a 16 ms service with every third frame at 4 ms", {0, 0, 100000, 0.016, 3, 0.004}, 0},
+    };
+    const std::string head = "frame service: a frame takes ";
+    for (const auto& c : cases) {
+        start_machine();
+        start_costly_service(c.cost);
+        const int before = log_count(head);
+        call(frames_300_loop);
+        ASSERT_EQ(host.frames, 300) << c.what;
+        ASSERT_EQ(log_count(head) - before, c.line_ms > 0 ? 1 : 0) << c.what;
+        if (c.line_ms == 0) continue;
+        const std::string line = log_lines().back();
+        double ms = 0, period_ms = 0;
+        int speed = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(),
+                              "frame service: a frame takes %lf ms, longer than the %lf ms frame period; the game "
+                              "runs at %d %% speed",
+                              &ms, &period_ms, &speed),
+                  3)
+            << line;
+        EXPECT_NEAR(ms, c.line_ms, 0.05) << c.what;
+        EXPECT_EQ(period_ms, 14.3) << c.what;
+        EXPECT_NEAR(speed, 100 * g_speed, 1.0) << c.what;
+        // Each frame takes about the service's time on the host and a frame period in the game.
+        EXPECT_NEAR(speed, 100 * FRAME_PERIOD / (c.line_ms / 1000), 3.0) << c.what;
     }
 }
 

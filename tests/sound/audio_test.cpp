@@ -1,6 +1,8 @@
 // The audio output: where OPL writes go with and without the audio thread, the queue that never
 // loses a write, the Sound Blaster mixing (hold, levels, clamping), captures, the take-over of
-// the renderer by a capture in a run with sound, and the two threads under stress.
+// the renderer by a capture in a run with sound, a recording that is the same with sound as
+// without, and the two threads under stress.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -114,6 +116,7 @@ protected:
     }
     void TearDown() override {
         audio_reset();  // stops a thread before the fake device goes
+        host_reset();   // no recording left open
         Sound::TearDown();
     }
     // Starts the audio thread on the fake device and waits for its four primed buffers.
@@ -348,6 +351,66 @@ TEST_F(Audio, CaptureTakesTheRendererOverFromTheAudioThread) {
     EXPECT_EQ(applied_count(), 1u);
     capture(1);
     EXPECT_EQ(applied_count(), 2u);
+}
+
+// Channel 0 as a carrier whose level and pitch swing with the chip's tremolo and vibrato at their
+// full depths, keyed on or off, written as the game's port writes are: what a recording of it
+// holds depends on the oscillators' phases at its first sample.
+void swinging_note(bool key) {
+    if (!key) {
+        audio_opl_write(0xB0, 5 << 2 | 2);
+        return;
+    }
+    audio_opl_write(0xBD, 0xC0);  // tremolo 4.8 dB, vibrato 14 cents
+    audio_opl_write(0x20, 0x01);  // the modulator silent: MULT 1, AR 0
+    audio_opl_write(0x60, 0x00);
+    audio_opl_write(0x23, 0xC1);  // the carrier: AM, VIB, MULT 1
+    audio_opl_write(0x43, 0x00);
+    audio_opl_write(0x63, 0xF0);
+    audio_opl_write(0x83, 0x07);
+    audio_opl_write(0xC0, 0x00);
+    audio_opl_write(0xA0, 0x00);  // F-number 512, block 5
+    audio_opl_write(0xB0, 0x20 | 5 << 2 | 2);
+}
+
+// A recording made with a sound device open, where the audio thread has filled the device's
+// buffers before the first frame, equals the one made without a device, sample for sample.
+TEST_F(Audio, ARecordingWithSoundEqualsOneWithout) {
+    std::vector<u8> wav[2];
+    for (int with_device = 0; with_device < 2; ++with_device) {
+        audio_reset();
+        opl2_power_on();
+        fake::reset();
+        fake::record = false;
+        const auto path = dir() / "rec.wav";
+        host.wavf = std::fopen(path.string().c_str(), "w+b");
+        ASSERT_NE(host.wavf, nullptr);
+        wav_write_header(host.wavf);
+        if (with_device) {
+            audio_use_device(&fake::device);
+            audio_init(0, true);
+            ASSERT_TRUE(fake::wait_writes(AUDIO_BUFFERS));  // primed, as a real device is at once
+            fake::grant(8);                                 // and it plays on meanwhile
+        } else {
+            audio_init(1, true);  // a hidden run
+        }
+        for (int frame = 1; frame <= 140; ++frame) {
+            if (frame == 3 || frame == 80) swinging_note(true);
+            if (frame == 60) swinging_note(false);
+            wav_frame();
+        }
+        audio_reset();
+        host_reset();  // closes the file; the next recording starts afresh
+        wav[with_device] = read_file(path);
+    }
+    ASSERT_GT(wav[0].size(), 44u + 2u * 99000u);  // 140 frames
+    ASSERT_EQ(wav[1].size(), wav[0].size());
+    EXPECT_NE(std::count(wav[0].begin() + 44, wav[0].end(), u8{0}), static_cast<long>(wav[0].size() - 44))
+        << "the note sounds";
+    size_t first_difference = 0;
+    while (first_difference < wav[0].size() && wav[0][first_difference] == wav[1][first_difference]) ++first_difference;
+    EXPECT_EQ(first_difference, wav[0].size())
+        << "the recordings differ from sample " << (static_cast<long>(first_difference) - 44) / 2;
 }
 
 // The game thread writes registers, starts DMA blocks, takes the Sound Blaster's interrupts in a

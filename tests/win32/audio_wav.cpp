@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     }
     std::snprintf(host_dir, sizeof host_dir, "%s", std::filesystem::current_path().string().c_str());
     dos_machine_init(nullptr, 0, 0x1010, 0, 0x1F31, 0x0400);
-    audio_init(0);
+    audio_init(0, true);  // a recording follows, as with --wav
     const bool ok = busy::write_wav(argv[1], busy::WAV_FRAMES);
     std::ifstream log(host_file("brackwold.log"));
     for (std::string line; std::getline(log, line);) std::printf("log: %s\n", line.c_str());
