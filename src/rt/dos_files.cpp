@@ -206,6 +206,12 @@ std::string resolve_name(const std::string& dir, const std::string& comp) {
     return best.empty() ? comp : best;
 }
 
+}  // namespace
+
+std::string dos_host_name(const std::string& dir, const std::string& comp) { return resolve_name(dir, comp); }
+
+namespace {
+
 std::string game_root() { return std::string(host_dir) + kSep + "game"; }
 
 // What host_path makes of a DOS name.
