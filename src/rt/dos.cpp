@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include "dosrt.h"
 #include "host.h"
@@ -47,6 +48,7 @@ void (*rt_load_trace)(u32, u32) = nullptr;
 
 int dos_quit = 0;
 void (*rt_exit_hook)(int) = nullptr;
+void (*rt_stop_hook)(int) = nullptr;
 double (*dos_clock_hook)() = nullptr;
 
 int in_irq = 0;
@@ -221,6 +223,12 @@ void idle_wait(double t) {
     if (late > 0) leave_out(late);
 }
 
+// The end by missing code or a processor fault: the host is told once, then the process ends.
+[[noreturn]] void stop(int code) {
+    if (void (*const tell)(int) = std::exchange(rt_stop_hook, nullptr)) tell(code);
+    rt_exit(code);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -313,7 +321,7 @@ void missing(u32 seg, u32 off, u32 at, const char* how) {
     }
     host_log("MISSING CODE: %s to %04x:%04x from 1:%04x - added to misses.txt", how, seg, off, at & 0xFFFF);
     dos_quit = 2;
-    rt_exit(3);
+    stop(3);
 }
 
 void rt_pending(u32 off) {
@@ -333,17 +341,17 @@ void rt_unimpl(u32 at, const char* what) {
 
 void rt_bad_code(u32 at) {
     host_log("bad code at 1:%04x", at & 0xFFFF);
-    rt_exit(4);
+    stop(4);
 }
 
 void rt_fell_off(u32 at) {
     host_log("fell off the end of a function at 1:%04x", at & 0xFFFF);
-    rt_exit(4);
+    stop(4);
 }
 
 void rt_divide_error(u32 at) {
     host_log("divide error at 1:%04x", at & 0xFFFF);
-    rt_exit(4);
+    stop(4);
 }
 
 void rt_noreturn(u32) { rt_exit(0); }

@@ -16,6 +16,9 @@
 // denied). A write is flushed to the host at once; one that the host does not complete gives
 // CF = 1, AX = 5 and a log line once per file, as does a read the host cannot complete.
 //
+// Exit: AH=4Ch ends the process with code 0, but with 5 when the call is the one that ends the
+// game's fatal-error exit (1:D621), which gives DOS 0 as a quit does.
+//
 // Memory: a table of at most 64 blocks between the PSP and segment 0xA000; an allocation
 // takes the start of the largest free gap. No arena headers are written into emulated memory.
 #include <algorithm>
@@ -59,6 +62,9 @@ constexpr u32 kChunk = 4096;  // host transfer piece of read and write
 // No game file comes near this size; a write that would put data past it (after a seek far
 // out, say) is refused instead of making a file of gigabytes.
 constexpr long kMaxFileBytes = 64L << 20;
+
+// The INT 21h AX=4C00h that ends the game's fatal-error exit.
+constexpr u32 kFatalExitInt = 0xD621;
 
 // DOS error codes.
 constexpr u32 kErrNotFound = 0x02;
@@ -199,6 +205,12 @@ std::string resolve_name(const std::string& dir, const std::string& comp) {
     }
     return best.empty() ? comp : best;
 }
+
+}  // namespace
+
+std::string dos_host_name(const std::string& dir, const std::string& comp) { return resolve_name(dir, comp); }
+
+namespace {
 
 std::string game_root() { return std::string(host_dir) + kSep + "game"; }
 
@@ -892,6 +904,12 @@ void int21(u32 at) {
         case 0x4C:
             dos_quit = 1;
             host_log("game exit, code %d", static_cast<int>(lo8(R_AX)));
+            if ((at & 0xFFFF) == kFatalExitInt) {
+                // The game ends its fatal-error exit with DOS code 0, as a quit; the process
+                // ends with a code of its own, so that a scripted run can tell the two apart.
+                host_log("the game ended through its fatal-error exit (1:%04x): exit code 5", kFatalExitInt);
+                rt_exit(5);
+            }
             rt_exit(0);
         case 0x4E: {
             HostPath hp;

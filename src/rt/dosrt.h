@@ -3,6 +3,8 @@
 // Game code never includes this header; it sees the machine through cpu.h.
 #pragma once
 
+#include <string>
+
 #include "cpu.h"
 
 // ---- machine start ----
@@ -25,6 +27,10 @@ extern int dos_quit;
 // that a path which ends the process can be checked in the test process itself.
 [[noreturn]] void rt_exit(int code);
 extern void (*rt_exit_hook)(int code);
+// Called before the process ends by missing code (exit code 3) or a processor fault (4), with
+// that code, so that the host can tell the player; the machine core shows nothing itself. It is
+// cleared before it is called: an end while it runs, or a later one, does not call it again.
+extern void (*rt_stop_hook)(int code);
 
 // ---- time base ----
 
@@ -118,6 +124,10 @@ long dos_file_position(int handle);
 // The DOS error code (2, 3, 4 or 5) that the file services report for a host call that failed
 // with errno `host_errno`; `folder_exists`: the folder of the file named is there.
 u32 dos_host_error(int host_errno, bool folder_exists);
+// The entry of the host folder dir that the file services take for the DOS name comp: the one
+// that equals it regardless of case (the first in byte order of several), or comp itself when
+// the exact name exists or nothing matches.
+std::string dos_host_name(const std::string& dir, const std::string& comp);
 constexpr int DOS_HANDLES = 32;
 // Resets the DOS state (handles, current directory, search, DTA, blocks) for a machine start.
 void dos_services_reset();

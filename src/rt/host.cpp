@@ -2,9 +2,11 @@
 //
 // Start: the program's folder becomes the working folder, the command line is scanned, the
 // player's game\GLOAM.EXE is found (or built by the importer from the player's copy), its
-// load module is relocated for segment 0x1010, the default GLOAM.CFG is written when there
-// is none, then the window, presenter, HD backgrounds, settings, mouse capture, sound and
-// timer resolution are set up and the machine is entered through dos_run.
+// load module is relocated for segment 0x1010, a game folder without DATA\SPRITES.PAL is
+// refused, the default GLOAM.CFG is written when there is none, then the window, presenter,
+// HD backgrounds, settings, mouse capture, sound and timer resolution are set up and the
+// machine is entered through dos_run. A visible run that ends by missing code or a processor
+// fault shows a box that says so.
 //
 // Frame: the poll runs host_frame once per 1/70.086 s. It pumps the window messages, ends
 // the process once a quit was asked for, converts the displayed page into the 320 x 200
@@ -44,13 +46,25 @@ const char kNeedCopy[] =
     "Pick disk 1 of your 4 floppy disk images (.img, .ima, .dsk, .vfd or .flp) - keep all 4\n"
     "in the same folder - "
     "or GLOAM.EXE from an installed DOS copy.";
+const char kBuildAgain[] =
+    "To build the copy again, delete the folder game (copy your saved games out of it first)\n"
+    "and start Gloam of Brackwold: it asks for your disk images or installed copy.";
 // The game folder's GLOAM.EXE was refused; its line in the log says why.
 std::string damaged_copy_text() {
     return "The game copy in " + host_file("game") +
            " is damaged: its GLOAM.EXE cannot be loaded.\n"
-           "See brackwold.log for what is wrong with it.\n\n"
-           "To build the copy again, delete the folder game (copy your saved games out of it first)\n"
-           "and start Gloam of Brackwold: it asks for your disk images or installed copy.";
+           "See brackwold.log for what is wrong with it.\n\n" +
+           kBuildAgain;
+}
+// The game folder lacks `missing` (a full path), without which GLOAM.EXE cannot run.
+std::string incomplete_copy_text(const std::string& missing) {
+    return "The game copy in " + host_file("game") + " is damaged: " + missing + " is missing.\n\n" + kBuildAgain;
+}
+// The run ended by missing code or a processor fault; the log's last lines say which.
+std::string stopped_text() {
+    return "Gloam of Brackwold has stopped.\n\n"
+           "brackwold.log in the program's folder says why:\n" +
+           host_file("brackwold.log");
 }
 // The import from the file the player picked failed; the importer's lines in the log say why.
 std::string import_failed_text(const std::string& pick) {
@@ -112,6 +126,26 @@ std::FILE* open_game() {
     }
 }
 
+// The part of the game folder that GLOAM.EXE cannot run without: the folder DATA and in it
+// SPRITES.PAL, the file by which the importer knows a copy. Empty when both are there, else
+// the full path of the first that is missing. Names match regardless of case, as the game's
+// own opens match them.
+std::string missing_data() {
+    const std::string game = host_file("game");
+    std::error_code ec;
+    const std::string data = game + host_sep + dos_host_name(game, "DATA");
+    if (!std::filesystem::is_directory(data, ec)) return data;
+    const std::string palette = data + host_sep + dos_host_name(data, "SPRITES.PAL");
+    if (!std::filesystem::is_regular_file(palette, ec)) return palette;
+    return {};
+}
+
+// A visible run that ends by missing code or a processor fault says so before the window goes.
+void show_stopped(int) {
+    capture(0);  // the pointer must reach the box
+    platform_message(stopped_text().c_str(), MessageKind::Error);
+}
+
 void write_default_config() {
     const std::string cfg = game_file("GLOAM.CFG");
     std::error_code ec;
@@ -146,6 +180,7 @@ std::string host_file(const char* name) {
 void host_reset() {
     if (host.wavf) std::fclose(host.wavf);
     host = HostState{};
+    rt_stop_hook = nullptr;
     hd_enabled = 1;
     gl_grab_path = nullptr;
 }
@@ -182,6 +217,11 @@ int host_main(const char* program_path, int argc, char** argv) {
         if (!host.hidden) platform_message(damaged_copy_text().c_str(), MessageKind::Error);
         return 1;
     }
+    if (const std::string missing = missing_data(); !missing.empty()) {
+        host_log("game folder refused: %s is missing", missing.c_str());
+        if (!host.hidden) platform_message(incomplete_copy_text(missing).c_str(), MessageKind::Error);
+        return 1;
+    }
     write_default_config();
 
     host.hwnd = platform_create_window(!host.hidden);
@@ -199,6 +239,7 @@ int host_main(const char* program_path, int argc, char** argv) {
         dos_steady = true;  // unattended runs that repeat exactly: emulated time from the polls
         host_log("steady clock: emulated time moves with the game, not with the host's clock");
     }
+    if (!host.hidden) rt_stop_hook = show_stopped;
     dos_run(img, exe.module_size, kLoadSeg, exe.cs, exe.ip, exe.ss, exe.sp, exe.minalloc);
     return 0;
 }

@@ -30,7 +30,8 @@ enum class MessageKind {
     Error,     // OK button, error icon
     OkCancel,  // OK and Cancel, information icon
 };
-// A message box captioned "Gloam of Brackwold", without owner. True when OK was chosen.
+// A message box captioned "Gloam of Brackwold", owned by the window once there is one (it stays
+// above the window, which takes no input while it waits). True when OK was chosen.
 bool platform_message(const char* text, MessageKind kind);
 // The open-file dialog for the player's disk 1 image or GLOAM.EXE; empty on Cancel.
 std::string platform_pick_copy();

@@ -114,7 +114,9 @@ double platform_sleep_margin() { return wait_timer() ? 0.0003 : 0.001; }
 
 bool platform_message(const char* text, MessageKind kind) {
     const UINT style = kind == MessageKind::Error ? MB_OK | MB_ICONERROR : MB_OKCANCEL | MB_ICONINFORMATION;
-    return MessageBoxA(nullptr, text, kCaption, style) == IDOK;
+    // Owned by the window once there is one: the box stays above it, even fullscreen, and
+    // the window takes no clicks or keys while the box waits.
+    return MessageBoxA(g_hwnd, text, kCaption, style) == IDOK;
 }
 
 std::string platform_pick_copy() {

@@ -1002,6 +1002,29 @@ TEST_F(DosFiles, ExitEndsTheProcessWithCodeZero) {
     EXPECT_TRUE(log_has("game exit, code 3"));
 }
 
+// The INT 21h at 1:D621 ends the game's fatal-error exit: DOS is given code 0 as for a quit, but
+// the process ends with 5 and says why. Every other exit, the shutdown's at 1:0236 among them,
+// ends with 0.
+TEST_F(DosFiles, FatalErrorExitEndsTheProcessWithCodeFive) {
+    const std::string fatal = "the game ended through its fatal-error exit (1:d621): exit code 5";
+    const struct {
+        u32 at;
+        int code;
+    } cases[] = {{AT(0xD621), 5}, {0xD621, 5}, {AT(0x0236), 0}, {AT(0xD61E), 0}, {AT(0xD622), 0}, {AT(0x2D61), 0}};
+    for (const auto& c : cases) {
+        host_log_reset();
+        std::filesystem::remove(dir() / "brackwold.log");
+        dos_quit = 0;
+        AX = 0x4C00;
+        const u32 at = c.at;
+        EXPECT_EQ(exit_code_of([at] { rt_int(0x21, at); }), c.code) << std::hex << c.at;
+        EXPECT_EQ(dos_quit, 1) << std::hex << c.at;
+        const std::vector<std::string> want = c.code == 5 ? std::vector<std::string>{"game exit, code 0", fatal}
+                                                          : std::vector<std::string>{"game exit, code 0"};
+        EXPECT_EQ(log_lines(), want) << std::hex << c.at;
+    }
+}
+
 TEST_F(DosFiles, ConsoleDiskAndVersion) {
     const struct {
         u16 ax;

@@ -110,6 +110,62 @@ TEST_F(Transfer, EntryWithoutFunctionIsMissing) {
     EXPECT_TRUE(log_has("MISSING CODE: entry to 1010:001a from 1:0000 - added to misses.txt"));
 }
 
+// The host is told of an end by missing code or a processor fault, with its exit code, before
+// the process ends, and only once; the other ends do not tell it.
+TEST_F(Transfer, StopHookHearsOfMissingCodeAndFaultsOnce) {
+    static std::vector<int> told;
+    const struct {
+        const char* what;
+        std::function<void()> end;
+        int code;
+        bool tells;
+    } cases[] = {
+        {"missing code", [] { rt_jump(0x1234, AT(0xABCD)); }, 3, true},
+        {"far call outside", [] { rt_call_far(0x2000, 0x0010, AT(0x0300)); }, 3, true},
+        {"bad code", [] { rt_bad_code(AT(0x2345)); }, 4, true},
+        {"fell off", [] { rt_fell_off(AT(0x3456)); }, 4, true},
+        {"divide error", [] { rt_divide_error(AT(0x1234)); }, 4, true},
+        {"division by zero",
+         [] {
+             AX = 10;
+             div8(0, AT(0x4567));
+         },
+         4, true},
+        {"no return", [] { rt_noreturn(AT(0x3456)); }, 0, false},
+        {"quit",
+         [] {
+             AX = 0x4C00;
+             rt_int(0x21, AT(0x0236));
+         },
+         0, false},
+        {"fatal-error exit",
+         [] {
+             AX = 0x4C00;
+             rt_int(0x21, AT(0xD621));
+         },
+         5, false},
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        rt_stop_hook = [](int code) {
+            told.push_back(code);
+            // Another end while the host is told (as a test's exit hook lets one be caught) is
+            // not told again.
+            if (told.size() == 1) {
+                EXPECT_EQ(exit_code_of([] { rt_bad_code(AT(0x9999)); }), 4);
+            }
+        };
+        EXPECT_EQ(exit_code_of(c.end), c.code) << c.what;
+        EXPECT_EQ(told, c.tells ? std::vector<int>{c.code} : std::vector<int>{}) << c.what;
+        if (c.tells) {
+            EXPECT_EQ(rt_stop_hook, nullptr) << c.what;
+            EXPECT_EQ(exit_code_of(c.end), c.code) << c.what;
+            EXPECT_EQ(told.size(), 1u) << c.what << ": told a second time";
+        }
+        rt_stop_hook = nullptr;
+    }
+}
+
 TEST_F(Transfer, FarJumpIntoBiosStub) {
     const struct {
         u16 off;

@@ -30,7 +30,7 @@
 #   4. a SaveFile cut inside slot 2's state: the restore of 2 (as in 2) ends with the log lines
 #      "restore panel: slot 2 of GLOAM.SAV is damaged (its state holds K of N bytes); the game
 #      ends" and "fatal error: ...", then Space at 200 ends the game: "game exit, code 0", exit
-#      code 0; the room loader is not reached.
+#      code 5 (the fatal-error exit's); the room loader is not reached.
 #   5. a SaveFile cut 5 bytes into slot 2's name, byte 0 0x06, slot 1 holding the save of 1: the
 #      save road of 1 into slot 2 logs "save panel: slot 2 of GLOAM.SAV ends inside its name (5 of
 #      13 bytes); it is named as a new slot" and ends as 1 does; the SaveFile is then 1 + 3 x
@@ -150,7 +150,7 @@ for kind in native wine; do
   cut=$((n / 2))
   truncate -s $((1 + 2 * (n + 13) + 13 + cut)) "$savefile"
   rc=$(run --hidden 400 "${restore[@]}" --key 100:50:12 --key 120:1c:12 --key 200:39:12)
-  [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
+  [ "$rc" = 5 ] || fail "exit code $rc, expected 5"
   log_has "restore panel: slot 2 of GLOAM.SAV is damaged (its state holds $cut of $n bytes); the game ends" ||
     fail "no damaged-slot line"
   grep -q "^fatal error: " "$dir/brackwold.log" || fail "no 'fatal error: ...' line"

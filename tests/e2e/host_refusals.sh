@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program where the start cannot go on: no game in a hidden run (which must not wait for a
 # person), a GLOAM.EXE whose header points outside the load buffers, the synthetic game's
-# GLOAM.EXE cut short, --import with nothing to import, and, in a visible run, a damaged
-# GLOAM.EXE of each kind. Runs twice: the Windows program under Wine and the native program
+# GLOAM.EXE cut short, --import with nothing to import, the synthetic game without its DATA
+# folder or without DATA\SPRITES.PAL, and, in a visible run, a damaged GLOAM.EXE of each kind
+# and the game folder without either. Runs twice: the Windows program under Wine and the native program
 # under AddressSanitizer (whose message box is a line in the log; the Windows boxes are
 # answered in build-win/test_host_dialogs.exe).
 #
@@ -18,10 +19,18 @@
 #      misses.txt, no GLOAM.CFG.
 #   4. --wav w.wav --import nothing.img --hidden 10: exit code 1; the log line
 #      "import: nothing.img not found"; w.wav is its 44-byte header; no GLOAM.CFG.
+#   5. make_game's game without DATA, and without DATA\SPRITES.PAL, --hidden 10: exit code 1;
+#      the log is the one line "game folder refused: P is missing", P the full path of DATA or
+#      of DATA\SPRITES.PAL (as the program names it: Z:\... under Wine); no GLOAM.CFG. With
+#      its DATA and SPRITES.PAL named in lower case the game runs: exit code 0, "test run done:
+#      10 frames".
 #   Natively, visible runs (no options):
-#   5. the cut GLOAM.EXE, a text file as GLOAM.EXE and a header longer than its file: exit code
+#   6. the cut GLOAM.EXE, a text file as GLOAM.EXE and a header longer than its file: exit code
 #      1; the refusal's line, then "message box: The game copy in DIR/game is damaged: ..."
 #      saying how to build it again; no GLOAM.CFG.
+#   7. the game without DATA, and without DATA\SPRITES.PAL: exit code 1; the refusal's line,
+#      then "message box: The game copy in DIR/game is damaged: P is missing. ..." saying how
+#      to build it again; no GLOAM.CFG.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -35,6 +44,16 @@ prepare() { # prepare NAME: a fresh program folder $dir with the program of this
   if [ "$kind" = wine ]; then cp "$win_exe" "$dir/"; else cp "$native_exe" "$dir/"; fi
 }
 no_cfg() { [ ! -e "$dir/game/GLOAM.CFG" ] || fail "$1: GLOAM.CFG written: the game was started"; }
+# host_name PATH: PATH as the program of this kind names it.
+host_name() { if [ "$kind" = wine ]; then printf 'Z:%s' "${1//\//\\}"; else printf '%s' "$1"; fi; }
+# made_game NAME PART: a fresh program folder with make_game's game (made once), without its
+# GLOAM.CFG and without PART (DATA or DATA/SPRITES.PAL; none: the whole game).
+made_game() {
+  prepare "$1"
+  [ -d "$work/made/game" ] || "$make_game" "$work/made/game" >/dev/null
+  cp -r "$work/made/game" "$dir/"
+  rm -rf "$dir/game/GLOAM.CFG" ${2:+"$dir/game/$2"}
+}
 
 start_xvfb
 for kind in native wine; do
@@ -77,7 +96,33 @@ for kind in native wine; do
   [ "$(stat -c %s "$dir/w.wav")" = 44 ] || fail "import: w.wav is not a 44-byte header"
   no_cfg "import"
 
+  for part in DATA DATA/SPRITES.PAL; do
+    made_game "no-${part//\//-}" "$part"
+    rc=$(run --hidden 10)
+    [ "$rc" = 1 ] || fail "no $part: exit code $rc, expected 1"
+    line="game folder refused: $(host_name "$dir/game/$part") is missing"
+    [ "$(tr -d '\r' <"$dir/brackwold.log")" = "$line" ] || fail "no $part: the log is not the line \"$line\""
+    no_cfg "no $part"
+  done
+  made_game lower-case
+  mv "$dir/game/DATA" "$dir/game/data"
+  mv "$dir/game/data/SPRITES.PAL" "$dir/game/data/sprites.pal"
+  rc=$(run --hidden 10)
+  [ "$rc" = 0 ] || fail "lower-case data: exit code $rc, expected 0"
+  has_line "$dir/brackwold.log" "test run done: 10 frames" || fail "lower-case data: the game did not run"
+
   if [ "$kind" = native ]; then
+    for part in DATA DATA/SPRITES.PAL; do
+      made_game "visible-no-${part//\//-}" "$part"
+      rc=$(run)
+      [ "$rc" = 1 ] || fail "visible, no $part: exit code $rc, expected 1"
+      box="message box: The game copy in $dir/game is damaged: $dir/game/$part is missing.  To build the copy"
+      box+=" again, delete the folder game (copy your saved games out of it first) and start Gloam of Brackwold:"
+      box+=" it asks for your disk images or installed copy."
+      [ "$(tr -d '\r' <"$dir/brackwold.log")" = "game folder refused: $dir/game/$part is missing
+$box" ] || fail "visible, no $part: not the refusal's line and the box"
+      no_cfg "visible, no $part"
+    done
     for damage in cut text header; do
       prepare "visible-$damage"
       mkdir -p "$dir/game"

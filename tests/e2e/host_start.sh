@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# brackwold.exe under Wine with a small DOS executable of our own as game\GLOAM.EXE: the
-# program loads and relocates it, writes the default GLOAM.CFG and the first run's
-# brackwold.ini, and enters the machine at the header's entry 0x0006, where the game has no
-# code: the run ends through the missing-code path.
+# brackwold.exe under Wine with a small DOS executable of our own as game\GLOAM.EXE (and a
+# DATA\SPRITES.PAL beside it, without which the folder is refused): the program loads and
+# relocates it, writes the default GLOAM.CFG and the first run's brackwold.ini, and enters the
+# machine at the header's entry 0x0006, where the game has no code: the run ends through the
+# missing-code path.
 #
 # Pass condition:
 #   1. hidden run (--hidden 50): exit code 3; brackwold.log has the line
@@ -13,7 +14,10 @@
 #      GLOAM.CFG and settings: exit code 3 with the same log line; GLOAM.CFG unchanged; the
 #      player's [mouse] speed kept; the window covers the whole 1280 x 1024 screen of the X
 #      server ("window: fullscreen from brackwold.ini, 1280 x 1024" in the log, the size the
-#      window reports), and [video] fullscreen=1 is still set.
+#      window reports), and [video] fullscreen=1 is still set. Before the end a box owned by the
+#      game's window (class "brackwold") says "Gloam of Brackwold has stopped.", then on a line
+#      of its own after an empty one "brackwold.log in the program's folder says why:" and on
+#      the next the log's full path; build-win/answer_box.exe presses its OK.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -41,6 +45,8 @@ mkdir -p "$work/game"
   printf '\x00\x00\x06\x00\x00\x00\x1c\x00\x00\x00\x10\x00\x00\x00'
   head -c 64 /dev/zero
 } >"$work/game/GLOAM.EXE"
+mkdir -p "$work/game/DATA"
+head -c 192 /dev/zero >"$work/game/DATA/SPRITES.PAL"
 
 rc=$(run --hidden 50)
 [ "$rc" = 3 ] || fail "hidden run: exit code $rc, expected 3"
@@ -55,8 +61,20 @@ has_line "$work/misses.txt" "0006" || fail "misses.txt does not hold 0006"
 printf '\x01\x02\x03' >"$work/game/GLOAM.CFG"
 printf '[video]\r\nfullscreen=1\r\n[mouse]\r\nspeed=2.5\r\nwritten=1\r\n' >"$work/brackwold.ini"
 rm -f "$work/brackwold.log"
-rc=$(run)
-[ "$rc" = 3 ] || fail "visible run: exit code $rc, expected 3"
+answer=$root/build-win/answer_box.exe
+[ -f "$answer" ] || fail "missing $answer"
+rc=0
+(cd "$work" && timeout 120 "$WINE64" ./brackwold.exe) >/dev/null 2>&1 &
+program=$!
+box=$(timeout 120 "$WINE64" "$answer" 100 2>/dev/null | tr -d '\r') || true
+wait "$program" || rc=$?
+[ "$rc" = 3 ] || fail "visible run: exit code $rc, expected 3 (the box: $box)"
+want_box="owner: brackwold
+Gloam of Brackwold has stopped.
+
+brackwold.log in the program's folder says why:
+Z:${work//\//\\}\brackwold.log"
+[ "$box" = "$want_box" ] || fail "visible run: the box was \"$box\", expected \"$want_box\""
 has_line "$work/brackwold.log" "MISSING CODE: entry to 1010:0006 from 1:0000 - added to misses.txt" ||
   fail "visible run: no missing-code line for the entry"
 [ "$(od -An -tx1 -v "$work/game/GLOAM.CFG" | tr -d ' \n')" = 010203 ] || fail "the player's GLOAM.CFG was changed"

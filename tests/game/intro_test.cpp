@@ -439,7 +439,7 @@ TEST_F(Intro, RefusedBufferEndsThroughTheFatalExit) {
     ASSERT_EQ(cpu.cf, 0u);
     use_data_segment();
     key_at(80, 0x1C);
-    EXPECT_EQ(run_intro(400), 0);
+    EXPECT_EQ(run_intro(400), 5);
     const std::vector<std::string> lines = log_lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return l.rfind("fatal error: ", 0) == 0;

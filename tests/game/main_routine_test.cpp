@@ -120,7 +120,7 @@ TEST_F(MainRoutine, ExitTimeFreesFourOfTheFiveBlocks) {
 }
 
 // A refused fixed-size block: the fatal exit shows its message and waits for a key (or the
-// input device's button), then takes out INT 9 and INT 8 and ends with code 0.
+// input device's button), then takes out INT 9 and INT 8 and ends: DOS code 0, process exit code 5.
 TEST_F(MainRoutine, RefusedLoaderBlockEndsThroughTheFatalExit) {
     struct Case {
         const char* what;
@@ -143,7 +143,7 @@ TEST_F(MainRoutine, RefusedLoaderBlockEndsThroughTheFatalExit) {
         fill_memory(2 * 0x281 + 0x10);  // the message-box save block does not fit
         if (c.event == 0) key_at(120, 0x1C);
         if (c.event == 1) click_at(120);
-        EXPECT_EQ(run(gm_01_d717, 400), 0) << c.what;
+        EXPECT_EQ(run(gm_01_d717, 400), c.ends ? 5 : 0) << c.what;  // 0: the frame limit
         EXPECT_TRUE(log_has("fatal error: CANNOT GO ON.")) << c.what;
         EXPECT_EQ(log_has("game exit, code 0"), c.ends) << c.what;
         EXPECT_NE(w(var::panel_save_seg), 0) << c.what;
@@ -165,7 +165,7 @@ TEST_F(MainRoutine, RefusedTitleBufferTakesTheFatalExit) {
     push16(0x01C3);
     cpu.zf = 0;  // music_device is not 4
     key_at(60, 0x1C);
-    EXPECT_EQ(run(gm_01_0403, 400), 0);
+    EXPECT_EQ(run(gm_01_0403, 400), 5);
     EXPECT_TRUE(log_has("title picture buffer: DOS refused 0fa1 paragraphs (1:0492)"));
     EXPECT_TRUE(log_has("fatal error: CANNOT GO ON."));
     EXPECT_TRUE(log_has("game exit, code 0"));

@@ -584,7 +584,7 @@ TEST_F(RoomLoader, MissingPictureFileEndsThroughTheFatalExit) {
             if (blk[i].used) blocks->push_back(static_cast<u32>(blk[i].seg) << 16 | blk[i].size);
     };
     ASSERT_EQ(new_game(1500), End::exited) << log_text();
-    EXPECT_EQ(code_, 0);
+    EXPECT_EQ(code_, 5);
     EXPECT_TRUE(log_has("fatal error: CANNOT GO ON.")) << log_text();
     EXPECT_TRUE(log_has("game exit, code 0"));
     std::vector<u32> at_end;

@@ -371,7 +371,7 @@ TEST_F(SavesKept, AFailedSaveFreesOnlyWhatItDamaged) {
             const SizeLimit limit(f.size() + static_cast<rlim_t>(c.room));
             code = run(gm_01_e325, to_slot(2) + keys({kKeyA, kEnter}));
         }
-        EXPECT_EQ(code, 0) << c.what << ": the fatal-error exit ends the game";
+        EXPECT_EQ(code, 5) << c.what << ": the fatal-error exit ends the game";
         EXPECT_TRUE(fatal_reached) << c.what;
         EXPECT_TRUE(log_has(c.line)) << c.what << "\n" << log_text();
         const std::vector<u8> after = read_save();

@@ -809,7 +809,7 @@ TEST_F(SavePanel, ADamagedSlotIsNotRestored) {
             EXPECT_EQ(loader.bx, c.exit) << c.what;
             continue;
         }
-        EXPECT_EQ(code, 0) << c.what << ": the fatal-error exit ends the game";
+        EXPECT_EQ(code, 5) << c.what << ": the fatal-error exit ends the game";
         EXPECT_TRUE(fatal_reached) << c.what;
         EXPECT_TRUE(log_has("restore panel: slot 2 of GLOAM.SAV is damaged (" + c.cause + "); the game ends"))
             << c.what << "\n"
@@ -849,7 +849,7 @@ TEST_F(SavePanel, TheCloseAndFailExitsSayWhatFailed) {
             return true;
         };
         const int before = fatal_lines();
-        EXPECT_EQ(run(c.panel, {}), 0);
+        EXPECT_EQ(run(c.panel, {}), 5);
         EXPECT_TRUE(fatal_reached);
         EXPECT_TRUE(log_has(c.line)) << log_text();
         EXPECT_EQ(fatal_lines(), before + 1);
@@ -863,7 +863,7 @@ TEST_F(SavePanel, AFailedHostWriteLeavesByteZeroAndEndsTheGame) {
     std::filesystem::create_directories(game_dir());
     std::filesystem::create_symlink("/dev/full", save_path());
     ScopedEnv trace("BRAK_TRACE21", "1");
-    EXPECT_EQ(run(gm_01_e325, to_slot(1) + keys({kKeyA, kEnter})), 0);
+    EXPECT_EQ(run(gm_01_e325, to_slot(1) + keys({kKeyA, kEnter})), 5);
     EXPECT_TRUE(fatal_reached);
     EXPECT_TRUE(
         log_has("save panel: the slot's name was not written to GLOAM.SAV (DOS error 5); byte 0 left as it "
@@ -888,7 +888,7 @@ TEST_F(SavePanel, AStateWrittenInPartLeavesTheSlotFree) {
     const int code = run(gm_01_e325, keys({kEnter, kKeyA, kEnter}));
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_handler);
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 5);
     EXPECT_TRUE(fatal_reached);
     EXPECT_TRUE(log_has("save panel: the game state was not written to GLOAM.SAV (DOS error 5); the game ends"))
         << log_text();
@@ -1119,7 +1119,7 @@ TEST_F(SaveEntries, CloseAndFailExitsCloseTheFileAndEndTheGame) {
         BP = static_cast<u16>(SP + 0x20);  // a frame above the exit's own stack
         WR16(ss(BP - 2), 0x5A5A);
         cpu.df = 0;
-        EXPECT_EQ(exit_code_of([&] { call(exit_entry, 0xDE2D); }), 0);
+        EXPECT_EQ(exit_code_of([&] { call(exit_entry, 0xDE2D); }), 5);
         EXPECT_TRUE(fatal_reached);
         EXPECT_TRUE(log_has("fatal error: FATAL"));
         if (exit_entry == gm_01_e2c0) {

@@ -27,7 +27,11 @@ protected:
         polling.add(0x001A, polling_entry).install();
     }
     Table polling, other;  // installed tables must outlive the runs
-    void write_game(const Mz& mz) { write_game_file("GLOAM.EXE", mz.bytes()); }
+    // The smallest game folder that starts: GLOAM.EXE and DATA\SPRITES.PAL.
+    void write_game(const Mz& mz) {
+        write_game_file("GLOAM.EXE", mz.bytes());
+        write_game_file("DATA/SPRITES.PAL", std::vector<u8>(192, 0x3F));
+    }
     Mz small_game() const {
         Mz mz;
         mz.module.assign(0x100, 0x90);
@@ -248,3 +252,151 @@ TEST_F(Start, EntryGetsTheHeaderRegistersAndItsReturnEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+void captured_bad_code() {
+    host.captured = 1;
+    rt_bad_code(AT(0x1234));
+}
+void captured_fell_off() {
+    host.captured = 1;
+    rt_fell_off(AT(0x2345));
+}
+void captured_divide_error() {
+    host.captured = 1;
+    rt_divide_error(AT(0x3456));
+}
+// A fault whose end is caught (as a test's exit hook lets it be), then a second fault.
+void faults_twice() {
+    host.captured = 1;
+    exit_code_of([] { rt_bad_code(AT(0x1111)); });
+    rt_divide_error(AT(0x2222));
+}
+void dos_exit_at(u32 at) {
+    host.captured = 1;
+    gm::AX = 0x4C00;
+    rt_int(0x21, at);
+}
+void fatal_error_exit() { dos_exit_at(AT(0xD621)); }
+void shutdown_exit() { dos_exit_at(AT(0x0236)); }
+
+}  // namespace
+
+// A visible run that ends by missing code (3) or a processor fault (4) shows one box that says
+// the program has stopped and where the log is that says why, after the line of the cause, with
+// the mouse let go so that the box can be clicked; a hidden run has the line alone. The game's
+// own ends, its fatal-error exit (5) and its quit (0), show no box in either.
+TEST_F(Start, StopsByMissingCodeOrAFaultShowOneBoxInAVisibleRun) {
+    constexpr const char* kBox = nullptr;  // in `tail`: the box's line, in a visible run
+    const struct {
+        const char* what;
+        fn entry;  // null: the entry has no code
+        int code;
+        std::vector<const char*> tail;  // the last lines of the log
+    } cases[] = {
+        // First, so that a box left armed by their visible runs would show in a later hidden one.
+        {"quit", shutdown_exit, 0, {"game exit, code 0"}},
+        {"fatal-error exit",
+         fatal_error_exit,
+         5,
+         {"game exit, code 0", "the game ended through its fatal-error exit (1:d621): exit code 5"}},
+        {"missing code", nullptr, 3, {"MISSING CODE: entry to 1010:001a from 1:0000 - added to misses.txt", kBox}},
+        {"bad code", captured_bad_code, 4, {"bad code at 1:1234", kBox}},
+        {"fell off", captured_fell_off, 4, {"fell off the end of a function at 1:2345", kBox}},
+        {"divide error", captured_divide_error, 4, {"divide error at 1:3456", kBox}},
+        {"two faults", faults_twice, 4, {"bad code at 1:1111", kBox, "divide error at 1:2222"}},
+    };
+    const std::string box =
+        "message box: Gloam of Brackwold has stopped.  brackwold.log in the program's folder "
+        "says why: " +
+        (dir() / "brackwold.log").string();
+    for (const auto& c : cases) {
+        for (const bool hidden : {true, false}) {
+            const std::string what = std::string(c.what) + (hidden ? ", hidden" : ", visible");
+            host_reset();
+            host_log_reset();
+            std::filesystem::remove(dir() / "brackwold.log");
+            write_game(small_game());
+            Table t;  // never empty: an empty table stands for the game's own
+            t.add(c.entry ? 0x001A : 0x0100, c.entry ? c.entry : returning_entry).install();
+            const Outcome o = start(hidden ? std::vector<std::string>{"--hidden", "10"} : std::vector<std::string>{});
+            EXPECT_TRUE(o.exited) << what;
+            EXPECT_EQ(o.code, c.code) << what;
+            std::vector<std::string> want;
+            bool boxed = false;
+            for (const char* l : c.tail) {
+                if (l != kBox) {
+                    want.emplace_back(l);
+                } else if (!hidden) {
+                    want.push_back(box);
+                    boxed = true;
+                }
+            }
+            std::vector<std::string> lines = log_lines();
+            ASSERT_GE(lines.size(), want.size()) << what << "\n" << log_text();
+            lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(want.size()));
+            EXPECT_EQ(lines, want) << what;
+            EXPECT_EQ(log_count("message box: "), boxed ? 1 : 0) << what << "\n" << log_text();
+            if (boxed) {
+                EXPECT_EQ(host.captured, 0) << what;
+            }
+        }
+    }
+}
+
+// A game folder whose GLOAM.EXE loads but that lacks DATA or DATA\SPRITES.PAL cannot run: it is
+// refused as a damaged GLOAM.EXE is, with the full path of what is missing in the log and, in a
+// visible run, in the box that says how to build the copy again; both end with 1 before the game
+// starts. The names count regardless of case, as the game's own opens take them.
+TEST_F(Start, GameFolderWithoutItsDataIsRefused) {
+    const auto game = dir() / "game";
+    const std::string no_data = (game / "DATA").string();
+    const std::string no_palette = (game / "DATA" / "SPRITES.PAL").string();
+    const struct {
+        const char* what;
+        std::vector<const char*> folders;  // made in the game folder
+        std::vector<const char*> files;    // written there
+        std::string missing;               // the full path refused; empty: the game starts
+    } cases[] = {
+        {"no DATA", {}, {}, no_data},
+        {"DATA without SPRITES.PAL", {}, {"DATA/SPRITES.BNK", "SPRITES.PAL"}, no_palette},
+        {"DATA is a file", {}, {"DATA"}, no_data},
+        {"SPRITES.PAL is a folder", {"DATA/SPRITES.PAL"}, {}, no_palette},
+        {"both", {}, {"DATA/SPRITES.PAL"}, ""},
+        {"both in lower case", {}, {"data/sprites.pal"}, ""},
+        {"both in mixed case", {}, {"Data/Sprites.Pal"}, ""},
+    };
+    other.add(0x001A, returning_entry).install();  // a folder taken ends at once, with 0
+    for (const auto& c : cases) {
+        for (const bool hidden : {false, true}) {
+            const std::string what = std::string(c.what) + (hidden ? ", hidden" : ", visible");
+            host_reset();
+            host_log_reset();
+            std::filesystem::remove(dir() / "brackwold.log");
+            std::filesystem::remove_all(game);
+            write_game_file("GLOAM.EXE", small_game().bytes());
+            for (const char* f : c.folders) std::filesystem::create_directories(game / f);
+            for (const char* f : c.files) write_game_file(f, {1, 2, 3});
+            const Outcome o = start(hidden ? std::vector<std::string>{"--hidden", "10"} : std::vector<std::string>{});
+            EXPECT_FALSE(o.exited) << what;
+            if (c.missing.empty()) {
+                EXPECT_EQ(o.code, 0) << what;
+                EXPECT_TRUE(log_has("program returned")) << what << "\n" << log_text();
+                EXPECT_EQ(log_count("refused"), 0) << what;
+                EXPECT_TRUE(std::filesystem::exists(game / "GLOAM.CFG")) << what;
+                continue;
+            }
+            EXPECT_EQ(o.code, 1) << what;
+            const std::string line = "game folder refused: " + c.missing + " is missing";
+            const std::string box = "message box: The game copy in " + game.string() + " is damaged: " + c.missing +
+                                    " is missing.  To build the copy again, delete the folder game (copy your saved "
+                                    "games out of it first) and start Gloam of Brackwold: it asks for your disk "
+                                    "images or installed copy.";
+            const std::vector<std::string> want =
+                hidden ? std::vector<std::string>{line} : std::vector<std::string>{line, box};
+            EXPECT_EQ(log_lines(), want) << what;
+            EXPECT_FALSE(std::filesystem::exists(game / "GLOAM.CFG")) << what;
+        }
+    }
+}

@@ -1,6 +1,8 @@
-// The program start's message boxes and file dialog through the Win32 platform layer: a
-// damaged game\GLOAM.EXE brings up the box that says so and how to build the copy again, and a
-// first start whose pick builds no game names that file and what was expected. A CBT hook on
+// The program's message boxes and file dialog through the Win32 platform layer: a damaged
+// game\GLOAM.EXE, or a game folder without DATA\SPRITES.PAL, brings up the box that says so and
+// how to build the copy again; a first start whose pick builds no game names that file and what
+// was expected; a run that ends by missing code says that it has stopped, in a box owned by the
+// game's window. A CBT hook on
 // this thread answers each dialog as it is activated, as a player would, and keeps its text.
 // A dialog left unanswered is closed by a watchdog and counts as a failure, so the program never
 // waits for a person. Exits non-zero on any failure.
@@ -13,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "audio.h"
+#include "dosrt.h"
 #include "host.h"
 #include "host_state.h"
 
@@ -28,6 +32,7 @@ void check(bool ok, const char* what) {
 // One dialog as the hook met it, and the answer it gave.
 struct Seen {
     std::string caption, text;
+    HWND owner = nullptr;
 };
 
 // What the hook does with the dialogs, in turn: the caption it expects, the button it presses
@@ -64,6 +69,7 @@ LRESULT CALLBACK cbt(int code, WPARAM w, LPARAM l) {
             Seen s;
             s.caption = text_of(h);
             if (HWND t = GetDlgItem(h, kMessageText)) s.text = text_of(t);
+            s.owner = GetWindow(h, GW_OWNER);
             g_seen.push_back(s);
             int button = IDCANCEL;  // a dialog nobody expects is cancelled
             if (g_next < g_script.size() && s.caption == g_script[g_next].caption) {
@@ -94,7 +100,13 @@ void CALLBACK watchdog(HWND, UINT, UINT_PTR, DWORD) {
     check(false, "every dialog was answered in time");
 }
 
-// The program start as brackwold.exe in dir, with no options: a visible run.
+struct Ended {
+    int code;
+};
+[[noreturn]] void throw_exit(int code) { throw Ended{code}; }
+
+// The program start as brackwold.exe in dir, with no options: a visible run. Its exit code: what
+// host_main returns, or the code of the process end, which ends only the run.
 int start(const std::filesystem::path& dir, std::vector<Answer> script) {
     host_reset();
     host_log_reset();
@@ -104,7 +116,14 @@ int start(const std::filesystem::path& dir, std::vector<Answer> script) {
     std::string prog = (dir / "brackwold.exe").string();
     char* argv[] = {prog.data(), nullptr};
     const UINT_PTR timer = SetTimer(nullptr, kWatchdog, kWatchdogMs, watchdog);
-    const int code = host_main(prog.c_str(), 1, argv);
+    rt_exit_hook = throw_exit;
+    int code = -1;
+    try {
+        code = host_main(prog.c_str(), 1, argv);
+    } catch (const Ended& e) {
+        code = e.code;
+    }
+    rt_exit_hook = nullptr;
     KillTimer(nullptr, timer);
     return code;
 }
@@ -155,12 +174,56 @@ void wrong_pick(const std::filesystem::path& dir) {
     if (!named && g_seen.size() > 2) std::printf("  box: %s\n  want: %s\n", g_seen[2].text.c_str(), want.c_str());
 }
 
+// A loadable DOS executable: an MZ header of 2 paragraphs and 64 bytes of module, entered at
+// 0x0006, where the game has no code.
+std::string small_exe() {
+    std::string exe(32 + 64, '\0');
+    exe[0] = 'M', exe[1] = 'Z', exe[2] = 0x60, exe[4] = 1, exe[8] = 2, exe[11] = 0x01;
+    exe[12] = '\xff', exe[13] = '\xff', exe[14] = 0x31, exe[15] = 0x1f, exe[17] = 0x04, exe[20] = 0x06;
+    exe[24] = 28;
+    return exe;
+}
+
+void incomplete_copy(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir / "game", ec);
+    write(dir / "game" / "GLOAM.EXE", small_exe());
+    const int code = start(dir, {{kCaption, IDOK, ""}});
+    check(code == 1, "no DATA: the start ends with 1");
+    const std::string want = "The game copy in " + (dir / "game").string() +
+                             " is damaged: " + (dir / "game" / "DATA").string() +
+                             " is missing.\n\n"
+                             "To build the copy again, delete the folder game (copy your saved games out of it "
+                             "first)\nand start Gloam of Brackwold: it asks for your disk images or installed copy.";
+    check(g_seen.size() == 1 && g_seen[0].text == want, "no DATA: the box names it and how to build the copy again");
+    if (!g_seen.empty() && g_seen[0].text != want)
+        std::printf("  box: %s\n  want: %s\n", g_seen[0].text.c_str(), want.c_str());
+    check(!std::filesystem::exists(dir / "game" / "GLOAM.CFG"), "no DATA: the game did not start");
+}
+
+// Last: the run leaves its window behind.
+void stopped(const std::filesystem::path& dir) {
+    write(dir / "game" / "DATA" / "SPRITES.PAL", std::string(192, '\0'));
+    const int code = start(dir, {{kCaption, IDOK, ""}});
+    audio_reset();
+    check(code == 3, "missing code: the run ends with 3 after the box");
+    const std::string want = "Gloam of Brackwold has stopped.\n\nbrackwold.log in the program's folder says why:\n" +
+                             (dir / "brackwold.log").string();
+    check(g_seen.size() == 1 && g_seen[0].text == want, "missing code: one box says the program has stopped");
+    if (!g_seen.empty() && g_seen[0].text != want)
+        std::printf("  box: %s\n  want: %s\n", g_seen[0].text.c_str(), want.c_str());
+    check(!g_seen.empty() && g_seen[0].owner == static_cast<HWND>(host.hwnd) && host.hwnd,
+          "missing code: the box is owned by the game's window");
+}
+
 }  // namespace
 
 int main() {
     char tmp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, tmp);
     const auto dir = std::filesystem::path(tmp) / ("brak_host_dialogs_" + std::to_string(GetCurrentProcessId()));
+    std::error_code gone;
+    std::filesystem::remove_all(dir, gone);  // a folder of an earlier run (Wine reuses process ids)
     std::filesystem::create_directories(dir);
     const auto cwd = std::filesystem::current_path();
     g_hook = SetWindowsHookExA(WH_CBT, cbt, nullptr, GetCurrentThreadId());
@@ -168,6 +231,8 @@ int main() {
     if (g_hook) {
         damaged_copy(dir);
         wrong_pick(dir);
+        incomplete_copy(dir);
+        stopped(dir);
         UnhookWindowsHookEx(g_hook);
     }
     host_log_reset();
