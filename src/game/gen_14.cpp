@@ -402,8 +402,9 @@ std::string slot_names(u8 bits) {
 // would restore as games of zeros. `cut`: the bits that the byte 0 just written has cleared.
 void log_cut_slots(u32 at, u8 cut) {
     if (cut == 0) return;
-    host_log_once(at, "save panel: %s of %s end%s past the file's end; byte 0 no longer marks them",
-                  slot_names(cut).c_str(), file_name().c_str(), std::popcount(cut) == 1 ? "s" : "");
+    const bool one = std::popcount(cut) == 1;
+    host_log_once(at, "save panel: %s of %s end%s past the file's end; byte 0 no longer marks %s",
+                  slot_names(cut).c_str(), file_name().c_str(), one ? "s" : "", one ? "it" : "them");
 }
 
 // A name read from the SaveFile, `count` bytes at DS:at, as the text drawer can show it: 0xFE

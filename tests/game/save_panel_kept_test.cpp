@@ -178,11 +178,11 @@ TEST_F(SavesKept, ASavePastTheFilesEndMarksNoSlotTheFileNeverHeld) {
         {"slots 0 and 1 whole, all eight marked", restorable(save_file(0xFF, 2, n), 2), 0x07,
          "save panel: slots 3, 4, 5, 6 and 7" + past},
         {"slot 0 cut 5000 bytes into its state, marked", cut_into_state(0x01, 5000), 0x04,
-         "save panel: slot 0 of GLOAM.SAV ends past the file's end; byte 0 no longer marks them"},
+         "save panel: slot 0 of GLOAM.SAV ends past the file's end; byte 0 no longer marks it"},
         {"slot 0 cut 5000 bytes into its state, all eight marked", cut_into_state(0xFF, 5000), 0x04,
          "save panel: slots 0, 1, 3, 4, 5, 6 and 7" + past},
         {"slot 0 one byte short, marked", cut_into_state(0x01, n - 1), 0x04,
-         "save panel: slot 0 of GLOAM.SAV ends past the file's end; byte 0 no longer marks them"},
+         "save panel: slot 0 of GLOAM.SAV ends past the file's end; byte 0 no longer marks it"},
         {"slot 0 whole, marked: nothing to clear", restorable(save_file(0x01, 1, n), 1), 0x05, ""},
     };
     for (const auto& c : cases) {
