@@ -318,10 +318,11 @@ constexpr u16 kCursorGlyph = 27;  // what a deleted character leaves in its cell
 
 // Frame words below BP: the restore panel's result and handle, the save and delete panels'
 // handle, the name editor's cursor and length. The save panel leaves BP-4 and BP-6 unused; it
-// keeps the chosen slot's bit and byte 0 as the file holds it there for the slot write's
-// failure paths.
+// keeps the chosen slot's bit and byte 0 as the file holds it in their low bytes, and in the
+// high byte of BP-6 the slots the file holds whole, for the mask it writes.
 constexpr u16 kResult = 0xFFFE, kRestoreHandle = 0xFFFC;
 constexpr u16 kHandle = 0xFFFE, kSlotBit = 0xFFFC, kFileMask = 0xFFFA, kNameCursor = 0xFFF8, kNameLength = 0xFFF6;
+constexpr u16 kWholeSlots = 0xFFFB;
 
 // What a restored slot may hold: entry_exit an exit of the room loader (0xFFFF before the first
 // exit), at most 10 OverlaySprites.
@@ -373,6 +374,37 @@ void read_mask(u32 at) {
     DX = kSlotMask;
     rt_int(0x21, at);
     if (!moved(1)) WR8(ds(kSlotMask), 0);
+}
+
+// The slots a SaveFile of `size` bytes holds whole: slot k when 1 + (k + 1) * (N + 13) <= size.
+u8 whole_slots(u32 size) {
+    const u32 slot_bytes = static_cast<u32>(RD16(ds(kStateSize))) + kNameBytes;
+    u8 whole = 0;
+    for (u32 k = 0; k < 8; ++k)
+        if (1 + (k + 1) * slot_bytes <= size) whole = static_cast<u8>(whole | 1u << k);
+    return whole;
+}
+
+// The slots of a mask as the log names them: "slot 3", "slots 0 and 1", "slots 0, 1 and 3".
+std::string slot_names(u8 bits) {
+    std::string s = std::popcount(bits) == 1 ? "slot " : "slots ";
+    for (int k = 0, left = std::popcount(bits); k < 8; ++k) {
+        if (!(bits & 1u << k)) continue;
+        s += static_cast<char>('0' + k);
+        left -= 1;
+        if (left > 1) s += ", ";
+        if (left == 1) s += " and ";
+    }
+    return s;
+}
+
+// A save past the file's end zero-fills what lies between: the slots that byte 0 marks there
+// would restore as games of zeros. `cut`: the bits that the byte 0 just written has cleared.
+void log_cut_slots(u32 at, u8 cut) {
+    if (cut == 0) return;
+    const bool one = std::popcount(cut) == 1;
+    host_log_once(at, "save panel: %s of %s end%s past the file's end; byte 0 no longer marks %s",
+                  slot_names(cut).c_str(), file_name().c_str(), one ? "s" : "", one ? "it" : "them");
 }
 
 // A name read from the SaveFile, `count` bytes at DS:at, as the text drawer can show it: 0xFE
@@ -770,7 +802,18 @@ L_opened:
         // The slot's own offset, for the move back after its name is read.
         const u16 at_high = static_cast<u16>(CX), at_low = static_cast<u16>(DX);
         BX = RD16(frame(kHandle));
+        // The file's size first: a slot that starts past the file's end is written after a gap
+        // of zeros, and byte 0 then keeps only the slots the file holds whole. A size that DOS
+        // does not give leaves every bit as it is.
+        AX = 0x4202;
+        CX = 0;
+        DX = 0;
+        rt_int(0x21, AT(0xE3E6));
+        WR8(frame(kWholeSlots),
+            cpu.cf ? 0xFF : whole_slots(static_cast<u32>(static_cast<u16>(DX)) << 16 | static_cast<u16>(AX)));
         AX = 0x4200;
+        CX = at_high;
+        DX = at_low;
         rt_int(0x21, AT(0xE3E6));
         AX = pop16();
         test8(RD8(ds(kSlotMask)), AL);
@@ -1047,7 +1090,9 @@ L_length:  // 1:E5D6 AH = the character, AL = its glyph: taken while the name ha
     // failed name write leaves byte 0 as it is: a free slot stays free, a used one keeps its
     // state and its bit. A failed state write frees the slot if it was in use (its old state
     // is partly overwritten); a free slot stays free. A failed mask write leaves byte 0 as it
-    // was, the slot written whole.
+    // was, the slot written whole. The byte 0 written keeps, besides the slot's bit, only the
+    // bits of slots the file held whole before: the others lay past its end, and a write past
+    // the end fills the gap with zeros.
     AH = 0x40;
     BX = RD16(frame(kHandle));
     CX = kNameBytes;
@@ -1069,6 +1114,7 @@ L_length:  // 1:E5D6 AH = the character, AL = its glyph: taken while the name ha
     CX = 0;
     DX = 0;
     rt_int(0x21, AT(0xE73B));
+    WR8(ds(kSlotMask), (RD8(frame(kFileMask)) & RD8(frame(kWholeSlots))) | RD8(frame(kSlotBit)));
     AH = 0x40;
     CX = 1;
     DX = kSlotMask;
@@ -1078,6 +1124,8 @@ L_length:  // 1:E5D6 AH = the character, AL = its glyph: taken while the name ha
                       file_name().c_str(), dos_outcome(1).c_str());
         goto L_close_failed;
     }
+    log_cut_slots(AT(0xE745),
+                  static_cast<u8>(RD8(frame(kFileMask)) & ~RD8(frame(kWholeSlots)) & ~RD8(frame(kSlotBit))));
     AH = 0x3E;
     rt_int(0x21, AT(0xE749));
 L_exit:  // 1:E74B, a label only: the box back, the pointer on the icon panel
@@ -1091,26 +1139,39 @@ L_leave:  // 1:E787
     ENTRY(E78C);  // BX = the SaveFile's handle: the write of the game state failed
     host_log_once(AT(0xE72E), "save panel: the game state was not written to %s (%s); the game ends",
                   file_name().c_str(), dos_outcome(static_cast<u16>(RD16(ds(kStateSize)))).c_str());
-    // BX = the handle. A slot free on file stays free: byte 0 is not written. A used one is
-    // freed in byte 0 as the file holds it, no other bit changed.
-    WR8(ds(kSlotMask), and8(RD8(frame(kFileMask)), ~RD16(frame(kSlotBit))));
-    if ((RD16(frame(kFileMask)) & RD16(frame(kSlotBit))) == 0) {
-        host_log_once(AT(0xE78C), "save panel: the slot written in part stays free in %s", file_name().c_str());
-        goto L_close_failed;
+    // BX = the handle. Byte 0 as the file holds it loses the slot's bit (a used slot's old
+    // state is partly overwritten) and the bits of the slots the file did not hold whole (the
+    // write past the end zero-filled them); no other bit changes. It is written only when that
+    // changes it: a slot free on file, with no slot past the end marked, leaves it alone.
+    WR8(ds(kSlotMask), RD8(frame(kFileMask)) & RD8(frame(kWholeSlots)) & ~RD8(frame(kSlotBit)));
+    {
+        const bool used = (RD8(frame(kFileMask)) & RD8(frame(kSlotBit))) != 0;
+        const u8 cut = static_cast<u8>(RD8(frame(kFileMask)) & ~RD8(frame(kWholeSlots)) & ~RD8(frame(kSlotBit)));
+        if (!used)
+            host_log_once(AT(0xE78C), "save panel: the slot written in part stays free in %s", file_name().c_str());
+        if (!used && cut == 0) goto L_close_failed;
+        AX = 0x4200;
+        CX = 0;
+        DX = 0;
+        rt_int(0x21, AT(0xE78C));
+        AH = 0x40;
+        CX = 1;
+        DX = kSlotMask;
+        rt_int(0x21, AT(0xE78C));
+        if (moved(1)) {
+            if (used)
+                host_log_once(AT(0xE78C), "save panel: the slot written in part is marked free in %s",
+                              file_name().c_str());
+            log_cut_slots(AT(0xE78C), cut);
+        } else if (used) {
+            host_log_once(AT(0xE78C), "save panel: the slot written in part could not be marked free in %s (%s)",
+                          file_name().c_str(), dos_outcome(1).c_str());
+        } else {
+            host_log_once(AT(0xE78C),
+                          "save panel: byte 0 of %s was not written (%s); it still marks %s past the file's end",
+                          file_name().c_str(), dos_outcome(1).c_str(), slot_names(cut).c_str());
+        }
     }
-    AX = 0x4200;
-    CX = 0;
-    DX = 0;
-    rt_int(0x21, AT(0xE78C));
-    AH = 0x40;
-    CX = 1;
-    DX = kSlotMask;
-    rt_int(0x21, AT(0xE78C));
-    if (moved(1))
-        host_log_once(AT(0xE78C), "save panel: the slot written in part is marked free in %s", file_name().c_str());
-    else
-        host_log_once(AT(0xE78C), "save panel: the slot written in part could not be marked free in %s (%s)",
-                      file_name().c_str(), dos_outcome(1).c_str());
 L_close_failed:  // BX = the handle
     AH = 0x3E;
     rt_int(0x21, AT(0xE78E));

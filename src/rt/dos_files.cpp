@@ -575,8 +575,10 @@ void read_file(u32 at) {
 }
 
 // A write the host did not complete: logged once per file, reported to the game as access
-// denied (a disk that is full or gone, a file that cannot take the bytes).
+// denied (a disk that is full or gone, a file that cannot take the bytes). A full disk is named
+// as such on every host.
 void write_failed(u32 h, u32 at, int err) {
+    err = platform_write_errno(err);
     const std::string& p = dos.path[h];
     if (std::find(dos.failed_writes.begin(), dos.failed_writes.end(), p) == dos.failed_writes.end()) {
         dos.failed_writes.push_back(p);

@@ -16,6 +16,11 @@ std::string platform_program_path();
 // empty string when the file has none or the host keeps no short names.
 std::string platform_short_name(const std::string& path);
 
+// The cause of a failed host file write as an errno value: err as the C library set it, but
+// ENOSPC where the host's last error says that the disk is full (the Windows C runtime may
+// report that as EINVAL, "Invalid argument").
+int platform_write_errno(int err);
+
 // Critical-error and fault dialogs off for the whole process.
 void platform_quiet_errors();
 // Asks for 1 ms timer resolution (never given back).

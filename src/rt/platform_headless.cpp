@@ -24,6 +24,9 @@ std::string platform_program_path() {
 // No short names without Windows: find-first reports the long name.
 std::string platform_short_name(const std::string&) { return std::string(); }
 
+// The C library names a full disk itself here.
+int platform_write_errno(int err) { return err; }
+
 void platform_quiet_errors() {}
 void platform_timer_resolution() {}
 

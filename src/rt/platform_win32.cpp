@@ -1,13 +1,14 @@
 // Win32 platform layer: the window and its procedure, the message pump, the cursor capture,
 // borderless fullscreen, message boxes and the open-file dialog, the private-profile
-// functions for brackwold.ini, the error mode and the timer resolution. The window
-// procedure only translates messages into calls of the host shell's win_ functions, which
-// make every decision.
+// functions for brackwold.ini, the error mode, the timer resolution and the full-disk cause of
+// a failed write. The window procedure only translates messages into calls of the host shell's
+// win_ functions, which make every decision.
 #include <windows.h>
 
 #include <commdlg.h>
 #include <mmsystem.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "host_state.h"
@@ -74,6 +75,11 @@ std::string platform_short_name(const std::string& path) {
     if (h == INVALID_HANDLE_VALUE) return std::string();
     FindClose(h);
     return std::string(fd.cAlternateFileName);
+}
+
+int platform_write_errno(int err) {
+    const DWORD e = GetLastError();
+    return e == ERROR_DISK_FULL || e == ERROR_HANDLE_DISK_FULL ? ENOSPC : err;
 }
 
 void platform_quiet_errors() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX); }

@@ -14,6 +14,7 @@
 #include <sys/resource.h>
 #endif
 
+#include "dosrt.h"
 #include "host.h"
 #include "read_only_file.h"
 #include "save_panel_fixture.h"
@@ -104,12 +105,13 @@ TEST_F(SavesKept, AUsedSlotTheFileEndsInsideIsSavedAtItsOwnPlace) {
         int whole;  // slots held whole before the cut slot
         int slot;   // the slot saved, marked used, the file ending inside its name
         int into;   // bytes of its name the file still holds
+        u8 byte0;   // byte 0 after the save: the slots past the file's end no longer marked
     } cases[] = {
-        {"slots 0 and 1 whole, the file ending at slot 2's start", 0x07, 2, 2, 0},
-        {"slots 0 and 1 whole, the file ending 5 bytes into slot 2's name", 0x07, 2, 2, 5},
-        {"slots 0 and 1 whole, the file ending 12 bytes into slot 2's name", 0x07, 2, 2, 12},
-        {"all eight marked, the file ending 5 bytes into slot 5's name", 0xFF, 5, 5, 5},
-        {"slot 0 marked, the file its mask alone", 0x01, 0, 0, 0},
+        {"slots 0 and 1 whole, the file ending at slot 2's start", 0x07, 2, 2, 0, 0x07},
+        {"slots 0 and 1 whole, the file ending 5 bytes into slot 2's name", 0x07, 2, 2, 5, 0x07},
+        {"slots 0 and 1 whole, the file ending 12 bytes into slot 2's name", 0x07, 2, 2, 12, 0x07},
+        {"all eight marked, the file ending 5 bytes into slot 5's name", 0xFF, 5, 5, 5, 0x3F},
+        {"slot 0 marked, the file its mask alone", 0x01, 0, 0, 0, 0x01},
     };
     for (const auto& c : cases) {
         fresh();
@@ -129,7 +131,9 @@ TEST_F(SavesKept, AUsedSlotTheFileEndsInsideIsSavedAtItsOwnPlace) {
 
         const std::vector<u8> after = read_save();
         EXPECT_EQ(after.size(), slot_at(c.slot + 1)) << c.what;
-        EXPECT_EQ(others_changed(f, after, c.slot), "") << c.what;
+        std::vector<u8> kept = f;
+        kept[0] = c.byte0;
+        EXPECT_EQ(others_changed(kept, after, c.slot), "") << c.what;
         EXPECT_EQ(std::string(after.begin() + static_cast<long>(slot_at(c.slot)),
                               after.begin() + static_cast<long>(std::min(after.size(), slot_at(c.slot) + 13))),
                   "A            ")
@@ -137,6 +141,83 @@ TEST_F(SavesKept, AUsedSlotTheFileEndsInsideIsSavedAtItsOwnPlace) {
         EXPECT_EQ(restored(c.slot), as_restored(state)) << c.what << ": the slot saved";
         for (int k = 0; k < c.whole; ++k)
             EXPECT_EQ(restored(k), as_restored(state_in(f, k))) << c.what << ": slot " << k;
+    }
+}
+
+// ---- a save past the file's end ----
+
+// A slot that starts past the file's end is written after a gap of zeros. Byte 0 then keeps
+// only the slots the file held whole before and the slot saved, so that no slot restores a
+// game the file never held; a line names the slots it no longer marks. Every slot is restored
+// afterwards, each in a game of its own: a marked slot gives back what was saved in it, any
+// other is offered as free (nothing loaded, nothing refused as damaged).
+TEST_F(SavesKept, ASavePastTheFilesEndMarksNoSlotTheFileNeverHeld) {
+    constexpr u16 n = 6000;  // the state holds entry_exit and overlay_count
+    auto restorable = [](std::vector<u8> f, int slots) {
+        for (int k = 0; k < slots; ++k) {
+            const size_t at = slot_at(k, n) + 13;
+            f[at] = 0;                             // pointer_object inactive
+            f[at + 0x98E] = 7, f[at + 0x98F] = 0;  // entry_exit 7
+            f[at + 0x980] = 0, f[at + 0x981] = 0;  // overlay_count 0
+        }
+        return f;
+    };
+    auto cut_into_state = [&](u8 mask, size_t bytes) {  // slot 0 ending `bytes` into its state
+        std::vector<u8> f = restorable(save_file(mask, 1, n), 1);
+        f.resize(slot_at(0, n) + 13 + bytes);
+        return f;
+    };
+    const std::string past = " of GLOAM.SAV end past the file's end; byte 0 no longer marks them";
+    const struct {
+        const char* what;
+        std::vector<u8> file;
+        u8 byte0;          // byte 0 after the save into slot 2
+        std::string line;  // "" no slot named
+    } cases[] = {
+        {"byte 0 alone, all eight marked", {0xFF}, 0x04, "save panel: slots 0, 1, 3, 4, 5, 6 and 7" + past},
+        {"slots 0 and 1 whole, all eight marked", restorable(save_file(0xFF, 2, n), 2), 0x07,
+         "save panel: slots 3, 4, 5, 6 and 7" + past},
+        {"slot 0 cut 5000 bytes into its state, marked", cut_into_state(0x01, 5000), 0x04,
+         "save panel: slot 0 of GLOAM.SAV ends past the file's end; byte 0 no longer marks it"},
+        {"slot 0 cut 5000 bytes into its state, all eight marked", cut_into_state(0xFF, 5000), 0x04,
+         "save panel: slots 0, 1, 3, 4, 5, 6 and 7" + past},
+        {"slot 0 one byte short, marked", cut_into_state(0x01, n - 1), 0x04,
+         "save panel: slot 0 of GLOAM.SAV ends past the file's end; byte 0 no longer marks it"},
+        {"slot 0 whole, marked: nothing to clear", restorable(save_file(0x01, 1, n), 1), 0x05, ""},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        WR16(kStateSize, n);
+        host_log_reset();
+        std::filesystem::remove(dir() / "brackwold.log");
+        write_save(c.file);
+        std::vector<u8> state = state_of(3, n);
+        state[0x98E] = 7, state[0x98F] = 0;
+        state[0x980] = 0, state[0x981] = 0;
+        put(kRegion, state);
+        ASSERT_EQ(run(gm_01_e325, to_slot(2) + keys({kKeyA, kEnter})), -1) << c.what << "\n" << log_text();
+        const std::vector<u8> after = read_save();
+        ASSERT_EQ(after.size(), slot_at(3, n)) << c.what;
+        EXPECT_EQ(after[0], c.byte0) << c.what;
+        if (c.line.empty()) {
+            EXPECT_EQ(log_count("byte 0 no longer marks"), 0) << c.what << "\n" << log_text();
+        } else {
+            EXPECT_TRUE(log_has(c.line)) << c.what << "\n" << log_text();
+        }
+        for (int k = 0; k < 8; ++k) {  // in the next game
+            fresh();
+            WR16(kStateSize, n);
+            write_save(after);
+            const std::vector<u8> got = restored(k, n);
+            if (c.byte0 & 1 << k) {
+                EXPECT_EQ(got, as_restored(k == 2 ? state : state_in(c.file, k, n))) << c.what << ": slot " << k;
+                continue;
+            }
+            EXPECT_FALSE(fatal_reached) << c.what << ": slot " << k << " refused as damaged";
+            EXPECT_FALSE(loader.called) << c.what << ": slot " << k << " restored";
+            EXPECT_EQ(AX, 0) << c.what << ": slot " << k;
+        }
+        EXPECT_EQ(log_count("is damaged"), 0) << c.what << "\n" << log_text();
     }
 }
 
@@ -338,6 +419,7 @@ TEST_F(SavesKept, AFailedSaveFreesOnlyWhatItDamaged) {
         int room;
         u8 byte0;  // byte 0 after the save
         std::string line;
+        std::string cut = "";  // the line that names the slots past the file's end byte 0 no longer marks
     } cases[] = {
         {"slot 2 used, cut inside its name, no room for the name", 0x07, 5, 0, 0, 0x07,
          "save panel: the slot's name was not written to GLOAM.SAV (DOS error 5); byte 0 left as it was, the game "
@@ -352,8 +434,12 @@ TEST_F(SavesKept, AFailedSaveFreesOnlyWhatItDamaged) {
          "save panel: the slot written in part is marked free in GLOAM.SAV"},
         {"slot 2 free, room for its name and part of its state", 0x03, 0, 0, 600, 0x03,
          "save panel: the slot written in part stays free in GLOAM.SAV"},
-        {"slot 2 free and every other slot marked, no room for its state", 0xFB, 0, 0, 13, 0xFB,
-         "save panel: the slot written in part stays free in GLOAM.SAV"},
+        {"slot 2 free and every other slot marked, no room for its state", 0xFB, 0, 0, 13, 0x03,
+         "save panel: the slot written in part stays free in GLOAM.SAV",
+         "save panel: slots 3, 4, 5, 6 and 7 of GLOAM.SAV end past the file's end; byte 0 no longer marks them"},
+        {"every slot marked, the file ending inside slot 2's state, no room for the rest", 0xFF, 13, 700, 100, 0x03,
+         "save panel: the slot written in part is marked free in GLOAM.SAV",
+         "save panel: slots 3, 4, 5, 6 and 7 of GLOAM.SAV end past the file's end; byte 0 no longer marks them"},
     };
     for (const auto& c : cases) {
         fresh();
@@ -374,10 +460,17 @@ TEST_F(SavesKept, AFailedSaveFreesOnlyWhatItDamaged) {
         EXPECT_EQ(code, 5) << c.what << ": the fatal-error exit ends the game";
         EXPECT_TRUE(fatal_reached) << c.what;
         EXPECT_TRUE(log_has(c.line)) << c.what << "\n" << log_text();
+        if (c.cut.empty()) {
+            EXPECT_EQ(log_count("byte 0 no longer marks"), 0) << c.what << "\n" << log_text();
+        } else {
+            EXPECT_TRUE(log_has(c.cut)) << c.what << "\n" << log_text();
+        }
         const std::vector<u8> after = read_save();
         ASSERT_FALSE(after.empty()) << c.what;
         EXPECT_EQ(after[0], c.byte0) << c.what;
-        EXPECT_EQ(others_changed(f, after, 2, true, n), "") << c.what;
+        std::vector<u8> kept = f;
+        kept[0] = c.byte0;
+        EXPECT_EQ(others_changed(kept, after, 2, false, n), "") << c.what;
         for (int k = 0; k < 2; ++k) {  // in the next game
             fresh();
             WR16(kStateSize, n);
@@ -386,6 +479,128 @@ TEST_F(SavesKept, AFailedSaveFreesOnlyWhatItDamaged) {
         }
     }
 #endif
+}
+
+// A DOS of the test's own behind the INT 21h vector: the game's vector points at an entry the
+// save panel never reaches (1:E02E), whose run the stand-in takes. It refuses the one-byte
+// write at the file's offset 0, the write of byte 0, and can stop the write of the game state
+// after `state_room` bytes; every other call goes on to the DOS services.
+class SaveDosFails : public SavesKept {
+protected:
+    enum class MaskWrite { Refused, MovesNothing, Passes };
+    struct Dos {
+        MaskWrite mask = MaskWrite::Passes;
+        int state_room = -1;  // bytes of the game state the write takes; -1 all
+    };
+    static Dos dos;
+
+    void hook_dos(Dos d) {
+        dos = d;
+        WR16(0x21 * 4, 0xE02E);
+        WR16(0x21 * 4 + 2, load_seg);
+        extra_standin = [](fn f) {
+            if (f != gm_01_e02e) return false;
+            if (AH == 0x40 && CX == 1 && at_offset_0() && dos.mask != MaskWrite::Passes) {
+                cpu.cf = dos.mask == MaskWrite::Refused;
+                AX = dos.mask == MaskWrite::Refused ? 5 : 0;
+            } else if (AH == 0x40 && DX == 0x2C0A && dos.state_room >= 0 && CX > dos.state_room) {
+                CX = static_cast<u16>(dos.state_room);
+                int21(AT(0));
+            } else {
+                int21(AT(0));
+            }
+            iret_frame();
+            return true;
+        };
+    }
+    // The handle's file position is 0 (the registers kept).
+    static bool at_offset_0() {
+        const u16 ax = AX, cx = CX, dx = DX;
+        AX = 0x4201;
+        CX = 0;
+        DX = 0;
+        int21(AT(0));
+        const bool zero = !cpu.cf && AX == 0 && DX == 0;
+        AX = ax;
+        CX = cx;
+        DX = dx;
+        return zero;
+    }
+};
+SaveDosFails::Dos SaveDosFails::dos;
+
+// Each case saves "A" into slot 2 and ends through the fatal-error exit: byte 0 on disk is as
+// the case says, and the slot is on disk whole where only byte 0's write failed.
+TEST_F(SaveDosFails, AWriteOfByteZeroThatFailsEndsTheGame) {
+    const std::string stopped =
+        "save panel: the game state was not written to GLOAM.SAV (10 of 30 bytes); the game ends";
+    const struct {
+        const char* what;
+        std::vector<u8> file;
+        Dos dos;
+        u8 byte0;                        // on disk afterwards
+        std::vector<std::string> lines;  // in the log
+    } cases[] = {
+        {"the mask write refused, slot 2 used: byte 0 as it was",
+         save_file(0x07, 3, kSmallN),
+         {MaskWrite::Refused, -1},
+         0x07,
+         {"save panel: the slot mask was not written to GLOAM.SAV (DOS error 5); the game ends"}},
+        {"the mask write moves nothing, slot 2 new: byte 0 as it was",
+         save_file(0x03, 2, kSmallN),
+         {MaskWrite::MovesNothing, -1},
+         0x03,
+         {"save panel: the slot mask was not written to GLOAM.SAV (0 of 1 bytes); the game ends"}},
+        {"the mask write refused, byte 0 alone: the slots past the end still marked",
+         {0xFF},
+         {MaskWrite::Refused, -1},
+         0xFF,
+         {"save panel: the slot mask was not written to GLOAM.SAV (DOS error 5); the game ends"}},
+        {"the state stopped, slot 2 used: it could not be marked free",
+         save_file(0x07, 3, kSmallN),
+         {MaskWrite::Refused, 10},
+         0x07,
+         {stopped, "save panel: the slot written in part could not be marked free in GLOAM.SAV (DOS error 5)"}},
+        {"the state stopped, slot 2 free, slots 0 and 1 past the end: byte 0 not written",
+         {0x03},
+         {MaskWrite::MovesNothing, 10},
+         0x03,
+         {stopped, "save panel: the slot written in part stays free in GLOAM.SAV",
+          "save panel: byte 0 of GLOAM.SAV was not written (0 of 1 bytes); it still marks slots 0 and 1 past the "
+          "file's end"}},
+        {"the state stopped, slot 2 free, slots 0 and 1 past the end: they are cleared",
+         {0x03},
+         {MaskWrite::Passes, 10},
+         0x00,
+         {stopped, "save panel: the slot written in part stays free in GLOAM.SAV",
+          "save panel: slots 0 and 1 of GLOAM.SAV end past the file's end; byte 0 no longer marks them"}},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        host_log_reset();
+        std::filesystem::remove(dir() / "brackwold.log");
+        write_save(c.file);
+        const std::vector<u8> state = state_of(5);
+        put(kRegion, state);
+        hook_dos(c.dos);
+        EXPECT_EQ(run(gm_01_e325, to_slot(2) + keys({kKeyA, kEnter})), 0) << c.what << "\n" << log_text();
+        extra_standin = nullptr;
+        EXPECT_TRUE(fatal_reached) << c.what;
+        EXPECT_TRUE(log_has("fatal error: FATAL")) << c.what << "\n" << log_text();
+        for (const std::string& line : c.lines) EXPECT_TRUE(log_has(line)) << c.what << "\n" << log_text();
+        const std::vector<u8> after = read_save();
+        ASSERT_FALSE(after.empty()) << c.what;
+        EXPECT_EQ(after[0], c.byte0) << c.what;
+        if (c.dos.state_room < 0) {
+            ASSERT_EQ(after.size(), slot_at(3)) << c.what;
+            std::vector<u8> slot(after.begin() + static_cast<long>(slot_at(2)), after.end());
+            const bool used = (c.file[0] & 0x04) && c.file.size() >= slot_at(3);  // "SLOT C" on file
+            const std::string name = used ? "SLOT CA      " : "A            ";
+            std::vector<u8> want(name.begin(), name.end());
+            want.insert(want.end(), state.begin(), state.end());
+            EXPECT_EQ(slot, want) << c.what << ": the slot written whole";
+        }
+    }
 }
 
 // ---- a SaveFile written before ----
