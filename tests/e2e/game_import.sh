@@ -40,7 +40,7 @@ for kind in native wine; do
     cp "$native_exe" "$dir/"
     src=$copy/disk1.img
   fi
-  rc=$(run --import "$src")
+  rc=$(run_no_game --import "$src")
   [ "$rc" = 0 ] || fail "import: exit code $rc, expected 0"
   for k in 1 2 3 4; do
     has_line "$dir/brackwold.log" "import: GLOAM.$k from disk$k.img" || fail "GLOAM.$k not taken from disk$k.img"

@@ -39,7 +39,7 @@ no_cfg() { [ ! -e "$dir/game/GLOAM.CFG" ] || fail "$1: GLOAM.CFG written: the ga
 start_xvfb
 for kind in native wine; do
   prepare missing
-  rc=$(run --hidden 10)
+  rc=$(run_no_game --hidden 10)
   [ "$rc" = 1 ] || fail "missing game: exit code $rc, expected 1"
   [ "$(tr -d '\r' <"$dir/brackwold.log")" = 'game\GLOAM.EXE not found.' ] || fail "missing game: log"
   no_cfg "missing game"
@@ -51,7 +51,7 @@ for kind in native wine; do
     printf '\x00\x00\x1a\x00\x00\x00\x1c\x00\x00\x00\x00\x00\x00\x40'
     head -c 64 /dev/zero
   } >"$dir/game/GLOAM.EXE"
-  rc=$(run --hidden 10)
+  rc=$(run_no_game --hidden 10)
   [ "$rc" = 1 ] || fail "lying header: exit code $rc, expected 1"
   has_line "$dir/brackwold.log" 'game\GLOAM.EXE refused: relocation 0 at 4000:0000 lies outside the 200000-byte image' ||
     fail "lying header: no refusal line"
@@ -62,7 +62,7 @@ for kind in native wine; do
   whole=$(stat -c %s "$dir/game/GLOAM.EXE")
   rm -f "$dir/game/GLOAM.CFG"
   truncate -s 5000 "$dir/game/GLOAM.EXE"
-  rc=$(run --hidden 10)
+  rc=$(run_no_game --hidden 10)
   [ "$rc" = 1 ] || fail "cut GLOAM.EXE: exit code $rc, expected 1"
   has_line "$dir/brackwold.log" "game\\GLOAM.EXE refused: it is cut short: its header gives a load module that ends at byte $whole, the file holds 5000 bytes" ||
     fail "cut GLOAM.EXE: no refusal line naming $whole and 5000 bytes"
@@ -71,7 +71,7 @@ for kind in native wine; do
   no_cfg "cut GLOAM.EXE"
 
   prepare import
-  rc=$(run --wav w.wav --import nothing.img --hidden 10)
+  rc=$(run_no_game --wav w.wav --import nothing.img --hidden 10)
   [ "$rc" = 1 ] || fail "import: exit code $rc, expected 1"
   has_line "$dir/brackwold.log" "import: nothing.img not found" || fail "import: no importer line"
   [ "$(stat -c %s "$dir/w.wav")" = 44 ] || fail "import: w.wav is not a 44-byte header"
@@ -95,7 +95,7 @@ for kind in native wine; do
           line='game\GLOAM.EXE refused: its 64 bytes are shorter than its header'
           ;;
       esac
-      rc=$(run)
+      rc=$(run_no_game)
       [ "$rc" = 1 ] || fail "visible, $damage: exit code $rc, expected 1"
       has_line "$dir/brackwold.log" "$line" || fail "visible, $damage: no refusal line"
       box="message box: The game copy in $dir/game is damaged: its GLOAM.EXE cannot be loaded. See brackwold.log"
