@@ -7,12 +7,18 @@
 # be timed to the frame. Under Wine the X server has no GLX, so the presenter presents nothing
 # (what the game drew is in the frame dumps all the same); a script that looks at presentation
 # sets e2e_glx=1 before it sources this file. The one run on the real clock unsets BRAK_STEADY
-# for its program alone.
+# for its program alone. A run that enters the game logs the steady clock's line first
+# (`steady_line`); a run that lost BRAK_STEADY would pass on an idle host and fail later on a
+# busy one, so every check of a run's log checks that line too.
 export BRAK_STEADY=1
+steady_line="steady clock: emulated time moves with the game, not with the host's clock"
 [ "${e2e_glx:-0}" = 1 ] || export BRAK_XVFB_GLX=0
 
 # has_line FILE LINE: FILE holds LINE exactly (Windows line ends or not).
 has_line() { tr -d '\r' <"$1" | grep -Fxq -- "$2"; }
+
+# on_steady_clock LOG: LOG is that of a run that entered the game on the steady clock.
+on_steady_clock() { [ -f "$1" ] && has_line "$1" "$steady_line"; }
 
 # le32 HEX: the number of 8 hex digits in little-endian order.
 le32() { local h=$1; echo $((16#${h:6:2}${h:4:2}${h:2:2}${h:0:2})); }
@@ -98,12 +104,36 @@ setup() {
   cp -r "$made/game" "$dir/"
 }
 
-run() { # run ARGS...: the exit code of the program in $dir, stopped after $run_timeout seconds (300)
+# start_program ARGS...: the exit code of the program in $dir, stopped after $run_timeout
+# seconds (300). The log of an earlier run in the folder goes first, so that what is read after
+# the run is this run's.
+start_program() {
   local rc=0
+  rm -f "$dir/brackwold.log"
   if [ "$kind" = wine ]; then
     (cd "$dir" && timeout "${run_timeout:-300}" "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
   else
     (cd "$dir" && timeout "${run_timeout:-300}" ./brackwold "$@") >/dev/null 2>&1 || rc=$?
   fi
+  echo "$rc"
+}
+
+# run ARGS...: the exit code of a run of the program in $dir that enters the game. Fails the
+# script (rc=$(run ...) under set -e) when the run's log lacks the steady clock's line.
+run() {
+  local rc
+  rc=$(start_program "$@")
+  on_steady_clock "$dir/brackwold.log" || fail "the run is not on the steady clock: no '$steady_line' in its log"
+  echo "$rc"
+}
+
+# run_no_game ARGS...: the exit code of a run that must end before it loads the game (an
+# --import, a refused start): with BRAK_STEADY=1 given to it, its log must not have the steady
+# clock's line, which a run that entered the game would have logged.
+run_no_game() {
+  local rc
+  [ "${BRAK_STEADY:-}" = 1 ] || fail "BRAK_STEADY is not 1 for a run"
+  rc=$(start_program "$@")
+  ! on_steady_clock "$dir/brackwold.log" || fail "the run entered the game: '$steady_line' in its log"
   echo "$rc"
 }

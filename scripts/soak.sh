@@ -14,7 +14,7 @@
 # fraction of a second), for the Windows program the resident memory of its Windows side (the
 # program, its heap and stacks and Wine's DLLs; the Linux side holds Wine's own libraries, X11 and
 # Mesa's llvmpipe when a display with GLX renders for it). At the end each run must have exit code 0 and "test run done:
-# FRAMES frames"; its brackwold.log no "MISSING CODE", "divide error", "bad code", "fell off" or
+# FRAMES frames"; its brackwold.log the steady clock's line and no "MISSING CODE", "divide error", "bad code", "fell off" or
 # "fatal error" line, under 100 KB; no misses.txt, no sanitizer report; and after the first
 # twelfth of its samples (the warm-up: the rooms and panels played the first time) its memory (the
 # Windows side's resident memory, natively the allocator's bytes in use) may grow by less than
@@ -138,6 +138,7 @@ for k in $kinds; do
   [ "$rc" = 0 ] || problems+=("exit code $rc")
   has_line "$log" "test run done: $frames frames" || problems+=("no \"test run done: $frames frames\"")
   if [ -f "$log" ]; then
+    on_steady_clock "$log" || problems+=("not on the steady clock: no \"$steady_line\"")
     bad=$(tr -d '\r' <"$log" | grep -E "divide error|bad code|fell off|fatal error" | head -3 || true)
     [ -z "$bad" ] || problems+=("log: $bad")
     [ "$(stat -c %s "$log")" -lt 102400 ] || problems+=("brackwold.log holds $(stat -c %s "$log") bytes")

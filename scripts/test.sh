@@ -59,13 +59,16 @@ win_build=$!
 build_status=0
 wait $asan_build || build_status=1
 wait $win_build || build_status=1
+warned=()
 for b in native-build windows-build; do
   cat "$build_log/$b.time" 2>/dev/null || echo "$b: not run"
-  grep -E "warning:|error:" "$build_log/$b" 2>/dev/null || true  # the builds are kept free of warnings
+  grep -E "warning:|error:" "$build_log/$b" 2>/dev/null || true
+  grep -q "warning:" "$build_log/$b" 2>/dev/null && warned+=("$b")  # the builds are kept free of warnings
   if grep -q FAILED "$build_log/$b.time" 2>/dev/null || [ ! -f "$build_log/$b.time" ]; then cat "$build_log/$b" 2>/dev/null; fi
 done
 rm -rf "$build_log"
 [ $build_status -eq 0 ] || { echo "a build failed" >&2; exit 1; }
+[ ${#warned[@]} -eq 0 ] || { echo "warnings in the build (${warned[*]}): the builds are kept free of warnings" >&2; exit 1; }
 
 # Everything else runs at once: nothing in it follows the host's clock but the one real-clock
 # run of sound_game_title.sh, whose checks hold on a loaded host. Each stream's output is shown
@@ -113,11 +116,17 @@ side_pids+=($!)
 source scripts/wine-env.sh
 start_xvfb
 wine_out=$(mktemp -d)
+# A test program that runs past the time limit is stopped (TERM, and KILL 10 s later: the
+# wineserver then drops the process and ends once the last one has gone) and fails.
+wine_limit_s=900  # the slowest, a shard of test_game, takes under a minute on an idle machine
 wine_one() { # wine_one NAME EXE [SHARD]: its output and outcome in $wine_out/NAME
-  local start=$SECONDS shard=()
+  local start=$SECONDS shard=() rc=0
   [ -z "${3:-}" ] || shard=(GTEST_TOTAL_SHARDS=4 GTEST_SHARD_INDEX="$3")
-  if env "${shard[@]}" "$WINE64" "$2" --gtest_brief=1 >"$wine_out/$1.log" 2>&1; then
+  timeout -k 10 "$wine_limit_s" env "${shard[@]}" "$WINE64" "$2" --gtest_brief=1 >"$wine_out/$1.log" 2>&1 || rc=$?
+  if [ $rc = 0 ]; then
     echo "--- $1 under Wine: passed ($((SECONDS - start)) s)" >"$wine_out/$1.rc"
+  elif [ $rc = 124 ] || [ $rc = 137 ]; then
+    echo "--- $1 under Wine: FAILED, stopped at the time limit of $wine_limit_s s: $2${3:+, shard $3 of 4}" >"$wine_out/$1.rc"
   else
     echo "--- $1 under Wine: FAILED ($((SECONDS - start)) s)" >"$wine_out/$1.rc"
   fi

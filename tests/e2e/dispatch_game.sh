@@ -45,15 +45,19 @@ fail() {
 }
 
 
-# leftmost DUMP RRGGBB: the smallest x of a pixel of that colour in rows 0 to 167, or -1.
+# leftmost DUMP RRGGBB: the smallest x of a pixel of that colour in rows 0 to 167, or -1; fails
+# when there is no such dump (so that "not shown" never passes for want of a dump).
 leftmost() {
+  [ -f "$1" ] || fail "no frame dump $1"
   od -An -tx1 -v -j54 -w3 "$1" | awk -v want="$2" '
     { c = $3 $2 $1; if (c == want) { x = (NR - 1) % 320; y = int((NR - 1) / 320); if (y < 168 && (best < 0 || x < best)) best = x } }
     BEGIN { best = -1 } END { print best }'
 }
-# panel_shown DUMP: every point of the open panel's command icons has its colour.
+# panel_shown DUMP: every point of the open panel's command icons has its colour; fails when
+# there is no such dump.
 panel_shown() {
   local x y want
+  [ -f "$1" ] || fail "no frame dump $1"
   while read -r x y want; do
     [ "$(pixel "$1" "$x" "$y")" = "$want" ] || return 1
   done <<<"$panel_probes"

@@ -47,7 +47,7 @@ for from in floppies installed; do
     else
       cp "$native_exe" "$dir/"
     fi
-    rc=$(run --import "$src")
+    rc=$(run_no_game --import "$src")
     [ "$rc" = 0 ] || fail "import from the $from: exit code $rc, expected 0"
     if [ "$from" = floppies ]; then
       for k in 1 2 3 4; do

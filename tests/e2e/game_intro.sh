@@ -10,11 +10,14 @@
 #      its colour, or with the colour of one of the first 16 steps of a fade: slot 8 is lit only
 #      while slot 9 loads, which takes less than a frame, and then fades), black (all of them
 #      000000) or neither (the darker half of a fade, the loads). The slots the dumps show, each
-#      run of one slot counted once, follow the order in which the intro shows them (part 1: slot
-#      0, then 39 passes over slots 1, 2, 3 and 0; part 2: slot 4, then 29 passes over slots 5, 6
-#      and 4; part 3: slots 7 to 12, 13, 12, 14 and 15), and every slot is among them; slot 15,
-#      held for 140 counted retrace waits (one a frame), shows with exactly its colours in 35 or
-#      36 dumps (140 to 143 frames) and holds longer than any other picture, then the dumps show
+#      run of one slot counted once, are exactly those the intro shows, in its order (part 1: 39
+#      passes over slots 1, 2, 3 and 0; part 2: 29 passes over slots 5, 6 and 4; part 3: slots 7
+#      to 12, 13, 12, 14 and 15; each part's first picture, slot 0 and slot 4, is lit only from
+#      the part's DAC load to its first pass's flip, with no retrace between, so no frame shows
+#      it), and every slot is among them; slot 15, shown for 141 retraces (the wait after its
+#      flip and 140 counted waits) and the retrace before the fade's first step, 142 frames from
+#      frame 882 on, shows with exactly its colours in 35 dumps and holds longer than any other
+#      picture, then the dumps show
 #      it fading to black (each dump a step of the fade at least as dark as the one before, or a
 #      frame between two steps while the DAC loads; the last one black, the fade's 32nd step),
 #      until the first dump that shows room 0 (every point of `make_game --probes room` in its
@@ -22,9 +25,10 @@
 #      no "divide error" and no "bad code" line; the run ends with exit code 0, "test run done:
 #      1200 frames", no "MISSING CODE" line and no misses.txt.
 #   2. --hidden 600 --shots DIR 8, the same keys and a second Enter held 12 frames from frame 440,
-#      in part 2 (whose passes show from frame 428 on): the intro is skipped in part 2, so no dump
-#      shows a slot of part 3 (7 to 15), some show slot 5 of part 2, and room 0 shows from an
-#      earlier frame on than in run 1, the run ending as run 1.
+#      in part 2 (whose passes of ten retraces show from frame 428 on: slot 5, then slot 6 from
+#      438): the skip test before the third pass (frame 448) ends the intro, so the dumps show
+#      exactly part 1's 39 passes and then slots 5 and 6, no dump shows a slot of part 3 (7 to 15),
+#      and room 0 shows from an earlier frame on than in run 1, the run ending as run 1.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -148,10 +152,10 @@ fade_step() {
   step=-1
 }
 
-# The slots in the order the intro shows them.
-expected=(0)
+# The slots in the order the intro shows them in frames (not slot 0 and slot 4 before the first
+# pass of their parts: no frame falls between their DAC load and the pass's flip).
+expected=()
 for p in $(seq 1 39); do expected+=($((p % 4))); done
-expected+=(4)
 for p in $(seq 1 29); do case $((p % 3)) in 1) expected+=(5) ;; 2) expected+=(6) ;; 0) expected+=(4) ;; esac; done
 expected+=(7 8 9 10 11 12 13 12 14 15)
 
@@ -173,22 +177,15 @@ shown() {
   done
 }
 
-# in_order: `order` is a subsequence of `expected`.
-in_order() {
-  local i=0 s
-  for s in "${order[@]}"; do
-    while [ $i -lt ${#expected[@]} ] && [ "${expected[$i]}" != "$s" ]; do i=$((i + 1)); done
-    [ $i -lt ${#expected[@]} ] || return 1
-    i=$((i + 1))
-  done
-}
+# in_order N: `order` is the first N slots of `expected`, no more and no other.
+in_order() { [ "${order[*]}" = "${expected[*]:0:$1}" ]; }
 
 start_xvfb
 for kind in native wine; do
   into_room whole 1200 --shots shots 4 --key 10:39:12 --key 50:1c:12
   room1=$room_at
   shown "$dir/shots"
-  in_order || fail "the pictures out of order: ${order[*]}"
+  in_order ${#expected[@]} || fail "the pictures out of order: ${order[*]}"
   for s in $(seq 0 15); do
     [[ " ${order[*]} " == *" $s "* ]] || fail "slot $s never shown: ${order[*]}"
   done
@@ -204,7 +201,7 @@ for kind in native wine; do
     *) [ $last -lt 0 ] || fail "slot $c shown after slot 15"; [ $n -le $longest ] || longest=$n ;;
     esac
   done
-  [ $lit15 -ge 35 ] && [ $lit15 -le 36 ] || fail "slot 15 shows with its colours in $lit15 dumps, not 35 or 36"
+  [ $lit15 = 35 ] || fail "slot 15 shows with its colours in $lit15 dumps, not 35"
   [ $lit15 -gt "$longest" ] || fail "slot 15 held for $lit15 dumps, another picture for $longest"
   # After it only the steps of its fade to black, darker and darker, the last one before the
   # room black.
@@ -220,7 +217,7 @@ for kind in native wine; do
 
   into_room skip 600 --shots shots 8 --key 10:39:12 --key 50:1c:12 --key 440:1c:12
   shown "$dir/shots"
-  in_order || fail "the pictures out of order: ${order[*]}"
+  in_order $((39 + 2)) || fail "the pictures out of order, or the skip not before the third pass of part 2: ${order[*]}"
   rm -rf "$dir/shots"
   [[ " ${order[*]} " == *" 5 "* ]] || fail "the skip came before slot 5 of part 2: ${order[*]}"
   for c in "${order[@]}"; do [ "$c" -lt 7 ] || fail "slot $c of part 3 shown: the skip came too late"; done

@@ -13,7 +13,8 @@
 #      misses.txt;
 #   2. the last dump shows the player standing in its left frame (`make_game --probes walk`:
 #      the nose, on the head above the body, left of the body) with its foot point (x + width / 2
-#      - 1) within 8 pixels of x 15, and the follower's colour next to it;
+#      - 1) at x 19, where the walk towards x 15 ends (below), and the follower's colour next to
+#      it;
 #   3. spawns (any of the four spawn colours) inside the scatterer's box early in the run (a dump
 #      at least 600 frames before the last) and in the last dump.
 #
@@ -45,7 +46,16 @@ matches() {
 walk_probes=$("$make_game" --probes walk)
 probe() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' <<<"$walk_probes"; }
 
-check_player() { # check_player DUMP: the player stands facing left near x 15, the follower by it
+# Where the walk ends: the leg from the player's start (foot point x 67) towards x 15 (foot_x)
+# takes ((67 - 15) / 2 + 1) / 2 = 13 passes and one more, as the player already faces left. Its
+# x stream moves the player 4 pixels a pass but in the leg's first pass (the stream's countdown
+# starts at 2) and its last, where the walk, which has no arrival action, stands the player
+# where its steps have left it: 12 moves, to x 19.
+start_foot=67
+steps=$((((start_foot - $(probe foot_x)) / 2 + 1) / 2 + 1))
+end_foot=$((start_foot - 4 * (steps - 2)))
+
+check_player() { # check_player DUMP: the player stands facing left at the walk's end, the follower by it
   local body nose follower foot
   body=$(matches "$1" 0 0 79 199 "$(probe player_body)")
   [ -n "$body" ] || fail "$(basename "$1"): no player body left of x 80"
@@ -61,10 +71,7 @@ check_player() { # check_player DUMP: the player stands facing left near x 15, t
   nx0=$(echo "$nose" | awk 'NR == 1 || $1 < m { m = $1 } END { print m }')
   [ "$nx0" -lt "$bx0" ] || fail "$(basename "$1"): the nose is right of the body: the player faces right"
   foot=$((nx0 + (bx1 - nx0 + 4) / 2 - 1))
-  local off=$((foot - $(probe foot_x)))
-  if [ "$off" -lt -8 ] || [ "$off" -gt 8 ]; then
-    fail "$(basename "$1"): the player's foot point is at x $foot, not within 8 pixels of x $(probe foot_x)"
-  fi
+  [ "$foot" = "$end_foot" ] || fail "$(basename "$1"): the player's foot point is at x $foot, not at x $end_foot"
   follower=$(matches "$1" "$nx0" $((by0 > 40 ? by0 - 40 : 0)) $((bx1 + 30)) $((by0 + 20)) "$(probe follower)")
   [ -n "$follower" ] || fail "$(basename "$1"): no follower next to the player"
 }

@@ -58,7 +58,7 @@ made_game() {
 start_xvfb
 for kind in native wine; do
   prepare missing
-  rc=$(run --hidden 10)
+  rc=$(run_no_game --hidden 10)
   [ "$rc" = 1 ] || fail "missing game: exit code $rc, expected 1"
   [ "$(tr -d '\r' <"$dir/brackwold.log")" = 'game\GLOAM.EXE not found.' ] || fail "missing game: log"
   no_cfg "missing game"
@@ -70,7 +70,7 @@ for kind in native wine; do
     printf '\x00\x00\x1a\x00\x00\x00\x1c\x00\x00\x00\x00\x00\x00\x40'
     head -c 64 /dev/zero
   } >"$dir/game/GLOAM.EXE"
-  rc=$(run --hidden 10)
+  rc=$(run_no_game --hidden 10)
   [ "$rc" = 1 ] || fail "lying header: exit code $rc, expected 1"
   has_line "$dir/brackwold.log" 'game\GLOAM.EXE refused: relocation 0 at 4000:0000 lies outside the 200000-byte image' ||
     fail "lying header: no refusal line"
@@ -81,7 +81,7 @@ for kind in native wine; do
   whole=$(stat -c %s "$dir/game/GLOAM.EXE")
   rm -f "$dir/game/GLOAM.CFG"
   truncate -s 5000 "$dir/game/GLOAM.EXE"
-  rc=$(run --hidden 10)
+  rc=$(run_no_game --hidden 10)
   [ "$rc" = 1 ] || fail "cut GLOAM.EXE: exit code $rc, expected 1"
   has_line "$dir/brackwold.log" "game\\GLOAM.EXE refused: it is cut short: its header gives a load module that ends at byte $whole, the file holds 5000 bytes" ||
     fail "cut GLOAM.EXE: no refusal line naming $whole and 5000 bytes"
@@ -90,7 +90,7 @@ for kind in native wine; do
   no_cfg "cut GLOAM.EXE"
 
   prepare import
-  rc=$(run --wav w.wav --import nothing.img --hidden 10)
+  rc=$(run_no_game --wav w.wav --import nothing.img --hidden 10)
   [ "$rc" = 1 ] || fail "import: exit code $rc, expected 1"
   has_line "$dir/brackwold.log" "import: nothing.img not found" || fail "import: no importer line"
   [ "$(stat -c %s "$dir/w.wav")" = 44 ] || fail "import: w.wav is not a 44-byte header"
@@ -98,7 +98,7 @@ for kind in native wine; do
 
   for part in DATA DATA/SPRITES.PAL; do
     made_game "no-${part//\//-}" "$part"
-    rc=$(run --hidden 10)
+    rc=$(run_no_game --hidden 10)
     [ "$rc" = 1 ] || fail "no $part: exit code $rc, expected 1"
     line="game folder refused: $(host_name "$dir/game/$part") is missing"
     [ "$(tr -d '\r' <"$dir/brackwold.log")" = "$line" ] || fail "no $part: the log is not the line \"$line\""
@@ -114,7 +114,7 @@ for kind in native wine; do
   if [ "$kind" = native ]; then
     for part in DATA DATA/SPRITES.PAL; do
       made_game "visible-no-${part//\//-}" "$part"
-      rc=$(run)
+      rc=$(run_no_game)
       [ "$rc" = 1 ] || fail "visible, no $part: exit code $rc, expected 1"
       box="message box: The game copy in $dir/game is damaged: $dir/game/$part is missing.  To build the copy"
       box+=" again, delete the folder game (copy your saved games out of it first) and start Gloam of Brackwold:"
@@ -140,7 +140,7 @@ $box" ] || fail "visible, no $part: not the refusal's line and the box"
           line='game\GLOAM.EXE refused: its 64 bytes are shorter than its header'
           ;;
       esac
-      rc=$(run)
+      rc=$(run_no_game)
       [ "$rc" = 1 ] || fail "visible, $damage: exit code $rc, expected 1"
       has_line "$dir/brackwold.log" "$line" || fail "visible, $damage: no refusal line"
       box="message box: The game copy in $dir/game is damaged: its GLOAM.EXE cannot be loaded. See brackwold.log"

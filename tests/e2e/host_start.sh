@@ -31,9 +31,10 @@ ini_value() {
     /^\[/ { in_s = 0 }
     in_s { i = index($0, "="); if (i && tolower(substr($0, 1, i - 1)) == tolower(k)) { print substr($0, i + 1); exit } }'
 }
-run() { # run ARGS...: exit code of the program in $work
+run() { # run ARGS...: exit code of the program in $work, which enters the game on the steady clock
   local rc=0
   (cd "$work" && timeout 120 "$WINE64" ./brackwold.exe "$@") >/dev/null 2>&1 || rc=$?
+  on_steady_clock "$work/brackwold.log" || fail "the run is not on the steady clock: no '$steady_line' in its log"
   echo "$rc"
 }
 

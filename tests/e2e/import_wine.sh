@@ -9,10 +9,7 @@
 set -euo pipefail
 root=${1:?repository root}
 exe=$root/build-win/brackwold.exe
-if [ ! -f "$exe" ]; then
-  echo "skip: $exe is not built"
-  exit 0
-fi
+[ -f "$exe" ] || { echo "missing $exe (build the Windows version first)" >&2; exit 1; }
 gen=$root/build-asan/import_inputs
 [ -x "$gen" ] || gen=$root/build-rel/import_inputs
 [ -x "$gen" ] || { echo "import_inputs is not built: no inputs for the import runs" >&2; exit 1; }

@@ -43,9 +43,10 @@ fail() {
 }
 
 # box DUMP X0 Y0 X1 Y1 RRGGBB...: "x0 y0 x1 y1", the bounds of the pixels of those colours
-# inside the rectangle (edges included), or "none".
+# inside the rectangle (edges included), or "none"; fails when there is no such dump.
 box() {
   local dump=$1 x0=$2 y0=$3 x1=$4 y1=$5
+  [ -f "$dump" ] || fail "no frame dump $dump"
   shift 5
   od -An -tx1 -v -j54 -w3 "$dump" | awk -v x0="$x0" -v y0="$y0" -v x1="$x1" -v y1="$y1" -v want="$*" '
     BEGIN { n = split(want, w, " "); for (i = 1; i <= n; i++) ok[w[i]] = 1; bx0 = -1 }

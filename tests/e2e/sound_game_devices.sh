@@ -40,6 +40,7 @@ one() { # one KIND MUSIC EFFECTS
   local log=$dir/brackwold.log
   {
     [ "$rc" = 0 ] || { echo "exit code $rc"; return; }
+    on_steady_clock "$log" || { echo "not on the steady clock: no '$steady_line'"; return; }
     has_line "$log" "test run done: 300 frames" || { echo "no 'test run done: 300 frames'"; return; }
     ! grep -q "MISSING CODE" "$log" || { echo "missing code"; return; }
     local sb=no mpu=no adlib=no

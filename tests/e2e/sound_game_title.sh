@@ -128,10 +128,11 @@ for kind in native wine; do
   fi
   [ "$rc" = 0 ] || fail "exit code $rc, expected 0"
   log=$dir/brackwold.log
+  [ -f "$log" ] || fail "no brackwold.log"
   if [ "$kind" = wine ]; then
     ! grep -q "steady clock" "$log" || fail "the run is not on the real clock"
   else
-    grep -q "steady clock" "$log" || fail "the run is not on the steady clock"
+    on_steady_clock "$log" || fail "the run is not on the steady clock: no '$steady_line'"
   fi
   has_line "$log" "test run done: 1000 frames" || fail "no 'test run done: 1000 frames'"
   has_line "$log" "timer set to 70.29 Hz" || fail "the timer was not set to 70.29 Hz"

@@ -17,8 +17,10 @@
 # marks slot 2 alone (byte 0 is 04h) and names it "AB"; a dump of the run shows the second title
 # (`make_game --probes 2`) and a later one the first room (`make_game --probes room`). Both runs
 # of a program (in the same folder, one after the other) give the same 300 frame dumps byte for
-# byte, the same WAV recording, SaveFile and log; and the Windows program's dumps, recording and
-# SaveFile are those of the native program.
+# byte, the same WAV recording, SaveFile and log; and the Windows program's dumps, recording,
+# SaveFile and log are those of the native program, the log once its Windows line ends and its
+# form of the program folder's path (Z:\tmp\...\wine-run\game\...) are made the native
+# program's.
 set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
@@ -88,7 +90,26 @@ one_run() {
   mv "$dir" "$work/$kind-$1"
 }
 
-# same A B WHAT: the two runs' folders hold the same dumps, recording and (when WHAT is log) log.
+# log_alike KIND LOG: LOG with its line ends and the paths under the run's program folder (as
+# KIND names it) in one form: LF, FOLDER/NAME/...
+log_alike() {
+  local folder=$work/$1-run
+  [ "$1" != wine ] || folder=Z:${folder//\//\\}
+  tr -d '\r' <"$2" | F=$folder awk '{
+    f = ENVIRON["F"]
+    while ((i = index($0, f)) > 0) {
+      rest = substr($0, i + length(f))
+      match(rest, /^[^ ]*/)
+      p = substr(rest, 1, RLENGTH)
+      gsub(/\\/, "/", p)
+      $0 = substr($0, 1, i - 1) "FOLDER" p substr(rest, RLENGTH + 1)
+    }
+    print
+  }'
+}
+
+# same A B WHAT: the two runs' folders hold the same dumps and recording, and the same log when
+# WHAT is log, or logs alike when it is alike (A native, B wine).
 same() {
   local a=$work/$1 b=$work/$2 f
   for f in "$a"/shots/f*.bmp; do
@@ -98,6 +119,8 @@ same() {
   cmp -s "$a/game/DATA/GLOAM.SAV" "$b/game/DATA/GLOAM.SAV" || fail "the SaveFile of $2 differs from that of $1"
   [ "$3" != log ] || cmp -s "$a/brackwold.log" "$b/brackwold.log" ||
     fail "the log of $2 differs from that of $1: $(diff "$a/brackwold.log" "$b/brackwold.log" | head -5)"
+  [ "$3" != alike ] || cmp -s <(log_alike native "$a/brackwold.log") <(log_alike wine "$b/brackwold.log") ||
+    fail "the log of $2 differs from that of $1: $(diff <(log_alike native "$a/brackwold.log") <(log_alike wine "$b/brackwold.log") | head -5)"
 }
 
 start_xvfb
@@ -115,5 +138,5 @@ for kind in native wine; do
   echo "steady_repeats ($kind): the run on a busy host gives the same 300 dumps, WAV, SaveFile and log"
 done
 kind=both what=comparison
-same native-idle wine-idle nolog
-echo "steady_repeats: the Windows program's dumps, WAV and SaveFile are the native program's"
+same native-idle wine-idle alike
+echo "steady_repeats: the Windows program's dumps, WAV, SaveFile and log are the native program's"
