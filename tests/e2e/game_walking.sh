@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A new game on the synthetic game (tools/make_game) into room 0, where the object update loop
-# gives the room's objects their behaviour: the kind-1039 object walks the player left to x 15,
+# gives the room's objects their behaviour: the kind-1039 object walks the player left towards x 15,
 # the kind-1040 follower keeps to the player, the kind-1037 scatterer spawns objects in its box
 # that drift off the screen for the cull. Runs twice: the Windows program under Wine and the
 # native program under AddressSanitizer.

@@ -1089,7 +1089,7 @@ std::vector<Entry> frame_loop_layout() {
 // The walk streams move the player 4 pixels a tick along x or 2 along y (half that in bank 20),
 // the command streams show the facing's frames; the room-bank set of room 36 has streams of its
 // own. Room 0 gets three objects of the update loop, whose entries lie at kRoom0WalkingObjects:
-// a kind-1039 object right of the player (it walks the player left to x 15 at once), a
+// a kind-1039 object right of the player (it walks the player left towards x 15 at once), a
 // kind-1040 follower, and a kind-1037 scatterer whose spawns drift up and off the screen, where
 // the cull frees them. The room-objects part puts their three templates
 // (`walking_room0_templates`) into room 0's list. Their pictures are frames of room 0's
@@ -1443,7 +1443,7 @@ Bytes room2_event_zone() { return {3, 3, 57, 0, 176, 0, 77, 0, 180, 0}; }
 // ---------------------------------------------------------------------------------------------
 // Image values of the pick-up command and its objects.
 //
-// Two objects of class 0x02 stand by the player's place in room 0 (its foot at x 15 once the
+// Two objects of class 0x02 stand by the player's place in room 0 (its foot by x 15 once the
 // room's kind-1039 object has walked it there): object 29 in record 4, which has a link of its
 // own (an approach to its record with the first reach animation), and object 58 in record 5,
 // which has none. Their two ObjectTemplates (`pickup_templates`) stand in room 0's list right
