@@ -14,8 +14,10 @@ export BRAK_STEADY=1
 steady_line="steady clock: emulated time moves with the game, not with the host's clock"
 [ "${e2e_glx:-0}" = 1 ] || export BRAK_XVFB_GLX=0
 
-# has_line FILE LINE: FILE holds LINE exactly (Windows line ends or not).
-has_line() { tr -d '\r' <"$1" | grep -Fxq -- "$2"; }
+# has_line FILE LINE: FILE holds LINE exactly (Windows line ends or not). grep reads the whole
+# file: with -q it would stop at the first match, and tr, cut off, would fail the pipeline under
+# pipefail, so that a line near the start of a long log would read as missing.
+has_line() { tr -d '\r' <"$1" | grep -Fx -- "$2" >/dev/null; }
 
 # on_steady_clock LOG: LOG is that of a run that entered the game on the steady clock.
 on_steady_clock() { [ -f "$1" ] && has_line "$1" "$steady_line"; }

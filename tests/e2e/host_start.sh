@@ -67,6 +67,14 @@ answer=$root/build-win/answer_box.exe
 rc=0
 (cd "$work" && timeout 120 "$WINE64" ./brackwold.exe) >/dev/null 2>&1 &
 program=$!
+# The box's helper starts once the program has come as far as the box (its missing-code line):
+# a Wine program that starts while the other sets up its window and takes the mouse can make
+# that one fail with an X error.
+for i in $(seq 1000); do
+  [ -f "$work/brackwold.log" ] && grep -Fq "MISSING CODE" "$work/brackwold.log" && break
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.1
+done
 box=$(timeout 120 "$WINE64" "$answer" 100 2>/dev/null | tr -d '\r') || true
 wait "$program" || rc=$?
 [ "$rc" = 3 ] || fail "visible run: exit code $rc, expected 3 (the box: $box)"
