@@ -567,6 +567,93 @@ TEST_F(Seams, EquivalenceFindsASetUpThatDoesNotRepeat) {
                             "the set-up does not bring the machine to the same state");
 }
 
+// ---- the poll guard: game code that never ends fails its test instead of hanging it ----
+
+// A wait that polls far past the limit these tests set (had the guard not stopped it, the
+// test fails instead of hanging), as a game loop polls at its backward jump; the same wait in
+// the timer's interrupt handler (1:0300), where the poll delivers nothing and reads no clock.
+constexpr u64 kGuardLimit = 1000;
+void spin(u64 polls) {
+    u64 n = 0;
+L_wait:
+    if (++n < polls) {
+        POLL();
+        goto L_wait;
+    }
+}
+void endless_wait() {
+    spin(100 * kGuardLimit);
+    RET();
+}
+void endless_handler() {
+    spin(100 * kGuardLimit);
+    IRET();
+}
+double g_guard_clock = 0;
+double moving_guard_clock() { return g_guard_clock += 1e-5; }
+
+struct GuardCase {
+    const char* what;
+    void (*drive)();      // how time moves for the run
+    const char* failure;  // what the guard's failure says
+};
+
+class PollGuard : public Seams, public ::testing::WithParamInterface<GuardCase> {
+protected:
+    void SetUp() override {
+        Seams::SetUp();
+        table_.add(0x0300, endless_handler).install();
+        start_machine();
+        use_data_segment();
+    }
+    void TearDown() override {
+        dos_steady = false;
+        Seams::TearDown();
+    }
+    Table table_;
+};
+
+TEST_P(PollGuard, EndsARunThatNeverEndsAndEveryLaterOne) {
+    const GuardCase& c = GetParam();
+    set_poll_limit(kGuardLimit);
+    c.drive();
+    int code = 0;
+    EXPECT_NONFATAL_FAILURE(code = exit_code_of([&] { call(endless_wait); }), c.failure);
+    EXPECT_EQ(code, kRunawayExit) << c.what;
+    // The test has failed: a later run of it ends at its first poll.
+    start_machine();
+    EXPECT_EQ(exit_code_of([&] { call(endless_wait); }), kRunawayExit) << c.what;
+    EXPECT_EQ(dos_polls, 1u) << c.what;
+}
+
+void drive_shared_clock() {}
+void drive_own_clock() { dos_clock_hook = moving_guard_clock; }
+void drive_steady_clock() { dos_steady = true; }
+void drive_interrupt_wait() {  // the timer's handler hooked and due
+    WR16(8 * 4, 0x0300);
+    WR16(8 * 4 + 2, kCode);
+    next_timer = 0;
+}
+constexpr const char* kNeverEnds = "game code that never ends: 1000 polls since the machine start, with AX=";
+const GuardCase kGuardCases[] = {
+    {"SharedClock", drive_shared_clock, kNeverEnds},
+    {"OwnClock", drive_own_clock, kNeverEnds},
+    {"SteadyClock", drive_steady_clock, kNeverEnds},
+    {"InterruptHandler", drive_interrupt_wait,
+     "game code that never ends: 1000 polls since the machine start, in an interrupt handler, with AX="},
+};
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.what; }
+std::string guard_case_name(const ::testing::TestParamInfo<GuardCase>& i) { return i.param.what; }
+INSTANTIATE_TEST_SUITE_P(Clocks, PollGuard, ::testing::ValuesIn(kGuardCases), guard_case_name);
+
+TEST_F(Seams, PollGuardCountsFromEachMachineStart) {
+    set_poll_limit(kGuardLimit);
+    for (int run = 0; run < 3; ++run) {
+        start_machine();
+        EXPECT_EQ(exit_code_of([] { spin(kGuardLimit - 10); }), -1) << "run " << run;
+    }
+}
+
 // ---- the once-only log ----
 
 TEST_F(Seams, LogOnceLogsEachLineOncePerPlaceAndMachineStart) {
