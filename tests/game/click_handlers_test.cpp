@@ -103,6 +103,7 @@ TEST_F(ClickHandler, Item23NeedsRecord15InState1) {
         w16(dv::walk_steps, 12);
         w16(dv::slot_ids, 23 + 26);
         EXPECT_TRUE(writes_of([&] { click_in_place(gm_01_2fca, 0); }).empty()) << "state " << int(state);
+        ASSERT_FALSE(Neighbours::reached.empty()) << int(state);
         EXPECT_EQ(Neighbours::reached.back().at, 0x88a0) << int(state);
         EXPECT_EQ(cpu.cf, 1u);
     }
@@ -265,6 +266,7 @@ TEST_F(ClickHandler, Class5ChainAndRefusals) {
         c.set();
         w16(dv::slot_ids + 2, static_cast<u16>(c.object + 26));
         EXPECT_TRUE(writes_of([&] { click_in_place(gm_01_3143, 1); }).empty()) << c.what;
+        ASSERT_FALSE(Neighbours::reached.empty()) << c.what;
         EXPECT_EQ(Neighbours::reached.back().at, 0x88a0) << c.what;
         EXPECT_EQ(cpu.cf, 1u);
     }
@@ -342,6 +344,7 @@ TEST_F(ClickHandler, Class5Reactions) {
         w16(dv::scroll_x, 1400);
         w16(dv::record(1) + 2, static_cast<u16>(world - 1400));
         click(gm_01_3143, 0, 96 + 26);
+        ASSERT_FALSE(Neighbours::reached.empty()) << world;
         EXPECT_EQ(Neighbours::reached.back().at, 0x886b) << world;
         EXPECT_EQ(r16(dv::target_x), 198);
         EXPECT_EQ(r16(dv::target_y), 113);

@@ -427,6 +427,7 @@ TEST_F(RoomLoader, RestoreRoadShowsTheRoomAndReturns) {
 TEST_F(RoomLoader, NewGameRunsPastTheResetToTheFrameLoop) {
     ScopedEnv trace("BRAK_TRACE21", "1");
     ASSERT_EQ(new_game(2000), End::stopped) << log_text();
+    ASSERT_FALSE(loader_dos().empty());
     EXPECT_EQ(loader_dos().back(), "48 518f");
     // Records 2 to 9 from the list in order (the overlay takes none), x from world x: A, B, the
     // pick-up's objects 29 and 58, C, D, the optional and the random-phase object; then the update
@@ -1250,6 +1251,8 @@ TEST_F(RoomLoader, UnreadableSampleBankIsFreed) {
     AH = 0x48;
     BX = 0xFFFF;
     rt_int(0x21, AT(0));
+    ASSERT_NE(block(w(var::picture_buffer_seg)), nullptr);
+    ASSERT_NE(block(w(rv::room_bank_seg)), nullptr);
     const u16 picture = static_cast<u16>(block(w(var::picture_buffer_seg))->size);
     const u16 bank = static_cast<u16>(block(w(rv::room_bank_seg))->size);
     EXPECT_EQ(static_cast<u16>(BX) + picture + bank + 1, free_before);  // the samples' block is back

@@ -182,6 +182,7 @@ TEST_F(Scroll, RightThenLeftRestoresTheView) {
             ASSERT_EQ(pixel(got, kBackgroundBase, 320, x, y), pixel(before, kBackgroundBase, 320, x, y))
                 << x << "," << y;
     // The second slide ran on page 0xA587: 0x5878 down to 0x5870.
+    ASSERT_FALSE(starts_.empty());
     EXPECT_EQ(starts_.back(), 0x5870u);
 }
 

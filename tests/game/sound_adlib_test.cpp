@@ -159,6 +159,7 @@ TEST_F(Adlib, InitialisationStopsSevenRecordsAndLoadsTheChip) {
     EXPECT_EQ(opl_writes(), (std::vector<PortWrite>{{0x01, 0x20}, {0x08, 0x40}, {0xBD, 0x00}}));
     EXPECT_EQ(writes_to(0x61), (std::vector<u32>{0x4D, 0x4F}));
     EXPECT_EQ(writes_to(0x42), (std::vector<u32>{0x00, 0x00}));
+    ASSERT_FALSE(writes_to(0x43).empty());
     EXPECT_EQ(writes_to(0x43).front(), 0xB6u);
     EXPECT_EQ(writes_to(0x43).size(), 33u) << "and a latch before each of the 32 counts";
     EXPECT_EQ(static_cast<u16>(AX), 0xFFFF);
