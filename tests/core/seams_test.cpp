@@ -225,8 +225,12 @@ TEST_F(Seams, PlacesPinEachEntryToItsInstruction) {
               {0x0074, placed_0074, 1, {}, at_0074},
               {0x0078, placed_0078, 1, {}, at_0078},
               {0x00a0, placed_00a0, 1, {}, at_00a0},
-              {0x0078, placed_0078, 1, {}, Place{not_stated("no word of it"), not_stated("none either"),
-                                                 not_stated("nor of this"), not_stated("nor of its first event")}}});
+              {0x0078,
+               placed_0078,
+               1,
+               {},
+               Place{not_stated("a row that states nothing: no depth"), not_stated("no registers taken"),
+                     not_stated("none set"), not_stated("no first event")}}});
 
     // Each place given to the label one instruction further: the label moved down.
     struct Moved {
@@ -395,6 +399,50 @@ TEST_F(Seams, PlacesTellARepeatedStepFromTheOneBefore) {
         SCOPED_TRACE(m.failure);
         EXPECT_NONFATAL_FAILURE(eq.check({m.c}), m.failure);
     }
+}
+
+// 1:0000 adds 3 to AX = 4 when AX is at most 9 and stores the sum at DS:0900. In its copy with
+// 1:0130's label one statement down, past the add, the head's jump to the label skips the add as
+// the entry does: both store 4, and the entry's run never changes the AX it takes.
+void adds(u16 entry) {
+    if (entry == 0x0130) goto L0130;
+    AX = 4;
+    cmp16(AX, 9);
+    if (jle()) goto L0130;
+    RET();
+    return;
+    ENTRY(0130);  // AX = 4 <= 9: 3 added next
+    AX = add16(AX, 3);
+    WR16(ds(0x0900), AX);
+    RET();
+}
+void adds_late(u16 entry) {
+    if (entry == 0x0130) goto L0130;
+    AX = 4;
+    cmp16(AX, 9);
+    if (jle()) goto L0130;
+    RET();
+    return;
+    AX = add16(AX, 3);
+    ENTRY(0130);
+    WR16(ds(0x0900), AX);
+    RET();
+}
+void adds_0000() { adds(0x0000); }
+void adds_0130() { adds(0x0130); }
+void adds_late_0000() { adds_late(0x0000); }
+void adds_late_0130() { adds_late(0x0130); }
+
+// A register a place names in both `takes` and `sets` is changed by the entry's run.
+TEST_F(Seams, PlacesAskThatWhatAnEntryTakesAndSetsChanges) {
+    const Place at_0130{0, "AX=0004", "AX", "store ds:0900 word"};
+    toy_equivalence(adds_0000).check({{0x0130, adds_0130, 1, {}, at_0130}});
+    EXPECT_NONFATAL_FAILURE(toy_equivalence(adds_late_0000).check({{0x0130, adds_late_0130, 1, {}, at_0130}}),
+                            "AX stays 0004 as it came in, at its 1 watched events and at its end");
+    // A row that names a register the entry takes and never changes.
+    EXPECT_NONFATAL_FAILURE(toy_equivalence(adds_0000).check(
+                                {{0x0130, adds_0130, 1, {}, Place{0, "AX=0004 BX", "AX BX", "store ds:0900 word"}}}),
+                            "BX stays ");
 }
 
 // 1:00D0 compares AX = 1 with 2 and stores at DS:0700 when above (unsigned), else at DS:0701.
