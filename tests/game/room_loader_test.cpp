@@ -1534,7 +1534,7 @@ TEST_F(RoomLoader, EntriesEndAsTheHeadsRun) {
     constexpr const char* kApply = "store es:2c2b word";       // the ExitRecord's first word copied
     constexpr const char* kColumn = "store ds:[si+c] byte";    // the remapped column into the record
     constexpr const char* kPictureSeg = "store cs:0016 word";  // picture_buffer_seg
-    const NotStated column_regs = not_stated("the column's computation names no registers");
+    const NotStated column_regs = not_stated("the comments give the column's computation, not its registers");
     // The reads before these stores need the open file, which a cold entry does not have.
     const NotStated after_reads = not_stated("the store follows reads of a file that only the head's run has open");
     const Fixture fixtures[] = {
