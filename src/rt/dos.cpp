@@ -54,6 +54,9 @@ double (*dos_clock_hook)() = nullptr;
 int in_irq = 0;
 bool dos_idle_wait = false;
 bool dos_steady = false;
+u64 dos_polls = 0;
+u64 dos_poll_limit = ~u64{0};
+void (*dos_poll_limit_hook)() = nullptr;
 void (*dos_sleep_hook)(double) = nullptr;
 u32 rt_activity = 0;
 double next_frame = 0;
@@ -419,6 +422,7 @@ void dos_machine_init(const u8* image, u32 imglen, u16 load, u16 cs, u16 ss, u16
     dos_ports_reset();
     dos_input_reset();
     in_irq = 0;
+    dos_polls = 0;
     clock_skip = 0;
     skip_owed = 0;
     frame_cost = FrameCost{};
@@ -505,6 +509,8 @@ void raise_irq(int vec) {
 }
 
 void irq_poll() {
+    if (++dos_polls >= dos_poll_limit && dos_poll_limit_hook) [[unlikely]]
+        dos_poll_limit_hook();
     if (dos_steady) steady_t += kSteadyStep;  // also inside a handler: its loops take time too
     if (in_irq) return;
     const double t = dos_now();

@@ -44,6 +44,12 @@ extern double (*dos_clock_hook)();
 // where an idle wait would sleep; nothing sleeps and the host's time plays no part. It takes
 // precedence over dos_clock_hook.
 extern bool dos_steady;
+// Test seam: irq_poll counts its calls from the machine start in dos_polls; at the count
+// dos_poll_limit and at every poll after it, it calls dos_poll_limit_hook, so that a test whose
+// game code never ends (every backward jump polls) can end it. The program sets neither.
+extern u64 dos_polls;
+extern u64 dos_poll_limit;
+extern void (*dos_poll_limit_hook)();
 
 // ---- interrupt delivery ----
 

@@ -353,9 +353,11 @@ TEST_F(DosFiles, OpenModesAndTheirLogLines) {
     for (u8 al : {1, 2, 0x42}) {
         EXPECT_EQ(open("FILE.DAT", al), 5);
         close(5);
+        ASSERT_FALSE(log_lines().empty()) << int(al);
         EXPECT_EQ(log_lines().back(), "open for writing: " + file);
     }
     EXPECT_EQ(create("NEW.DAT"), 5);
+    ASSERT_FALSE(log_lines().empty());
     EXPECT_EQ(log_lines().back(), "create for writing: " + host_of({"NEW.DAT"}));
     close(5);
     EXPECT_TRUE(std::filesystem::exists(game_dir() / "NEW.DAT"));
@@ -385,6 +387,7 @@ TEST_F(DosFiles, OpenModesAndTheirLogLines) {
         int21h();
         EXPECT_EQ(cpu.cf, 1u) << f.name;
         EXPECT_EQ(AX, f.code) << f.name << " with AX=" << std::hex << f.ax;
+        ASSERT_FALSE(log_lines().empty()) << f.name;
         EXPECT_EQ(log_lines().back(), "open failed: " + f.host + f.said);
     }
     EXPECT_TRUE(std::filesystem::is_regular_file(game_dir() / "FILE.DAT"));
@@ -422,6 +425,7 @@ TEST_F(DosFiles, AReadOnlyFileIsAccessDenied) {
             int21h();
             EXPECT_EQ(cpu.cf, 1u) << std::hex << ax;
             EXPECT_EQ(AX, 5) << std::hex << ax;
+            ASSERT_FALSE(log_lines().empty()) << std::hex << ax;
             EXPECT_EQ(log_lines().back(), "open failed: " + host + " (DOS error 5: access denied)") << std::hex << ax;
         }
         EXPECT_EQ(contents("RO.DAT"), "keep");
@@ -476,6 +480,7 @@ TEST_F(DosFiles, HandleTableHoldsTwentySevenFiles) {
     EXPECT_EQ(cpu.cf, 1u);
     EXPECT_EQ(open("FULL.DAT", 2), 4);
     EXPECT_EQ(cpu.cf, 1u);
+    ASSERT_FALSE(log_lines().empty());
     EXPECT_EQ(log_lines().back(), "open failed: " + host_of({"FULL.DAT"}) + " (DOS error 4: no free handle)");
     EXPECT_EQ(create("NEW.DAT"), 4);
     const std::vector<u8> full = {'f', 'u', 'l', 'l'};
@@ -750,6 +755,7 @@ TEST_F(DosFiles, FindPatterns) {
     for (const auto& c : cases) EXPECT_EQ(find_all(c.pattern), c.names) << c.pattern;
     // A folder that is not there is path not found, as DOS says it; so is a file taken for one.
     EXPECT_EQ(find_all("NOWHERE\\*.*", 3), V{});
+    ASSERT_FALSE(log_lines().empty());
     EXPECT_EQ(log_lines().back(), "find first failed: " + host_of({"NOWHERE"}) + " (DOS error 3: path not found)");
     EXPECT_EQ(find_all("FIND\\A.DAT\\*.*", 3), V{});
 
@@ -955,6 +961,7 @@ TEST_F(DosMemory, ResizeCannotGrowOverANeighbourOrPastTheTop) {
     EXPECT_EQ(cpu.cf, 1u);
     EXPECT_EQ(AX, 8);
     EXPECT_EQ(BX, 0x100);
+    ASSERT_NE(block_at(a), nullptr);
     EXPECT_EQ(block_at(a)->size, 0x100);
     resize(0x1000, 0x9000);
     EXPECT_EQ(cpu.cf, 1u);
@@ -968,6 +975,7 @@ TEST_F(DosMemory, ResizeCannotGrowOverANeighbourOrPastTheTop) {
     free_seg(b);
     resize(a, 0x101);
     EXPECT_EQ(cpu.cf, 0u);
+    ASSERT_NE(block_at(a), nullptr);
     EXPECT_EQ(block_at(a)->size, 0x101);
     resize(a, 0x10);  // shrinking always works
     EXPECT_EQ(cpu.cf, 0u);

@@ -225,8 +225,12 @@ TEST_F(Seams, PlacesPinEachEntryToItsInstruction) {
               {0x0074, placed_0074, 1, {}, at_0074},
               {0x0078, placed_0078, 1, {}, at_0078},
               {0x00a0, placed_00a0, 1, {}, at_00a0},
-              {0x0078, placed_0078, 1, {}, Place{not_stated("no word of it"), not_stated("none either"),
-                                                 not_stated("nor of this"), not_stated("nor of its first event")}}});
+              {0x0078,
+               placed_0078,
+               1,
+               {},
+               Place{not_stated("a row that states nothing: no depth"), not_stated("no registers taken"),
+                     not_stated("none set"), not_stated("no first event")}}});
 
     // Each place given to the label one instruction further: the label moved down.
     struct Moved {
@@ -397,6 +401,50 @@ TEST_F(Seams, PlacesTellARepeatedStepFromTheOneBefore) {
     }
 }
 
+// 1:0000 adds 3 to AX = 4 when AX is at most 9 and stores the sum at DS:0900. In its copy with
+// 1:0130's label one statement down, past the add, the head's jump to the label skips the add as
+// the entry does: both store 4, and the entry's run never changes the AX it takes.
+void adds(u16 entry) {
+    if (entry == 0x0130) goto L0130;
+    AX = 4;
+    cmp16(AX, 9);
+    if (jle()) goto L0130;
+    RET();
+    return;
+    ENTRY(0130);  // AX = 4 <= 9: 3 added next
+    AX = add16(AX, 3);
+    WR16(ds(0x0900), AX);
+    RET();
+}
+void adds_late(u16 entry) {
+    if (entry == 0x0130) goto L0130;
+    AX = 4;
+    cmp16(AX, 9);
+    if (jle()) goto L0130;
+    RET();
+    return;
+    AX = add16(AX, 3);
+    ENTRY(0130);
+    WR16(ds(0x0900), AX);
+    RET();
+}
+void adds_0000() { adds(0x0000); }
+void adds_0130() { adds(0x0130); }
+void adds_late_0000() { adds_late(0x0000); }
+void adds_late_0130() { adds_late(0x0130); }
+
+// A register a place names in both `takes` and `sets` is changed by the entry's run.
+TEST_F(Seams, PlacesAskThatWhatAnEntryTakesAndSetsChanges) {
+    const Place at_0130{0, "AX=0004", "AX", "store ds:0900 word"};
+    toy_equivalence(adds_0000).check({{0x0130, adds_0130, 1, {}, at_0130}});
+    EXPECT_NONFATAL_FAILURE(toy_equivalence(adds_late_0000).check({{0x0130, adds_late_0130, 1, {}, at_0130}}),
+                            "AX stays 0004 as it came in, at its 1 watched events and at its end");
+    // A row that names a register the entry takes and never changes.
+    EXPECT_NONFATAL_FAILURE(toy_equivalence(adds_0000).check(
+                                {{0x0130, adds_0130, 1, {}, Place{0, "AX=0004 BX", "AX BX", "store ds:0900 word"}}}),
+                            "BX stays ");
+}
+
 // 1:00D0 compares AX = 1 with 2 and stores at DS:0700 when above (unsigned), else at DS:0701.
 void unsigned_branch(u16 entry) {
     switch (entry) {
@@ -565,6 +613,93 @@ TEST_F(Seams, EquivalenceFindsASetUpThatDoesNotRepeat) {
         [&] { call(counts_runs, 0x1234); });
     EXPECT_NONFATAL_FAILURE(host.check({{0x0010, toy_0010, 1}}),
                             "the set-up does not bring the machine to the same state");
+}
+
+// ---- the poll guard: game code that never ends fails its test instead of hanging it ----
+
+// A wait that polls far past the limit these tests set (had the guard not stopped it, the
+// test fails instead of hanging), as a game loop polls at its backward jump; the same wait in
+// the timer's interrupt handler (1:0300), where the poll delivers nothing and reads no clock.
+constexpr u64 kGuardLimit = 1000;
+void spin(u64 polls) {
+    u64 n = 0;
+L_wait:
+    if (++n < polls) {
+        POLL();
+        goto L_wait;
+    }
+}
+void endless_wait() {
+    spin(100 * kGuardLimit);
+    RET();
+}
+void endless_handler() {
+    spin(100 * kGuardLimit);
+    IRET();
+}
+double g_guard_clock = 0;
+double moving_guard_clock() { return g_guard_clock += 1e-5; }
+
+struct GuardCase {
+    const char* what;
+    void (*drive)();      // how time moves for the run
+    const char* failure;  // what the guard's failure says
+};
+
+class PollGuard : public Seams, public ::testing::WithParamInterface<GuardCase> {
+protected:
+    void SetUp() override {
+        Seams::SetUp();
+        table_.add(0x0300, endless_handler).install();
+        start_machine();
+        use_data_segment();
+    }
+    void TearDown() override {
+        dos_steady = false;
+        Seams::TearDown();
+    }
+    Table table_;
+};
+
+TEST_P(PollGuard, EndsARunThatNeverEndsAndEveryLaterOne) {
+    const GuardCase& c = GetParam();
+    set_poll_limit(kGuardLimit);
+    c.drive();
+    int code = 0;
+    EXPECT_NONFATAL_FAILURE(code = exit_code_of([&] { call(endless_wait); }), c.failure);
+    EXPECT_EQ(code, kRunawayExit) << c.what;
+    // The test has failed: a later run of it ends at its first poll.
+    start_machine();
+    EXPECT_EQ(exit_code_of([&] { call(endless_wait); }), kRunawayExit) << c.what;
+    EXPECT_EQ(dos_polls, 1u) << c.what;
+}
+
+void drive_shared_clock() {}
+void drive_own_clock() { dos_clock_hook = moving_guard_clock; }
+void drive_steady_clock() { dos_steady = true; }
+void drive_interrupt_wait() {  // the timer's handler hooked and due
+    WR16(8 * 4, 0x0300);
+    WR16(8 * 4 + 2, kCode);
+    next_timer = 0;
+}
+constexpr const char* kNeverEnds = "game code that never ends: 1000 polls since the machine start, with AX=";
+const GuardCase kGuardCases[] = {
+    {"SharedClock", drive_shared_clock, kNeverEnds},
+    {"OwnClock", drive_own_clock, kNeverEnds},
+    {"SteadyClock", drive_steady_clock, kNeverEnds},
+    {"InterruptHandler", drive_interrupt_wait,
+     "game code that never ends: 1000 polls since the machine start, in an interrupt handler, with AX="},
+};
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.what; }
+std::string guard_case_name(const ::testing::TestParamInfo<GuardCase>& i) { return i.param.what; }
+INSTANTIATE_TEST_SUITE_P(Clocks, PollGuard, ::testing::ValuesIn(kGuardCases), guard_case_name);
+
+TEST_F(Seams, PollGuardCountsFromEachMachineStart) {
+    set_poll_limit(kGuardLimit);
+    for (int run = 0; run < 3; ++run) {
+        start_machine();
+        EXPECT_EQ(exit_code_of([] { spin(kGuardLimit - 10); }), -1) << "run " << run;
+    }
 }
 
 // ---- the once-only log ----

@@ -61,6 +61,7 @@ TEST_F(SpecialAction, Action0InRoom37) {
         reset();
         w8(dv::record(15), state);
         EXPECT_TRUE(writes(0, 37).empty()) << int(state);
+        ASSERT_FALSE(Neighbours::reached.empty());
         EXPECT_EQ(Neighbours::reached.back().at, 0x88a0);
     }
     struct Case {
@@ -233,6 +234,7 @@ TEST_F(SpecialAction, Action1InRoom31) {
         w8(dv::story_flags, first ? 0x40 : 0x41);
         EXPECT_EQ(choose(1, 31), 1u);
         EXPECT_TRUE(Neighbours::sounds.empty()) << "no sound in room 31";
+        ASSERT_FALSE(Neighbours::reached.empty());
         EXPECT_EQ(Neighbours::reached.back().at, 0x886b);
         EXPECT_EQ(r8(dv::story_flags), 0x41);
         EXPECT_EQ(r8(0x41EC), first ? 3 : 0);

@@ -103,6 +103,7 @@ TEST_F(ClickHandler, Item23NeedsRecord15InState1) {
         w16(dv::walk_steps, 12);
         w16(dv::slot_ids, 23 + 26);
         EXPECT_TRUE(writes_of([&] { click_in_place(gm_01_2fca, 0); }).empty()) << "state " << int(state);
+        ASSERT_FALSE(Neighbours::reached.empty()) << int(state);
         EXPECT_EQ(Neighbours::reached.back().at, 0x88a0) << int(state);
         EXPECT_EQ(cpu.cf, 1u);
     }
@@ -265,6 +266,7 @@ TEST_F(ClickHandler, Class5ChainAndRefusals) {
         c.set();
         w16(dv::slot_ids + 2, static_cast<u16>(c.object + 26));
         EXPECT_TRUE(writes_of([&] { click_in_place(gm_01_3143, 1); }).empty()) << c.what;
+        ASSERT_FALSE(Neighbours::reached.empty()) << c.what;
         EXPECT_EQ(Neighbours::reached.back().at, 0x88a0) << c.what;
         EXPECT_EQ(cpu.cf, 1u);
     }
@@ -342,6 +344,7 @@ TEST_F(ClickHandler, Class5Reactions) {
         w16(dv::scroll_x, 1400);
         w16(dv::record(1) + 2, static_cast<u16>(world - 1400));
         click(gm_01_3143, 0, 96 + 26);
+        ASSERT_FALSE(Neighbours::reached.empty()) << world;
         EXPECT_EQ(Neighbours::reached.back().at, 0x886b) << world;
         EXPECT_EQ(r16(dv::target_x), 198);
         EXPECT_EQ(r16(dv::target_y), 113);
@@ -355,30 +358,32 @@ TEST_F(ClickHandler, Class5EntriesEndAsTheHeadRun) {
     // takes nothing. Panel id 0 is object FFE6h, which no row names.
     auto pin = [](u16 label, const char* takes, const char* first) { return Pin{label, {0, takes, "none", first}}; };
     auto chain = [&](u16 label) { return pin(label, "AX=ffe6", "call 88a0"); };
-    check_entries(gm_01_3143, 0x3143, 0x32dc,
-                  {{[&] {
-                        w8(dv::record(17) + 1, 12);
-                        pick(24 + 26);
-                    },
-                    {pin(0x315b, "none", "store ds:2e4e byte")}},
-                   {[&] {
-                        set_inventory({70});
-                        pick(59 + 26);
-                    },
-                    {Pin{0x3196, {0, "AX=003b", "AX", "call 88bc"}}, pin(0x31ae, "none", "store ds:2c3b word")}},
-                   {[&] { pick(60 + 26); },
-                    {pin(0x320b, "AX=003c", "store ds:2c56 word"), pin(0x321a, "none", "store ds:2c56 word")}},
-                   {[&] { pick(92 + 26); },
-                    {pin(0x324c, "AX=005c", "store ds:1a38 word"), pin(0x325b, "none", "store ds:1a38 word")}},
-                   {[&] {
-                        w16(dv::record(1) + 2, 1591);
-                        pick(96 + 26);
-                    },
-                    {Pin{0x3280, {0, "AX=0060", not_stated("the distance test names no register for D"),
-                                  "store ds:1a38 word"}},
-                     pin(0x329c, "none", "store ds:1a38 word")}},
-                   {[&] { pick(0); }, {chain(0x32c1), chain(0x32c9), chain(0x32d1), chain(0x32d9)}}},
-                  {0x32dc});  // no road of the handler ends in 1:32DC
+    check_entries(
+        gm_01_3143, 0x3143, 0x32dc,
+        {{[&] {
+              w8(dv::record(17) + 1, 12);
+              pick(24 + 26);
+          },
+          {pin(0x315b, "none", "store ds:2e4e byte")}},
+         {[&] {
+              set_inventory({70});
+              pick(59 + 26);
+          },
+          {Pin{0x3196, {0, "AX=003b", "AX", "call 88bc"}}, pin(0x31ae, "none", "store ds:2c3b word")}},
+         {[&] { pick(60 + 26); },
+          {pin(0x320b, "AX=003c", "store ds:2c56 word"), pin(0x321a, "none", "store ds:2c56 word")}},
+         {[&] { pick(92 + 26); },
+          {pin(0x324c, "AX=005c", "store ds:1a38 word"), pin(0x325b, "none", "store ds:1a38 word")}},
+         {[&] {
+              w16(dv::record(1) + 2, 1591);
+              pick(96 + 26);
+          },
+          {Pin{0x3280,
+               {0, "AX=0060", not_stated("the ENTRY comment gives the distance test, no register for its difference D"),
+                "store ds:1a38 word"}},
+           pin(0x329c, "none", "store ds:1a38 word")}},
+         {[&] { pick(0); }, {chain(0x32c1), chain(0x32c9), chain(0x32d1), chain(0x32d9)}}},
+        {0x32dc});  // no road of the handler ends in 1:32DC
     // 1:32DC, the handler's unused return: CF = 1.
     cpu.cf = 0;
     call(gm_01_32dc);

@@ -506,6 +506,7 @@ TEST_F(Reaction989e, MovesItemOneToTheEndAndScores) {
         EXPECT_EQ(channel(1, 1), (Channel{0x99E8, 3, 1, 2}));
         EXPECT_EQ(channel(1, 2), (Channel{0x99FE, 3, 1, 2}));
         EXPECT_EQ(cpu.cf, 1u);
+        ASSERT_FALSE(Neighbours::reached.empty());
         EXPECT_EQ(Neighbours::reached.back().at, 0x886b);
     }
     // Frame 0: the accept response is the end; the index bytes stay as it left them.
@@ -526,6 +527,7 @@ TEST_F(Reaction989e, RefusedWithAnotherPlayerBank) {
     w8(0x3622, 9);
     const std::vector<u8> before = get(data_lin(0x2C0A), 0x3510 - 0x2C0A);
     pick(1, 0);
+    ASSERT_FALSE(Neighbours::reached.empty());
     EXPECT_EQ(Neighbours::reached.back().at, 0x88a0);
     EXPECT_EQ(Neighbours::reached.back().zf, 0u);
     EXPECT_EQ(inventory()[0], 1);

@@ -564,6 +564,7 @@ TEST_F(FrameLoop, ChainOfWaypoints) {
     EXPECT_EQ(legs[1].si, 0x1A42);
     EXPECT_EQ(pass_path(1), with_tail({{0x0F5F, 0x09B2}}));
     EXPECT_EQ(pass_path(2), with_tail({{0x0BF8, 0x0A59}}));
+    ASSERT_FALSE(calls_of(0x0BF8).empty());
     EXPECT_EQ(calls_of(0x0BF8).back().si, 0);
     EXPECT_EQ(dw(fl::walk_target), 0);
     EXPECT_EQ(dw(fl::player_x), 103);  // three steps; the end keeps the position

@@ -223,11 +223,14 @@ TEST_F(MainRoutineEntries, LoadsEndAsTheHeadsRun) {
     // MAN.BNK and SFX.SMP each fill two 32 KB chunks before the last read; TITLE.MID is missing,
     // so its find ends its load at the tail: the saved DS popped, the track's offset stored as 0.
     // Each load pops the DS it saved before it goes on. The entries inside the
-    // paragraph count (1:0331, 1:0339, 1:03B9) have no stated registers: its instructions are
-    // not given, only its result. Whether the open's handle goes to BX before or after the push
-    // of SI is not said either.
-    const NotStated count = not_stated("the paragraph count's instructions are not given");
-    const NotStated handle = not_stated("the copy of the handle to BX is not placed against the push of SI");
+    // paragraph count (1:0331, 1:0339, 1:03B9) have no stated registers: the count's steps carry
+    // the size through AX, BX and CF shift by shift, and the rows pin them by the store of its
+    // result. The open's entries leave what they set open: the handle's copy to BX and the push
+    // of SI come one after the other, and the rows pin the push.
+    const NotStated count =
+        not_stated("the count's steps carry the size through AX, BX and CF; the rows pin its result");
+    const NotStated handle =
+        not_stated("the handle's copy to BX and the push of SI come one after the other; the rows pin the push");
     check(
         30, {},
         {{0x0281, gm_01_0281, 1, {}, Place{0, "none", "AX BX", "store cs:0012 word"}},
@@ -262,7 +265,9 @@ TEST_F(MainRoutineEntries, LoadsEndAsTheHeadsRun) {
 // Keys end both titles; the menu's key starts a new game, which the frame limit cuts short.
 TEST_F(MainRoutineEntries, TitlesAndMenuEndAsTheHeadsRun) {
     // The title wait's joystick branch: one byte lies between its test and the call at 1:054D.
-    const Place joystick{0, "CX", "none", not_stated("the byte before the joystick's call is not described")};
+    const Place joystick{
+        0, "CX", "none",
+        not_stated("the ENTRY comment gives DS and CX, no event: the joystick branch saves CX before its call")};
     check(400, {40, 150, 300},
           {{0x0545, gm_01_0545, 1, {}, joystick},
            {0x0545, gm_01_0545, 20, {}, joystick},

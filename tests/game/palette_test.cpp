@@ -130,6 +130,7 @@ TEST_F(Palette, ValuesOutsideSixBitsFadeWithoutAFault) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown[0][0], (0x80 - 4) & 0x3F);
     EXPECT_EQ(shown[0][1], (0xFF * 31 / 32) & 0x3F);
+    ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), std::vector<u8>(768, 0));
 }
 

@@ -107,7 +107,9 @@ TEST_F(PickupTail, SecondListBindsObjectsToRecords) {
     for (const Case& c : cases) EXPECT_EQ(follow(0x6062, c.object), c.want) << std::hex << c.object;
     // A later link entered directly: the links before it are not run.
     EXPECT_EQ(follow(0x6121, 0xA7), (T{{0x6154, 0xA7, 0x5555, 0x7777}}));
-    EXPECT_EQ(follow(0x6141, 0xAF).back().at, 0x61a7);
+    const T last_link = follow(0x6141, 0xAF);
+    ASSERT_FALSE(last_link.empty());
+    EXPECT_EQ(last_link.back().at, 0x61a7);
 
     // Object 0xA5: record 3 removed from the picture, the player's stream 0x9858.
     reset();
@@ -128,6 +130,7 @@ TEST_F(PickupTail, ObjectA1WithoutRoomForItemA2IsRefused) {
     AX = 0xA1;
     call(gm_01_60b2, 0xDE2D);
     EXPECT_EQ(inventory(), items({5, 0xA1, 0xA2}));
+    ASSERT_FALSE(Neighbours::reached.empty()) << "through the approach to record 2";
     EXPECT_EQ(Neighbours::reached.back().at, 0x886b) << "through the approach to record 2";
     EXPECT_EQ(r16(dv::target_x), 45);
 
@@ -137,6 +140,7 @@ TEST_F(PickupTail, ObjectA1WithoutRoomForItemA2IsRefused) {
     AX = 0xA1;
     call(gm_01_60b2, 0xDE2D);
     EXPECT_EQ(inventory(), items({1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    ASSERT_FALSE(Neighbours::reached.empty());
     EXPECT_EQ(Neighbours::reached.back().at, 0x88a0);
     EXPECT_EQ(r16(dv::target_x), 0) << "no approach";
     EXPECT_EQ(cpu.cf, 1u);
@@ -368,12 +372,14 @@ TEST_F(InteractionMachine, RemoveAndRefuseAndTheCarryReturn) {
     AX = 4;
     call(gm_01_6154);
     EXPECT_EQ(inventory(), items({1, 2, 3, 5, 6, 7, 8, 9, 10}));
+    ASSERT_FALSE(Neighbours::reached.empty());
     EXPECT_EQ(Neighbours::reached.back().at, 0x88a0);
     EXPECT_EQ(cpu.cf, 1u);
     EXPECT_EQ(static_cast<u16>(AX), 4);
     AX = 44;
     call(gm_01_6154);
     EXPECT_EQ(inventory(), items({1, 2, 3, 5, 6, 7, 8, 9, 10}));
+    ASSERT_FALSE(Neighbours::reached.empty());
     EXPECT_EQ(Neighbours::reached.back().at, 0x88a0);
     cpu.cf = 0;
     call(gm_01_615a);
@@ -452,6 +458,7 @@ TEST_F(InteractionMachine, ItemA2Object0xA4AndItem83) {
     EXPECT_EQ(cue(0), (std::vector<u16>{dv::record(5), 0x0107, 0x1A2E, 0, 0}));
     EXPECT_EQ(cue(1), (std::vector<u16>{dv::record(9), 0x0211, 0x987C, 0, 0}));
     EXPECT_EQ(cue(2)[0], 0);
+    ASSERT_FALSE(Neighbours::reached.empty());
     EXPECT_EQ(Neighbours::reached.back(), (Reached{0x886b, 160, 0x00A6, Neighbours::reached.back().zf, handler_sp()}));
     EXPECT_EQ(cpu.cf, 1u);
 

@@ -683,6 +683,7 @@ TEST_F(Pickup, BodiesWriteWhatTheirResponsesSay) {
          w64,
          {{0x6260, 0x5BFB}, {0x886b, 0x5C26}, {0x615a, 0}}},
         {"object 61", 61, none, {{0x52C7, 1, 0xC1}}, {{0x615c, 0}}},
+        {"object 61, its byte all set", 61, [&] { w8(0x52C7, 0xFF); }, {{0x52C7, 1, 0xFD}}, {{0x615c, 0}}},
         {"object 75",
          75,
          [&] { record_box(3, 10, 20, 30); },

@@ -374,12 +374,14 @@ TEST_F(GroupResponses, EntriesEndAsTheHeadRun) {
     auto P = [](u16 label, RegList takes, RegList sets, FirstEvent first) {
         return Pin{label, {0, takes, sets, first}};
     };
-    const NotStated n = not_stated("the object's number is named, not the registers it is worked out in");
+    const NotStated n =
+        not_stated("the ENTRY comment names the object by the counter, not the registers it is worked out in");
     // The template store's address comes from the counter, which the head has lowered before these
     // labels and a cold entry from the set-up finds as it was: the two name different templates.
     const NotStated t = not_stated("the template follows from the counter in memory, not from the entry");
-    const NotStated d = not_stated("the distance tests name AX only for the foot-line difference");
-    const NotStated y4 = not_stated("record 4 y is AX - 35, where the difference is made is not said");
+    const NotStated d = not_stated("the ENTRY comments name AX only for the feet's distance (1:A107)");
+    const NotStated y4 =
+        not_stated("the ENTRY comment gives AX = the target y, not the register record 4's y = AX - 35 is made in");
     // Group 1 over its roads: an object removed and others left, the last of all, below 0.
     check_entries(gm_01_9f39,
                   {{[&] { objects(2, 0, 0); },

@@ -444,7 +444,7 @@ TEST_F(LaterResponses, EntriesEndAsTheHeadRun) {
     auto P = [](u16 label, const char* takes, RegList sets, const char* first) {
         return Pin{label, {0, takes, sets, first}};
     };
-    const NotStated copy = not_stated("the copies between the points name no register");
+    const NotStated copy = not_stated("the ENTRY comments give the points, no register for the copies between them");
     check_entries(gm_01_a7bc, {{[&] { w16(dv::record(1) + 2, 1560); },
                                 {P(0xa7c3, "AX=061f", "AX", "call 88f3"), P(0xa7d3, "none", "AX", "call 88f3")}}});
     check_entries(gm_01_a81a,

@@ -303,7 +303,7 @@ TEST_F(BoxResponses, EntriesEndAsTheHeadRun) {
     auto P = [](u16 label, const char* takes, RegList sets, const char* first) {
         return Pin{label, {0, takes, sets, first}};
     };
-    const NotStated pos = not_stated("the position tests of 1:ABD5 name no register for their sums");
+    const NotStated pos = not_stated("the comments of 1:ABD5 give its position tests, no register for their sums");
     check_entries(gm_01_ab60, {{[&] { place(1, 100, 100); },
                                 {P(0xab63, "AX=0064", "AX", "call 88f3"), P(0xab84, "none", "AX", "call 88f3")}}});
     check_entries(gm_01_abd5, {{[&] {

@@ -492,9 +492,11 @@ TEST_F(RoomResponses, EntriesEndAsTheHeadRun) {
     auto P = [](u16 label, const char* takes, RegList sets, const char* first) {
         return Pin{label, {0, takes, sets, first}};
     };
-    const NotStated sum = not_stated("the target's sum is not said to be made in a register");
-    const NotStated seq = not_stated("the AND that clears the count names no register");
-    const NotStated copy = not_stated("the copy of the target into the next point names no register");
+    const NotStated sum = not_stated("the comments give the target, not a register its sum is made in");
+    const NotStated seq =
+        not_stated("the ENTRY comments give the count cleared, no register for the AND that clears it");
+    const NotStated copy =
+        not_stated("the ENTRY comments give the points, no register for the copy of the target into the next");
     check_entries(gm_01_b000, {{[&] {
                                     w16(dv::current_room, 39);
                                     w8(dv::record(6), 1);

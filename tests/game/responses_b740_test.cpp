@@ -525,7 +525,8 @@ TEST_F(DrawResponses, EntriesEndAsTheHeadRun) {
     auto P = [](u16 label, const char* takes, RegList sets, const char* first) {
         return Pin{label, {0, takes, sets, first}};
     };
-    const NotStated v = not_stated("the register that holds v on the way to BX = 2v is not named");
+    const NotStated v = not_stated(
+        "the ENTRY comments give the value in DL or AL, not the register it is doubled in on the way to BX = 2v");
     check_entries(gm_01_b740,
                   {{[&] {
                         draw({0, 60, 2, 70, 4});

@@ -102,6 +102,32 @@ TEST_F(Rnc, Method2WorkedExample) {
     EXPECT_EQ(get(lin(out), 6), (std::vector<u8>{0x41, 0x42, 0x41, 0x42, 0x41, 0x42}));
 }
 
+// The block's paragraphs at CS:67BA are those of 18 + the packed size, added in 32 bits: from a
+// packed size of FFEEh on, the sum carries into its high word. The stream is the worked
+// example's, followed by bytes it never reaches.
+TEST_F(Rnc, Method2BlockParagraphsCountPast64K) {
+    M2Stream s;
+    s.literal(0x41).literal(0x42).copy(4, 2).chunk_end(false);
+    const struct {
+        u32 packed;
+        u16 paras;
+    } cases[] = {{0xFFED, 0x1000}, {0xFFEE, 0x1000}, {0xFFEF, 0x1001}};
+    for (const auto& c : cases) {
+        fresh();
+        std::vector<u8> stream = s.bytes();
+        stream.resize(c.packed, 0x5A);
+        const auto b = block(2, stream, 6);
+        const u16 in = alloc(static_cast<u16>(b.size() / 16 + 1)), out = alloc(1);
+        put(lin(in), b);
+        fill(lin(out), 16, 0xEE);
+        WR16(code_lin(0x67BA), 0xC3C3);
+        unpack(gm_01_67bc, in, out);
+        EXPECT_EQ(get(lin(out), 7), (std::vector<u8>{0x41, 0x42, 0x41, 0x42, 0x41, 0x42, 0xEE}))
+            << std::hex << c.packed;
+        EXPECT_EQ(RD16(code_lin(0x67BA)), c.paras) << std::hex << c.packed;
+    }
+}
+
 TEST_F(Rnc, Method2Commands) {
     const auto r12 = counting(12), r72 = counting(72, 9), r256 = counting(256, 3), r4096 = counting(4096, 5);
     struct Case {

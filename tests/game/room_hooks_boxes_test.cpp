@@ -725,10 +725,8 @@ TEST_F(Boxes, EntriesEndAsTheirRuns) {
          },
          gm_01_c5e0,
          0xc5e0,
-         {at(0xc649, gm_01_c649, "none", "AX", kFind),
-          at(0xc654, gm_01_c654, "none", "AX", kFind),
-          at(0xc65f, gm_01_c65f, "none", "AX", kFind),
-          at(0xc66a, gm_01_c66a, "none", "AX", kFind),
+         {at(0xc649, gm_01_c649, "none", "AX", kFind), at(0xc654, gm_01_c654, "none", "AX", kFind),
+          at(0xc65f, gm_01_c65f, "none", "AX", kFind), at(0xc66a, gm_01_c66a, "none", "AX", kFind),
           at(0xc675, gm_01_c675, "none", "none", "store ds:2c7d word")}},
         {[this] {
              carry({0x6F});
@@ -737,17 +735,13 @@ TEST_F(Boxes, EntriesEndAsTheirRuns) {
          gm_01_c794,
          0xc794,
          // The right-hand side: record 2's x first.
-         {at(0xc79e, gm_01_c79e, "none", "AX", kFind),
-          at(0xc7b1, gm_01_c7b1, "none", "AX", "store ds:2c4e word"),
+         {at(0xc79e, gm_01_c79e, "none", "AX", kFind), at(0xc7b1, gm_01_c7b1, "none", "AX", "store ds:2c4e word"),
           at(0xc7c5, gm_01_c7c5, "none", "AX", "store ds:2c4e word")}},
         {[this] { carry({0x70}); },
          gm_01_c794,
          0xc794,
          {at(0xc79e, gm_01_c79e, "none", "AX", kFind), at(0xc7ec, gm_01_c7ec, "none", "AX", "store ds:2c4e word")}},
-        {[] { set8(rec(3) + hk::frame, 2); },
-         gm_01_c8b1,
-         0xc8b1,
-         {at(0xc8d9, gm_01_c8d9, "none", "none", kX1)}},
+        {[] { set8(rec(3) + hk::frame, 2); }, gm_01_c8b1, 0xc8b1, {at(0xc8d9, gm_01_c8d9, "none", "none", kX1)}},
         {[] {
              const s16 xs[4] = {500, 481, 600, 1000};
              for (int r = 3; r <= 6; ++r) set16(rec(r) + hk::x, static_cast<u16>(xs[r - 3]));
@@ -766,9 +760,9 @@ TEST_F(Boxes, EntriesEndAsTheirRuns) {
          gm_01_cae1,
          0xcae1,
          // Inside the right-hand line: the stream of the player's channel 1 first.
-         {at(0xcb0c, gm_01_cb0c, "none", not_stated("the lines' arithmetic is given, not its registers"),
+         {at(0xcb0c, gm_01_cb0c, "none", not_stated("the comments give the lines' arithmetic, not its registers"),
              "store ds:2c40 word"),
-          at(0xcb35, gm_01_cb35, "none", not_stated("the lines' arithmetic is given, not its registers"),
+          at(0xcb35, gm_01_cb35, "none", not_stated("the comments give the lines' arithmetic, not its registers"),
              "store ds:2c40 word")}},
         {[] {
              set8(rec(3) + hk::frame, 39);

@@ -430,7 +430,7 @@ TEST_F(Dwell, Record9Bursts) {
 TEST_F(LateHooks, EntriesEndAsTheirRuns) {
     // Every entry lies in the hook's frame, the frame loop's return offset on top, and reads no
     // register on its way to its first event.
-    const NotStated kSlideUnnamed = not_stated("no register is named for the distance the slide moves");
+    const NotStated kSlideUnnamed = not_stated("the comments give the distance the slide moves, no register for it");
     auto at = [](u16 label, fn entry, RegList sets, const char* first) {
         return EntryCase{label, entry, 1, nullptr, Place{0, "none", sets, first}};
     };

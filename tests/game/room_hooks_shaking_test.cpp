@@ -670,9 +670,10 @@ TEST_F(ShakingHook, CompanionCueRecord5AndTheRecord13Guard) {
 TEST_F(ShakingHook, EntriesEndAsTheirRuns) {
     // Every entry lies in the hook's frame, the frame loop's return offset on top, and loads
     // every register it uses (the hand-over of each stretch). Where a difference or a sum of two
-    // words is tested or stored, no register is named for it, but for record 13's x + width
-    // (AX).
-    const NotStated kSumsUnnamed = not_stated("no register is named for the difference or sum tested or stored");
+    // words is tested or stored, the comments name no register for it, but for record 13's x +
+    // width (AX).
+    const NotStated kSumsUnnamed =
+        not_stated("the comments name no register for the difference or sum tested or stored");
     auto at = [](u16 label, fn entry, RegList sets, const char* first) {
         return EntryCase{label, entry, 1, nullptr, Place{0, "none", sets, first}};
     };

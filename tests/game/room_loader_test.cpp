@@ -427,6 +427,7 @@ TEST_F(RoomLoader, RestoreRoadShowsTheRoomAndReturns) {
 TEST_F(RoomLoader, NewGameRunsPastTheResetToTheFrameLoop) {
     ScopedEnv trace("BRAK_TRACE21", "1");
     ASSERT_EQ(new_game(2000), End::stopped) << log_text();
+    ASSERT_FALSE(loader_dos().empty());
     EXPECT_EQ(loader_dos().back(), "48 518f");
     // Records 2 to 9 from the list in order (the overlay takes none), x from world x: A, B, the
     // pick-up's objects 29 and 58, C, D, the optional and the random-phase object; then the update
@@ -1250,6 +1251,8 @@ TEST_F(RoomLoader, UnreadableSampleBankIsFreed) {
     AH = 0x48;
     BX = 0xFFFF;
     rt_int(0x21, AT(0));
+    ASSERT_NE(block(w(var::picture_buffer_seg)), nullptr);
+    ASSERT_NE(block(w(rv::room_bank_seg)), nullptr);
     const u16 picture = static_cast<u16>(block(w(var::picture_buffer_seg))->size);
     const u16 bank = static_cast<u16>(block(w(rv::room_bank_seg))->size);
     EXPECT_EQ(static_cast<u16>(BX) + picture + bank + 1, free_before);  // the samples' block is back
@@ -1531,7 +1534,7 @@ TEST_F(RoomLoader, EntriesEndAsTheHeadsRun) {
     constexpr const char* kApply = "store es:2c2b word";       // the ExitRecord's first word copied
     constexpr const char* kColumn = "store ds:[si+c] byte";    // the remapped column into the record
     constexpr const char* kPictureSeg = "store cs:0016 word";  // picture_buffer_seg
-    const NotStated column_regs = not_stated("the column's computation names no registers");
+    const NotStated column_regs = not_stated("the comments give the column's computation, not its registers");
     // The reads before these stores need the open file, which a cold entry does not have.
     const NotStated after_reads = not_stated("the store follows reads of a file that only the head's run has open");
     const Fixture fixtures[] = {

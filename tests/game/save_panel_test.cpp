@@ -948,7 +948,7 @@ TEST_F(SaveEntries, RestorePanel) {
     EntryEquivalence(restore, [this] { call(gm_01_e19f, 0x0667); })
         .check({at(0xE1C2, gm_01_e1c2, 1, {kOddFrame, "AX BP", "none", "store ss:[bp+fffc] word"}),
                 at(0xE243, gm_01_e243, 1,
-                   {kOddFrame, "AL=02", not_stated("the registers that form the slot's bit are not said"), "push"})});
+                   {kOddFrame, "AL=02", not_stated("its comments name no register for the slot's bit"), "push"})});
     auto cancel = [this] {
         renew();
         write_save(save_file(0x04, 3));
@@ -1003,11 +1003,11 @@ TEST_F(SaveEntries, SavePanel) {
     const Place space_cell{6, "BP=07fc SP+0=0005", "AX BX CX DI ES", "call 7714"};
     EntryEquivalence(keyboard, [this] { call(gm_01_e325, 0xDE2D); })
         .check({at(0xE3C4, gm_01_e3c4, 1,
-                   {6, "AL=02 BP=07fc", not_stated("the registers that form the slot's bit are not said"),
+                   {6, "AL=02 BP=07fc", not_stated("its ENTRY comment names no register for the slot's bit"),
                     "store ss:[bp+fffc] word"}),
                 at(0xE4D1, gm_01_e4d1, 3, pointer_pass),
                 at(0xE4DB, gm_01_e4db, 2,
-                   {6, "none", not_stated("the registers that carry the key are not said"), kScripted}),
+                   {6, "none", not_stated("the ENTRY comments name no register for the key"), kScripted}),
                 at(0xE4F6, gm_01_e4f6, 1, {6, "AL=0e BP=07fc SP+0=0006", "AX", "store ss:[bp+fff6] word"}),
                 at(0xE4FD, gm_01_e4fd, 4, {6, "AL=4d", "none", "store ds:b603 word"}),
                 at(0xE504, gm_01_e504, 3, {6, "AL=4b", "none", "store ds:b603 word"}),
@@ -1017,7 +1017,7 @@ TEST_F(SaveEntries, SavePanel) {
                 at(0xE553, gm_01_e553, 1, a_typed),
                 at(0xE56B, gm_01_e56b, 2, {6, "AL=3b", "AX BX ES", "call e9d8"}),
                 at(0xE595, gm_01_e595, 1,
-                   {6, "BP=07fc SP+0=0007", not_stated("the registers of the two divisions are not said"), "push"}),
+                   {6, "BP=07fc SP+0=0007", not_stated("its comments name no register for the two divisions"), "push"}),
                 // The code 85h lies beyond glyph_map: dropped, the pass ends in the pointer pass.
                 at(0xE5BE, gm_01_e5be, 2, {6, "AL=85", "AX BX ES", "call e9d8"}),
                 at(0xE5C5, gm_01_e5c5, 1, {6, "AL=50 BP=07fc SP+0=0007", "AX BX", "push"}),
@@ -1041,7 +1041,7 @@ TEST_F(SaveEntries, SavePanel) {
             {at(0xE33A, gm_01_e33a, 1,
                 {6, "AX=0002 BP", "AX CX DX", "store ss:[bp+fffe] word"}),
              at(0xE408, gm_01_e408, 1,
-                {6, not_stated("the register that carries the popped bit is not said"), "none", "store ds:b602 byte"}),
+                {6, not_stated("its comments name no register for the popped bit"), "none", "store ds:b602 byte"}),
              at(0xE4C8, gm_01_e4c8, 2, {6, "BX=0000", "CX DX", "call 6b46"}),
              at(0xE587, gm_01_e587, 2, {6, "none", "CX DX", "call 6b46"})});
 #ifndef _WIN32

@@ -182,6 +182,7 @@ TEST_F(Scroll, RightThenLeftRestoresTheView) {
             ASSERT_EQ(pixel(got, kBackgroundBase, 320, x, y), pixel(before, kBackgroundBase, 320, x, y))
                 << x << "," << y;
     // The second slide ran on page 0xA587: 0x5878 down to 0x5870.
+    ASSERT_FALSE(starts_.empty());
     EXPECT_EQ(starts_.back(), 0x5870u);
 }
 
@@ -212,7 +213,7 @@ TEST_F(Scroll, TheScreenUpdateScrollsUntilThePlayerIsInside) {
 // read of the input status. Which register keeps B is left open, so a cold entry gets the
 // registers of the label.
 std::vector<EntryCase> slide_cases(u16 d1, void (*const (&fns)[36])()) {
-    const NotStated start = not_stated("the register that keeps the start value B is not said");
+    const NotStated start = not_stated("the comments give the start value B, not the register that keeps it");
     const Place low{1, start, "AX DX", "out 3d4=0d"};
     const Place wait{1, start, "DX", "in 3da"};
     std::vector<EntryCase> cases;
@@ -269,12 +270,13 @@ TEST_F(ScrollEntries, Left) {
     // The left set-up's own port steps, each with the delay entry before it: the map mask set,
     // then index 5 selected (AL = 5 through DX), the mode register read, the backward copy of
     // the background (its first store lies in background_seg, which the entry loads itself;
-    // the mode value read before is kept in a register not named), the old right column saved.
+    // the mode value read before is kept in a register the comments do not name), the old right
+    // column saved.
     const Place column{1, "none", "none", "store ds:3597 byte"};
     const Place index5{1, "none", "AL DX", "out 3ce=05"};
     const Place mode{1, "none", "DX", "in 3cf"};
-    const Place copy{1, not_stated("the register that keeps the mode value read before is not said"), "BX CX SI DI ES DS",
-                     not_stated("the copy's first store lies in the segment the entry loads")};
+    const Place copy{1, not_stated("the comments give the mode value read before, not the register that keeps it"),
+                     "BX CX SI DI ES DS", not_stated("the copy's first store lies in the segment the entry loads")};
     const Place kept{1, "none", "AX BX CX DX SI DI ES DS", "call 76bc"};
     for (const EntryCase& c : std::initializer_list<EntryCase>{{0xef8a, gm_01_ef8a, 1, {}, column},
                                                                {0xef9d, gm_01_ef9d, 1, {}, index5},

@@ -210,6 +210,9 @@ protected:
         std::sort(g_reach.index.begin(), g_reach.index.end());
         g_reach.seen.assign(static_cast<std::size_t>(rt_nfuncs), 0);
         rt_standin = counting_standin;
+        // Random play polls about 700 times a frame on the steady clock (three game minutes 8.8
+        // million times): the poll guard's limit grows with the frames played.
+        set_poll_limit(kPollLimit + static_cast<u64>(minutes * period + 1) * 8192);
         Result r;
         r.code = run(gm_01_001a, minutes * period + 1);
         rt_standin = nullptr;

@@ -159,6 +159,7 @@ TEST_F(Adlib, InitialisationStopsSevenRecordsAndLoadsTheChip) {
     EXPECT_EQ(opl_writes(), (std::vector<PortWrite>{{0x01, 0x20}, {0x08, 0x40}, {0xBD, 0x00}}));
     EXPECT_EQ(writes_to(0x61), (std::vector<u32>{0x4D, 0x4F}));
     EXPECT_EQ(writes_to(0x42), (std::vector<u32>{0x00, 0x00}));
+    ASSERT_FALSE(writes_to(0x43).empty());
     EXPECT_EQ(writes_to(0x43).front(), 0xB6u);
     EXPECT_EQ(writes_to(0x43).size(), 33u) << "and a latch before each of the 32 counts";
     EXPECT_EQ(static_cast<u16>(AX), 0xFFFF);
@@ -472,7 +473,8 @@ TEST_F(AdlibEntries, InitialisationMeasurementAndTable) {
         {at(0x8f73, gm_01_8f73, 1, {1, "AL=00", "none", "out 42=00, out 42=00, store cs:8ff6 word=0000"}),
          at(0x8f79, gm_01_8f79, 1, {1, "AL=00", "none", "out 42=00, store cs:8ff6 word=0000"}),
          at(0x8f7d, gm_01_8f7d, 1,
-            {1, "none", test::not_stated("the sum's zeroing names no register"), "store cs:8ff6 word"})});
+            {1, "none", test::not_stated("the ENTRY comment gives the measure, no register for the sum it zeroes"),
+             "store cs:8ff6 word"})});
     check([] {}, gm_01_8fd1, {at(0x8fd3, gm_01_8fd3, 1, {1, "none", "AL", "out 43=00"})});
     check(
         [] {
@@ -499,10 +501,10 @@ TEST_F(AdlibEntries, KeyOn) {
 // length, its end without repeats, then the order list's repeat word, a jump and the next
 // pattern, whose note keys on; and a step that meets the order list's end.
 TEST_F(AdlibEntries, ChannelStep) {
-    // The step is called with DI the record and pushes nothing at its entries; the loads of a
-    // command's operand and of the note's index name no register.
-    const test::NotStated sum = test::not_stated("the instrument offset's sum names no register");
-    const test::NotStated move = test::not_stated("the byte's way from the pattern names no register");
+    // The step is called with DI the record and pushes nothing at its entries; the comments name
+    // no register for the loads of a command's operand and of the note's index.
+    const test::NotStated sum = test::not_stated("the comments give the instrument's offset, no register for its sum");
+    const test::NotStated move = test::not_stated("the comments give the pattern's byte, no register on its way");
     const auto record = [](u16 order) {
         set_cb(rec(0, 0), 0);
         set_cw(rec(0, 1), 5);  // step_count

@@ -343,11 +343,12 @@ TEST_F(Dispatch, ASpeakerEffectPlaysAtTheTicks) {
 // effect on each back end, and no device.
 TEST_F(Dispatch, EveryEntryEndsAsTheHeadsRun) {
     // The head keeps BX on the stack for the back ends; each back end saves SI (the Sound Blaster's
-    // DX, SI and DS) first. The look-up of an entry names no register.
+    // DX, SI and DS) first. The comments name no register for the look-up of an entry.
     const auto at = [](u16 label, fn entry, test::Place place) {
         return test::EntryCase{label, entry, 1, nullptr, place};
     };
-    const test::NotStated entry = test::not_stated("the effect entry's look-up names no register");
+    const test::NotStated entry =
+        test::not_stated("the comments name no register for the look-up of the effect's entry");
     const struct {
         u8 device, effect;
         std::vector<test::EntryCase> cases;

@@ -515,8 +515,10 @@ protected:
 TEST_F(MpuEntries, SetUp) {
     // DS and ES lie on the stack at every entry, the mask above them once it is saved; restoring
     // the vectors goes through DOS alone.
-    const test::NotStated vectors = test::not_stated("the registers of the vectors' restore are not named");
-    const test::NotStated mask = test::not_stated("the register the saved mask comes back in is not named");
+    const test::NotStated vectors =
+        test::not_stated("the ENTRY comment gives the vectors restored, not the registers of the restore");
+    const test::NotStated mask =
+        test::not_stated("the ENTRY comment gives the mask restored, not the register it comes back in");
     const test::EntryCase exit = at(0x7c72, gm_01_7c72, 1, {2, "none", "none", "none"});
     check(true,
           [] { g_ports.device = [](u32 port, int out, u32* v) { return port == 0x331 && !out && (*v = 0x40, true); }; },
@@ -567,7 +569,7 @@ TEST_F(MpuEntries, InterruptHandler) {
 // another byte recorded while receiving is on.
 TEST_F(MpuEntries, Messages) {
     // The receive path stores through the far pointer it loads itself.
-    const test::NotStated far = test::not_stated("the receive pointer's registers are not named");
+    const test::NotStated far = test::not_stated("the comments give the receive pointer, not its registers");
     check(true,
           [] {
               set_db(kClock, 1);
@@ -586,7 +588,8 @@ TEST_F(MpuEntries, Messages) {
            at(0x7e28, gm_01_7e28, 1, {0, "AL=f2", "none", "store ds:994a byte"}),
            at(0x7e2f, gm_01_7e2f, 1, {0, "AL=f2", "none", "store ds:994a byte"}),
            at(0x7e86, gm_01_7e86, 1,
-              {1, "DX=0331 SI=6002", test::not_stated("the status's register is not named"), "in 331"})});
+              {1, "DX=0331 SI=6002", test::not_stated("the comments give the status read, not the register it goes to"),
+               "in 331"})});
     check(true,
           [] {
               set_db(kStopRequest, 1);

@@ -446,7 +446,8 @@ protected:
 // The detection without a card (every base fails) and with the machine's card at 220h.
 TEST_F(SbEntries, Detection) {
     // The detection pushes nothing at its entries; a base's four port words are written first.
-    const test::NotStated ports = test::not_stated("the port words' sums name no register");
+    const test::NotStated ports =
+        test::not_stated("the comments give the base's port words, no register for their sums");
     check(no_card, [&] { call(gm_01_8073); },
           {at(0x8097, gm_01_8097, 1, {0, "none", ports, "store cs:7eee word"}),
            at(0x80bb, gm_01_80bb, 1, {0, "none", ports, "store cs:7eee word"}),
@@ -479,13 +480,16 @@ TEST_F(SbEntries, InterruptHandler) {
         u8 playing;
         u32 left;
         std::vector<test::EntryCase> cases;
-    } fixtures[] = {{1, 0x18000, {at(0x82ed, gm_01_82ed, 1, {3, "none", "AL", "out 0a=05"})}},
-                    {1,
-                     0x00100,
-                     {at(0x82ed, gm_01_82ed, 1, {3, "none", "AL", "out 0a=05"}),
-                      at(0x831c, gm_01_831c, 1,
-                         {3, "none", test::not_stated("the count's register is not named"), "store cs:8353 word"})}},
-                    {2, 0x00100, {at(0x833b, gm_01_833b, 1, {3, "none", "AL", "call 839f"})}}};
+    } fixtures[] = {
+        {1, 0x18000, {at(0x82ed, gm_01_82ed, 1, {3, "none", "AL", "out 0a=05"})}},
+        {1,
+         0x00100,
+         {at(0x82ed, gm_01_82ed, 1, {3, "none", "AL", "out 0a=05"}),
+          at(0x831c, gm_01_831c, 1,
+             {3, "none",
+              test::not_stated("the ENTRY comment gives the low word of sb_bytes_left, not the register of the count"),
+              "store cs:8353 word"})}},
+        {2, 0x00100, {at(0x833b, gm_01_833b, 1, {3, "none", "AL", "call 839f"})}}};
     for (const auto& f : fixtures)
         check(
             [&] {

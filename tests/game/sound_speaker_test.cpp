@@ -187,10 +187,11 @@ TEST_F(Speaker, EveryEntryEndsAsTheHeadsRun) {
             set_cw(0x7B2A, 0xF000);
         },
         [&] { call(gm_01_7aa8); });
-    // The unused hook and its removal are told in a line each. 1:7AB3 continues the removal behind
-    // the divisor's writes, where it puts the saved vector back: nothing of the writes is left on
-    // the stack there; what the restore saves around its DOS call is not said.
-    const test::NotStated removal = test::not_stated("the unused hook and its removal are told in one line");
+    // The head comment gives the unused hook and its removal a line each. 1:7AB3 continues the
+    // removal behind the divisor's writes, where it puts the saved vector back: nothing of the
+    // writes is left on the stack there; what the restore saves around its DOS call the comments
+    // do not give.
+    const test::NotStated removal = test::not_stated("the head comment gives the removal a line, no register or event");
     unhook.check({{0x7ab3, gm_01_7ab3, 1, nullptr, test::Place{0, "none", removal, removal}}});
     EntryEquivalence tick(
         [&] {

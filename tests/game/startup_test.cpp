@@ -61,7 +61,7 @@ TEST_F(StartUp, RunsIntoTheFirstTitleWithEverythingInPlace) {
     // The start-up data: five blocks, the banks whole, the panel picture unpacked.
     for (u32 v : {var::panel_picture_seg, var::panel_save_seg, var::box_save_seg, var::icon_bank_seg,
                   var::font_bank_seg, var::strip_buffer_seg, var::loaded_bank_seg})
-        EXPECT_NE(block(w(v)), nullptr) << std::hex << v;
+        ASSERT_NE(block(w(v)), nullptr) << std::hex << v;
     EXPECT_EQ(block(w(var::panel_picture_seg))->size, 0x281);
     EXPECT_EQ(block(w(var::box_save_seg))->size, 0x460);
     EXPECT_EQ(block(w(var::strip_buffer_seg))->size, 0x191);

@@ -736,7 +736,8 @@ TEST_F(Walking, EntriesOfTheWalkSetUpEndAsItsRun) {
     // leg's), and writes `walk_steps` first; the entries of L2 and L4 decide on the flags they
     // come with; the direction entries load SI and call the selection; 1:10B1 takes the 8.8
     // step and writes walk_step_x first. Where B is doubled before the store is left open.
-    const NotStated doubled = not_stated("the register that holds B << 1 before the store is not said");
+    const NotStated doubled =
+        not_stated("the comments give B doubled, not the register that holds it before the store");
     auto at = [](u16 label, fn entry, Place p) { return EntryCase{label, entry, 1, {}, p}; };
     const Place select_call{3, "DX", "SI", "call 0bf8"};
     const Place step_x{3, "AX DH CL", "none", "store ds:35a8 word"};

@@ -649,7 +649,7 @@ TEST_F(Route, EntriesEndAsTheHeadsRun) {
           Place{3, "AX=0001 BX=0003 CX=00fa DX=0078 SI=0108 DI=9978 SP+0=0001", "AX CX DX SI", "store es:[di] word"}}});
     // The pointer in no area: the target scan runs out.
     EntryEquivalence none([&] { place({{0, 0, 100, 200}}); }, [&] { call(gm_01_89da); });
-    none.check({{0x8A87, gm_01_8a87, 1, {}, Place{3, "AX=0000 BX=0001 DI=9978 DS", "AX DS", "store es:[di] word"}}});
+    none.check({{0x8A87, gm_01_8a87, 1, {}, Place{3, "AX=0000 BX=0001 DI=9978 DS", "DS", "store es:[di] word"}}});
 }
 
 // 1:89D9 lies inside the route builder's first bytes: nothing reaches it, and entering it ends

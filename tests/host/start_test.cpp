@@ -111,6 +111,7 @@ TEST_F(Start, HiddenRunLoadsRunsAndEnds) {
     const Outcome o = start({"--hidden", "10"});
     EXPECT_TRUE(o.exited);
     EXPECT_EQ(o.code, 0);
+    ASSERT_FALSE(log_lines().empty());
     EXPECT_EQ(log_lines().back(), "test run done: 10 frames");
     EXPECT_EQ(host.frames, 10);
     // The relocated module at 1010:0000.

@@ -605,6 +605,31 @@ std::vector<const RunEvent*> own_events(const Recorder& r, size_t from = 0) {
     return out;
 }
 
+// The registers that `takes` and `sets` both name (general registers by the bytes named, ES, DS)
+// that hold at each of `seen` what they held at `entered`, as "AX stays 0064, DS stays 1f41", or "".
+std::string never_set(const CPU& entered, const std::vector<const CPU*>& seen, const ParsedPlace& place) {
+    std::vector<std::string> kept;
+    const u32 both = place.takes.bytes & place.sets.bytes;
+    for (int r = 0; r < 8; ++r) {
+        const u32 named = both >> (2 * r) & 3;
+        if (r == R_SP || named == 0) continue;
+        const u32 mask = (named & 1 ? 0x00FFu : 0) | (named & 2 ? 0xFF00u : 0);
+        if (std::any_of(seen.begin(), seen.end(), [&](const CPU* c) { return ((c->r[r] ^ entered.r[r]) & mask) != 0; }))
+            continue;
+        const u32 v = (entered.r[r] & mask) >> (named == 2 ? 8 : 0);
+        kept.push_back(std::string(named == 3 ? kRegNames[r] : (named == 1 ? kLowNames : kHighNames)[r & 3]) +
+                       " stays " + hex(v, named == 3 ? 4 : 2));
+    }
+    auto same_seg = [&](int sr) {
+        return std::all_of(seen.begin(), seen.end(), [&](const CPU* c) { return c->sreg[sr] == entered.sreg[sr]; });
+    };
+    if (place.takes.es && place.sets.es && same_seg(SR_ES)) kept.push_back("ES stays " + hex(entered.sreg[SR_ES]));
+    if (place.takes.ds && place.sets.ds && same_seg(SR_DS)) kept.push_back("DS stays " + hex(entered.sreg[SR_DS]));
+    std::string out;
+    for (const std::string& k : kept) out += (out.empty() ? "" : ", ") + k;
+    return out;
+}
+
 // What a run entered from `entered` did against its place: "" when its first event is the one the
 // place states and no register outside `sets` changed until then.
 std::string place_fault(const Recorder& r, const CPU& entered, u16 top, const ParsedPlace& place, const Place& p) {
@@ -993,6 +1018,17 @@ void EntryEquivalence::check_under_fill(const std::vector<EntryCase>& cases, con
         if (const std::string f = place_fault(r, entered, stack.empty() ? 0 : stack[0], place, *c.place); !f.empty()) {
             CHECK_FAILURE() << name << ": " << f;
             continue;
+        }
+        // A register it takes and sets it changes somewhere in its run: before its first event, or
+        // later (a saved DX loaded after its push), as one of its watched events or its end shows.
+        if (place.sets_stated) {
+            std::vector<const CPU*> seen{&want.cpu};
+            for (const CPU& at : r.at_own) seen.push_back(&at);
+            if (const std::string k = never_set(entered, seen, place); !k.empty()) {
+                CHECK_FAILURE() << name << ": " << k << " as it came in, at its " << r.at_own.size()
+                                << " watched events and at its end: its place says the entry takes and sets it";
+                continue;
+            }
         }
 
         // The cold entry: the set-up, the stated stack and registers, then the entry (when the

@@ -40,9 +40,10 @@
 // ---- an entry's place ----
 //
 // A label one instruction off passes the comparison above: the head's run is stopped at the
-// same wrong place. A case's `place` pins the label to where its routine's table of entries puts
-// the entry, in four fields, each either stated or explicitly not stated (not_stated("why"):
-// the table says nothing of it; an absent field does not compile):
+// same wrong place. A case's `place` pins the label to the step of the routine that the entry
+// enters, as the routine's head comment and the label's ENTRY comment in src/game give it, in
+// four fields, each either stated or explicitly not stated (not_stated("why"): those comments
+// give nothing of it; an absent field does not compile):
 //
 //   depth  the words on the emulated stack at the label, counted from the routine's frame at
 //          its head: SP at the label = SP0 - 2 * depth, where SP0 is the SP with which the
@@ -57,7 +58,8 @@
 //   sets   the registers the entry changes itself before its first event, as a list ("AX SI")
 //          or "none": general registers, their halves, ES, DS, flags. Those it does not take
 //          must be loaded by then (they come in as sentinels, a flag turned); a register it
-//          takes may also be loaded later (DX of a push of DX that then sets DX = 3DA).
+//          takes may also be loaded later (DX of a push of DX that then sets DX = 3DA), but its
+//          run must change it somewhere.
 //   first  the first store, port access or call the entry makes, outside interrupt handlers
 //          (log lines are the runtime's and do not count), or its first few in order (up to 8),
 //          separated by commas ("out 42=00, out 42=00, store cs:8ff6 word") where the first alone
@@ -82,7 +84,9 @@
 // does not are replaced by sentinels (its flags turned) before the entry runs (its run must
 // still end as the head's); the entry's first events are `first`; and when the first comes,
 // every general register (and ES, DS) the row does not name in `sets` still holds the value it
-// had at the label.
+// had at the label; and each general register (by the bytes named), ES and DS that the row names
+// in both `takes` and `sets` differs from its value at the label at one of the entry's first 16
+// events or at its end.
 // Sentinels: register bytes E0h + register (+ 8 for a high byte) under the first fill pattern,
 // 10h + ... under the second (a compare with a small bound goes each way in one round), ES 5EE5h,
 // DS 5DD5h, stack words C0C0h + i.
@@ -96,16 +100,16 @@
 // then the entry is entered. Its first event must be `first`, with the same test of the
 // registers. Where `takes` is stated the cold entry is made a second time with those flags
 // cleared (DF still turned): a branch on two flags that the head's run did not take (ja on the
-// flags of "below", jg on those of "equal") stays untaken with both turned, and is taken then. Only the first events of a cold entry are
-// watched: it is stopped there (and not made when `first` and `sets` are both not stated). A cold
+// flags of "below", jg on those of "equal") stays untaken with both turned, and is taken then. Only the first events of
+// a cold entry are watched: it is stopped there (and not made when `first` and `sets` are both not stated). A cold
 // entry that polls 16M times before them (a turned flag sends it round a wait that never ends)
 // fails as such. So a row states the value of each register the entry's way to its first event
 // depends on ("AX=0008" where an outcome bit decides), and an entry that
 // recomputes what it should take (a flag from a register, a register from memory) or stands a
 // step off meets its sentinels there.
 //
-// Writing a row: read the entry's place in its routine's table of entries (the step it enters,
-// what it expects, the stack of the routine); pick the pass of the head's run whose state leads
+// Writing a row: read the entry's place in the routine (the step its ENTRY comment names, what it
+// expects, the stack of the routine from its head); pick the pass of the head's run whose state leads
 // the entry to the same first event as the set-up's state does (the cold entry starts from the
 // set-up's memory, not from the memory at the label); write the four fields. The check's
 // messages name the field that disagrees.
@@ -126,7 +130,8 @@
 
 namespace test {
 
-// A field the routine's table of entries says nothing of; `why` says where it would be said.
+// A field that the routine's head comment and the label's ENTRY comment give nothing of; `why`
+// says what they give instead.
 struct NotStated {
     const char* why;
 };
@@ -162,8 +167,8 @@ struct Place {
     FirstEvent first;
 };
 
-// A label of a routine's table of entries, with the entry's place where the row gives one: the
-// form of the tables whose rows list labels only (`{0x3908, {0, "none", "none", "store ..."}}`).
+// A continuation entry's label, with the entry's place where the row gives one: the form of the
+// tables whose rows list labels only (`{0x3908, {0, "none", "none", "store ..."}}`).
 struct Pin {
     Pin(u16 l) : label(l) {}  // NOLINT: a row writes the label alone
     Pin(u16 l, Place p) : label(l), place(p) {}

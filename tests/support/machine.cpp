@@ -11,6 +11,20 @@
 #include "host.h"
 #include "vga.h"
 
+// Under the sanitizers the host stack can be named frame by frame (a game routine's file and
+// line among them).
+#if defined(__SANITIZE_ADDRESS__)
+#define BRAK_HOST_STACK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BRAK_HOST_STACK 1
+#endif
+#endif
+#ifdef BRAK_HOST_STACK
+#include <execinfo.h>
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace test {
 
 double Machine::now = 0;
@@ -47,6 +61,44 @@ void fill_memory(int pattern, u32 image_len) {
 }
 
 [[noreturn]] void throwing_exit(int code) { throw ProcessExit{code}; }
+
+// The host stack from the poll to the test's body, where the build can name its frames.
+std::string host_stack() {
+#ifdef BRAK_HOST_STACK
+    void* pcs[24];
+    const int n = backtrace(pcs, 24);
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        char frame[512];
+        __sanitizer_symbolize_pc(static_cast<char*>(pcs[i]) - 1, "%F %L", frame, sizeof frame);
+        if (out.empty() && std::strstr(frame, "irq_poll") == nullptr) continue;  // the guard's own
+        if (std::strstr(frame, "testing::") != nullptr) break;                   // gtest's
+        out += "\n    ";
+        out += frame;
+    }
+    return out.empty() ? out : "; the host stack:" + out;
+#else
+    return "";
+#endif
+}
+
+// The poll guard's end of a run that never ends: the failure once per test, then the run's end.
+bool g_ran_away = false;
+[[noreturn]] void end_runaway() {
+    if (!g_ran_away) {
+        g_ran_away = true;
+        char regs[160];
+        std::snprintf(regs, sizeof regs,
+                      "AX=%04x BX=%04x CX=%04x DX=%04x SI=%04x DI=%04x BP=%04x SP=%04x DS=%04x ES=%04x SS=%04x",
+                      cpu.r[R_AX] & 0xFFFF, cpu.r[R_BX] & 0xFFFF, cpu.r[R_CX] & 0xFFFF, cpu.r[R_DX] & 0xFFFF,
+                      cpu.r[R_SI] & 0xFFFF, cpu.r[R_DI] & 0xFFFF, cpu.r[R_BP] & 0xFFFF, cpu.r[R_SP] & 0xFFFF,
+                      cpu.sreg[SR_DS], cpu.sreg[SR_ES], cpu.sreg[SR_SS]);
+        ADD_FAILURE() << "game code that never ends: " << dos_polls << " polls since the machine start, "
+                      << (in_irq ? "in an interrupt handler, " : "") << "with " << regs << host_stack();
+    }
+    dos_poll_limit = 0;  // every later poll of this test ends its run at once
+    throw ProcessExit{kRunawayExit};
+}
 }  // namespace
 
 FillPattern::FillPattern(int pattern) : before_(g_fill) { g_fill = pattern; }
@@ -112,6 +164,9 @@ void Machine::SetUp() {
     host_log_reset();
 
     rt_exit_hook = throwing_exit;
+    g_ran_away = false;
+    dos_poll_limit = kPollLimit;
+    dos_poll_limit_hook = end_runaway;
     now = 0;
     dos_clock_hook = [] { return Machine::now; };
     rt_install_functab(nullptr, 0);
@@ -122,6 +177,8 @@ void Machine::TearDown() {
     host_log_reset();
     dos_services_reset();  // closes files the test left open
     rt_exit_hook = nullptr;
+    dos_poll_limit = ~u64{0};
+    dos_poll_limit_hook = nullptr;
     dos_clock_hook = nullptr;
     rt_install_functab(nullptr, 0);
     std::error_code ec;

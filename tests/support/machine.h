@@ -51,6 +51,10 @@ u8 fill_byte(int pattern, u32 at);
 // How many machine starts there have been (the check asks whether a set-up starts one).
 int machine_starts();
 
+// The exit code of a run that the poll guard ends (Machine::kPollLimit), as timeout(1) ends a
+// command that ran out of time.
+constexpr int kRunawayExit = 124;
+
 // Runs f and returns the exit code it ended the process with, or -1 when it returned.
 int exit_code_of(const std::function<void()>& f);
 
@@ -88,6 +92,16 @@ protected:
     // The test clock: dos_now returns this value.
     static double now;
     void set_time(double t) { now = t; }
+
+    // The poll guard: game code that never ends still polls (every backward jump does, inside
+    // interrupt handlers too, whatever clock drives the machine). A run that polls kPollLimit
+    // times from its machine start fails the test, with the registers it was left with, and
+    // ends as a process end does (ProcessExit, kRunawayExit); so does every later poll of the
+    // test, so that the test ends at once. The longest runs of the tests poll about 5.2 million
+    // times (under ASan the limit is reached in seconds); a test that plays longer sets its own
+    // limit for the rest of the test.
+    static constexpr u64 kPollLimit = u64{1} << 25;
+    static void set_poll_limit(u64 polls) { dos_poll_limit = polls; }
 
     // Starts the machine afresh (as the fixture's set-up does); DS = ES = the PSP.
     void start_machine(const std::vector<u8>& image = {});
