@@ -22,6 +22,11 @@ set -euo pipefail
 root=$1
 source "$root/scripts/e2e-lib.sh"
 wine_runs_setup "$root"
+# A Wine prefix of its own, so a wineserver and a desktop of its own: on the desktop that the
+# other scripted runs and test programs share, their windows and boxes take the activation from
+# this run's fullscreen window and its box, and a box can be missed or met twice.
+export WINEPREFIX=$work/wine
+trap 'kill ${BRAK_XVFB_PID:-} 2>/dev/null || true; wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; [ -f "$work/brackwold.log" ] && sed 's/^/  log: /' "$work/brackwold.log" >&2; exit 1; }
 # The value of key in [section] of an ini file.

@@ -31,6 +31,7 @@ void check(bool ok, const char* what) {
 
 // One dialog as the hook met it, and the answer it gave.
 struct Seen {
+    HWND box = nullptr;
     std::string caption, text;
     HWND owner = nullptr;
 };
@@ -65,8 +66,12 @@ LRESULT CALLBACK cbt(int code, WPARAM w, LPARAM l) {
         HWND h = reinterpret_cast<HWND>(w);
         char cls[32] = {};
         GetClassNameA(h, cls, sizeof cls);
-        if (std::strcmp(cls, "#32770") == 0) {
+        // A dialog is activated again when another program's window took the activation
+        // meanwhile: it was met, and answered, the first time.
+        const bool again = !g_seen.empty() && g_seen.back().box == h;
+        if (std::strcmp(cls, "#32770") == 0 && !again) {
             Seen s;
+            s.box = h;
             s.caption = text_of(h);
             if (HWND t = GetDlgItem(h, kMessageText)) s.text = text_of(t);
             s.owner = GetWindow(h, GW_OWNER);
