@@ -277,14 +277,6 @@ void rt_text_probe(u32 sp);
 void rt_fpu_save(u32 a);
 void rt_fpu_restore(u32 a);
 
-// An entry that game code calls before its own code exists: ends the run as a transfer to
-// missing code does, naming the caller by the return offset that the near call left on the
-// stack.
-[[noreturn]] void rt_pending(u32 off);
-// Game code that runs on into an offset whose code does not exist yet (no call, no jump):
-// ends the run in the same way, the line naming it a fall-through.
-[[noreturn]] void rt_pending_fall(u32 off);
-
 // ---- services that use the register file ----
 
 void irq_poll();

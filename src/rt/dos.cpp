@@ -327,13 +327,6 @@ void missing(u32 seg, u32 off, u32 at, const char* how) {
     stop(3);
 }
 
-void rt_pending(u32 off) {
-    const u32 ret = RD16(cpu.sbase[SR_SS] + (cpu.r[R_SP] & 0xFFFF));
-    missing(load_seg, off & 0xFFFF, ret, "call");
-}
-
-void rt_pending_fall(u32 off) { missing(load_seg, off & 0xFFFF, off, "fall-through"); }
-
 void rt_unimpl(u32 at, const char* what) {
     if (std::strcmp(what, "hlt") == 0) {
         std::this_thread::yield();

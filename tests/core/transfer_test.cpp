@@ -82,13 +82,6 @@ TEST_F(Transfer, MissingCodeIsReportedAndEndsWithCode3) {
          "MISSING CODE: far call outside the program to f000:0008 from 1:0200 - added to misses.txt", "0008"},
         {"far jump outside", [] { rt_jump_far(0x2000, 0x0010, AT(0x0300)); },
          "MISSING CODE: far call outside the program to 2000:0010 from 1:0300 - added to misses.txt", "0010"},
-        {"placeholder", [] {
-             push16(0x0674);  // the return offset of the near call to the placeholder
-             rt_pending(0x28B2);
-         },
-         "MISSING CODE: call to 1010:28b2 from 1:0674 - added to misses.txt", "28b2"},
-        {"fall-through placeholder", [] { rt_pending_fall(0x06E5); },
-         "MISSING CODE: fall-through to 1010:06e5 from 1:06e5 - added to misses.txt", "06e5"},
     };
     std::string expected_misses;
     for (const MissCase& c : cases) {
