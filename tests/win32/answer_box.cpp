@@ -13,18 +13,13 @@
 #include <cstring>
 #include <string>
 
+#include "message_box.h"
+
 namespace {
 
-constexpr char kCaption[] = "Gloam of Brackwold";
-constexpr int kMessageText = 0xFFFF;  // the static text of a message box
-
-std::string text_of(HWND h) {
-    char buf[2048] = {};
-    GetWindowTextA(h, buf, sizeof buf);
-    std::string s = buf;
-    for (size_t i; (i = s.find("\r\n")) != std::string::npos;) s.erase(i, 1);
-    return s;
-}
+using box::kCaption;
+using box::kMessageText;
+using box::text_of;
 
 BOOL CALLBACK find_box(HWND h, LPARAM found) {
     char cls[32] = {};

@@ -19,6 +19,7 @@
 #include "dosrt.h"
 #include "host.h"
 #include "host_state.h"
+#include "message_box.h"
 
 namespace {
 
@@ -48,18 +49,12 @@ size_t g_next = 0;
 std::vector<Seen> g_seen;
 HHOOK g_hook = nullptr;
 
-constexpr int kMessageText = 0xFFFF;                          // the static text of a message box
+using box::kCaption;
+using box::kMessageText;
+using box::text_of;
 constexpr int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;  // cmb13, edt1
 constexpr UINT_PTR kWatchdog = 0xB0A7;
 constexpr UINT kWatchdogMs = 60000;
-
-std::string text_of(HWND h) {
-    char buf[2048] = {};
-    GetWindowTextA(h, buf, sizeof buf);
-    std::string s = buf;
-    for (size_t i; (i = s.find("\r\n")) != std::string::npos;) s.erase(i, 1);
-    return s;
-}
 
 LRESULT CALLBACK cbt(int code, WPARAM w, LPARAM l) {
     if (code == HCBT_ACTIVATE) {
@@ -138,7 +133,6 @@ void write(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
 }
 
-constexpr char kCaption[] = "Gloam of Brackwold";
 constexpr char kDialogTitle[] = "Your Gloam of Brackwold disk 1 image or GLOAM.EXE";
 
 void damaged_copy(const std::filesystem::path& dir) {
